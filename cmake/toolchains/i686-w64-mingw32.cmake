@@ -1,0 +1,22 @@
+# Cross compilation for 32-bit Windows with Debian's mingw-w64.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+set(CORVALE_MINGW_TRIPLE i686-w64-mingw32)
+find_program(CORVALE_MINGW_CXX NAMES ${CORVALE_MINGW_TRIPLE}-g++-win32 ${CORVALE_MINGW_TRIPLE}-g++)
+find_program(CORVALE_MINGW_CC NAMES ${CORVALE_MINGW_TRIPLE}-gcc-win32 ${CORVALE_MINGW_TRIPLE}-gcc)
+find_program(CORVALE_MINGW_RC NAMES ${CORVALE_MINGW_TRIPLE}-windres)
+if(NOT CORVALE_MINGW_CXX OR NOT CORVALE_MINGW_CC OR NOT CORVALE_MINGW_RC)
+    message(FATAL_ERROR
+        "The i686 mingw-w64 cross compiler was not found (looked for ${CORVALE_MINGW_TRIPLE}-g++, "
+        "-gcc and -windres). Install it with: apt-get install -y mingw-w64")
+endif()
+
+set(CMAKE_C_COMPILER ${CORVALE_MINGW_CC})
+set(CMAKE_CXX_COMPILER ${CORVALE_MINGW_CXX})
+set(CMAKE_RC_COMPILER ${CORVALE_MINGW_RC})
+
+set(CMAKE_FIND_ROOT_PATH /usr/${CORVALE_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

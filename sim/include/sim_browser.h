@@ -1,0 +1,60 @@
+// The browser control's interfaces and event numbers, as far as the program
+// calls them.
+#pragma once
+
+#include "sim_com.h"
+#include "sim_ole.h"
+
+struct IHTMLElement : public IDispatch {};
+
+struct IHTMLBodyElement : public IDispatch {
+    virtual HRESULT STDMETHODCALLTYPE put_scroll(BSTR value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_scroll(BSTR* value) = 0;
+};
+
+struct IHTMLDocument2 : public IDispatch {
+    virtual HRESULT STDMETHODCALLTYPE get_body(IHTMLElement** body) = 0;
+};
+
+struct IWebBrowser2 : public IDispatch {
+    virtual HRESULT STDMETHODCALLTYPE Navigate(BSTR url, VARIANT* flags, VARIANT* targetFrameName,
+                                               VARIANT* postData, VARIANT* headers) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Refresh() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Document(IDispatch** document) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Visible(VARIANT_BOOL* visible) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Visible(VARIANT_BOOL visible) = 0;
+};
+
+enum BrowserNavConstants {
+    navOpenInNewWindow = 0x1,
+    navNoHistory = 0x2,
+    navNoReadFromCache = 0x4,
+    navNoWriteToCache = 0x8
+};
+
+// DWebBrowserEvents2 dispatch identifiers.
+#define DISPID_STATUSTEXTCHANGE 102
+#define DISPID_DOWNLOADCOMPLETE 104
+#define DISPID_COMMANDSTATECHANGE 105
+#define DISPID_DOWNLOADBEGIN 106
+#define DISPID_PROGRESSCHANGE 108
+#define DISPID_PROPERTYCHANGE 112
+#define DISPID_TITLECHANGE 113
+#define DISPID_BEFORENAVIGATE2 250
+#define DISPID_NEWWINDOW2 251
+#define DISPID_NAVIGATECOMPLETE2 252
+#define DISPID_ONQUIT 253
+#define DISPID_ONVISIBLE 254
+#define DISPID_ONTOOLBAR 255
+#define DISPID_ONMENUBAR 256
+#define DISPID_ONSTATUSBAR 257
+#define DISPID_ONFULLSCREEN 258
+#define DISPID_DOCUMENTCOMPLETE 259
+#define DISPID_ONTHEATERMODE 260
+#define DISPID_NAVIGATEERROR 271
+
+extern const IID IID_IWebBrowser2;
+extern const IID DIID_DWebBrowserEvents2;
+extern const IID IID_IHTMLDocument2;
+extern const IID IID_IHTMLElement;
+extern const IID IID_IHTMLBodyElement;
