@@ -1,0 +1,48 @@
+#include "popup/slide_in.h"
+
+#include "app/app_state.h"
+#include "platform/win32.h"
+
+namespace {
+
+const DWORD SLIDE_STEP_PIXELS = 9;
+const UINT SLIDE_MOVE_FLAGS = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING;
+
+DWORD NextSlideOffset(DWORD offset) {
+    if (offset < SLIDE_STEP_PIXELS + 1)
+        return 0;
+    return offset - SLIDE_STEP_PIXELS;
+}
+
+// The slide works with the popup's outer size as the system has it now, not as
+// it was asked for: the system may have held the popup to its minimum tracking
+// size, and a popup with a sizing border may have been resized since creation.
+// The window rectangle is unaffected by a window region, so a region set for
+// the "region" option or by an earlier step does not shrink it. When the popup
+// cannot be read, the last known size stays.
+void ReadSlideSize() {
+    RECT outer = {0, 0, 0, 0};
+    if (!GetWindowRect(AppState.popupWindow, &outer))
+        return;
+    AppState.slideWidth = outer.right - outer.left;
+    AppState.slideHeight = outer.bottom - outer.top;
+}
+
+} // namespace
+
+void SlideStep() {
+    if (AppState.slideOffset == 0)
+        return;
+    AppState.slideOffset = NextSlideOffset(AppState.slideOffset);
+    ReadSlideSize();
+
+    const LONG offset = static_cast<LONG>(AppState.slideOffset);
+    HRGN visible = CreateRectRgn(0, 0, AppState.slideWidth, AppState.slideHeight - offset);
+    // The window owns the region from here on and frees the one it replaces.
+    SetWindowRgn(AppState.popupWindow, visible, TRUE);
+
+    RECT work = {0, 0, 0, 0};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    SetWindowPos(AppState.popupWindow, NULL, work.right - AppState.slideWidth,
+                 work.bottom - AppState.slideHeight + offset, 0, 0, SLIDE_MOVE_FLAGS);
+}

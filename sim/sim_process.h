@@ -1,0 +1,41 @@
+// The simulated process: the start-up code that calls the program's entry
+// point, and the report of what the process left behind when it ended.
+#pragma once
+
+#include <string>
+
+// Forms the command tail from the simulated command line, calls WinMain with
+// the module handle, no previous instance, the tail and the show flag, then
+// ends the process with exit(code) as the C runtime does, so the program's
+// static objects are destroyed. Never returns: run it in a child process.
+[[noreturn]] void SimRunProcess();
+
+// The command tail and show flag SimRunProcess would hand to WinMain now.
+const char* SimCommandTail();
+int SimShowFlag();
+
+// The exit report goes to this file descriptor (-1: no report). It is written
+// after every program object has been destroyed, so it sees what their
+// destructors did.
+void SimSetExitReportFd(int fd);
+
+// Adds one line to the report's observations, printf style. Scenarios use it
+// to note what they see at each step of the run.
+void SimReport(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Called while the report is written, after the program's objects are gone;
+// each probe adds its lines with SimReport. At most 8 probes.
+typedef void (*SimExitProbe)();
+void SimAddExitProbe(SimExitProbe probe);
+
+// The report's text, as it would be written now. Sections, each a header line
+// followed by its lines:
+//   [observations]  the SimReport lines, in order
+//   [exit]          "code N", or "code none" when WinMain has not returned
+//   [after-exit]    the call-log entries made from WinMain's return on
+// Probes added with SimAddExitProbe write into [observations] before it is
+// printed, under a line "-- at exit".
+std::string SimExitReportText();
+
+// Splits a report into its sections: the lines under a given header.
+std::string SimReportSection(const std::string& report, const std::string& header);
