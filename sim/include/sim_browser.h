@@ -53,6 +53,15 @@ enum BrowserNavConstants {
 #define DISPID_ONTHEATERMODE 260
 #define DISPID_NAVIGATEERROR 271
 
+// Status codes a navigation reports through NavigateError.
+#define INET_E_RESOURCE_NOT_FOUND ((HRESULT)0x800C0005L)
+
+// CommandStateChange's command numbers.
+#define CSC_UPDATECOMMANDS (-1)
+#define CSC_NAVIGATEFORWARD 1
+#define CSC_NAVIGATEBACK 2
+
+extern const CLSID CLSID_WebBrowser;
 extern const IID IID_IWebBrowser2;
 extern const IID DIID_DWebBrowserEvents2;
 extern const IID IID_IHTMLDocument2;

@@ -1,0 +1,113 @@
+// Test-facing side of the simulated COM runtime and its scripted browser control.
+//
+// The control lives behind CoCreateInstance for the browser's class identifier.
+// Tests set it up here (missing, refusing Advise, no body, a title override),
+// fire events through it, and read what the program did to it: the calls it
+// received, the arguments it was given and the reference counts of its objects.
+#pragma once
+
+#include "win32_system.h"
+
+#include <string>
+#include <vector>
+
+// COM runtime.
+// Returns COM and the browser control to their start state: not initialised,
+// control present and willing, no control alive (a control still referenced by
+// the program is abandoned, not freed), no records.
+void SimResetCom();
+// How many CoInitialize calls have not been matched by CoUninitialize.
+int SimComInitCount();
+// Text of a GUID as "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
+std::string SimGuidText(REFGUID guid);
+
+// Behaviour switches, kept until the next SimResetCom.
+void SimBrowserSetMissing(bool missing);     // CoCreateInstance: REGDB_E_CLASSNOTREG
+void SimBrowserSetRefuseAdvise(bool refuse); // Advise: CONNECT_E_ADVISELIMIT
+void SimBrowserSetNoBody(bool noBody);       // get_body: S_OK with null
+// Replaces the page's title in TitleChange. A null text passes a null BSTR.
+void SimBrowserSetTitleOverride(const WCHAR* text, size_t length);
+void SimBrowserClearTitleOverride();
+
+// One VARIANT as the control received it: its type and, for the types the
+// program passes, its value. Text is narrowed to ASCII, other characters as '?'.
+struct SimVariantRecord {
+    VARTYPE vt = VT_EMPTY;
+    LONG intValue = 0;
+    std::string text;
+};
+
+struct SimNavigateRecord {
+    bool urlNull = false;
+    std::string url; // the url as the control converted it to ANSI
+    SimVariantRecord flags;
+    SimVariantRecord targetFrame;
+    SimVariantRecord postData;
+    SimVariantRecord headers;
+};
+
+// What the current control (the one created last) has been told.
+struct SimBrowserRecord {
+    bool created = false;
+    bool alive = false;
+    int initNewCalls = 0;
+    std::string containerApp;
+    std::string containerObject;
+    bool gotHostInfo = false;
+    DWORD hostInfoFlags = 0;
+    DWORD hostInfoDoubleClick = 0;
+    bool gotLocale = false; // the site offered DISPID_AMBIENT_LOCALEID
+    LCID locale = 0;
+    bool inPlaceActive = false;
+    bool uiActive = false;
+    int inPlaceActivations = 0;
+    int uiActivations = 0;       // UI activations that did the work
+    int repeatUiActivations = 0; // UI activations while already UI active
+    HWND parent = nullptr;
+    HWND window = nullptr; // the control's own child window while in-place active
+    RECT position = {};    // last position given by GetWindowContext or SetObjectRects
+    std::vector<RECT> objectRects;
+    std::vector<MSG> accelerators; // messages offered to TranslateAccelerator
+    std::vector<SimNavigateRecord> navigations;
+    int refreshCalls = 0;
+    std::vector<VARIANT_BOOL> visibleCalls;
+    VARIANT_BOOL visible = VARIANT_TRUE;
+    bool hasDocument = false;
+    bool scrollSet = false;
+    std::string scroll; // the body's scroll attribute as last put
+    int connectedSinks = 0;
+    int closeCalls = 0;
+};
+const SimBrowserRecord& SimBrowser();
+
+// Reference counts of the current control's objects; 0 when the object does
+// not exist or has been freed.
+struct SimBrowserRefs {
+    ULONG control = 0;
+    ULONG connectionPoint = 0;
+    ULONG document = 0;
+    ULONG body = 0;
+};
+SimBrowserRefs SimBrowserRefCounts();
+// How many objects of each kind the simulator has freed since the reset.
+SimBrowserRefs SimBrowserFreed();
+
+// Fires one DWebBrowserEvents2 event through every connected sink, now.
+// args are in the event's parameter order (first parameter first); the
+// control passes them to Invoke last parameter first, as a real control does.
+// The variants stay the caller's: nothing in them is freed.
+void SimBrowserFire(DISPID dispid, const std::vector<VARIANT>& args);
+
+// One event as the control fired it.
+struct SimEventRecord {
+    DISPID dispid = 0;
+    std::vector<VARTYPE> types; // as in DISPPARAMS: last parameter first
+    std::string text;           // the BSTR of 102 and 113, narrowed; "" otherwise
+    bool textNull = false;
+    int sinks = 0; // how many connected sinks Invoke was called on
+};
+// Every event fired since the reset (or the last SimBrowserClearEvents).
+const std::vector<SimEventRecord>& SimBrowserEvents();
+void SimBrowserClearEvents();
+// The event numbers of SimBrowserEvents, in order.
+std::vector<DISPID> SimBrowserEventOrder();
