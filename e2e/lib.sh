@@ -1,0 +1,212 @@
+# Shared steps of the end-to-end tests: private Wine prefixes, one Xvfb per
+# test, launching corvale.exe, the probe, screenshots and checks.
+#
+# A test script sources this file, calls e2e_begin, launches and probes, and
+# ends with e2e_end. The build passes the locations below in the environment.
+set -euo pipefail
+
+: "${CORVALE_E2E_DIR:?set by the build}"
+: "${CORVALE_E2E_EXE:?set by the build}"
+: "${CORVALE_E2E_PROBE:?set by the build}"
+: "${CORVALE_E2E_STAND_IN:?set by the build}"
+: "${CORVALE_E2E_SAMPLES:?set by the build}"
+
+export WINEARCH=win32
+export WINEDEBUG=-all
+# No Mono and no Gecko: Wine would offer to download them in a dialog.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+E2E_FAILURES=0
+E2E_XVFB_PID=""
+E2E_APP_PID=""
+E2E_RUN=""
+E2E_WORK_BOTTOM=768
+
+# The Windows form of a Unix path: Wine maps / to drive Z:.
+e2e_winpath() {
+    printf 'Z:%s' "$1" | tr '/' '\\'
+}
+
+e2e_note() { printf '%s\n' "$*"; }
+
+# --- prefixes ----------------------------------------------------------------------
+
+# The template prefix of a kind: "stand-in" registers our control under the
+# browser's class identifier, "wine" keeps Wine's own control.
+e2e_template() {
+    case "$1" in
+    stand-in) printf '%s/prefix' "$CORVALE_E2E_DIR" ;;
+    wine) printf '%s/prefix-wine' "$CORVALE_E2E_DIR" ;;
+    *) echo "unknown prefix kind $1" >&2; return 2 ;;
+    esac
+}
+
+# Makes a template prefix once per build tree (a marker file says it is done).
+e2e_make_template() {
+    local kind=$1 dir
+    dir=$(e2e_template "$kind")
+    [ -f "$dir/.corvale-ready" ] && return 0
+    rm -rf "$dir"
+    mkdir -p "$(dirname "$dir")"
+    WINEPREFIX=$dir wineboot --init >/dev/null 2>&1
+    WINEPREFIX=$dir wineserver -w
+    # Wine draws the frames itself: there is no X window manager in Xvfb.
+    WINEPREFIX=$dir wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+    # No program handles web addresses, so a shell "open" of one simply fails.
+    WINEPREFIX=$dir wine reg delete 'HKCR\http' /f >/dev/null 2>&1 || true
+    WINEPREFIX=$dir wine reg delete 'HKCR\https' /f >/dev/null 2>&1 || true
+    if [ "$kind" = stand-in ]; then
+        local key='HKLM\Software\Classes\CLSID\{8856F961-340A-11D0-A96B-00C04FD705A2}\InprocServer32'
+        WINEPREFIX=$dir wine reg add "$key" /ve /d "$(e2e_winpath "$CORVALE_E2E_STAND_IN")" /f >/dev/null
+        WINEPREFIX=$dir wine reg add "$key" /v ThreadingModel /d Apartment /f >/dev/null
+    fi
+    WINEPREFIX=$dir wineserver -w
+    touch "$dir/.corvale-ready"
+}
+
+# A private copy of a template for one test: the large, read-only part shared
+# through hard links, the registry files copied, so each test has its own
+# wineserver and its own windows.
+e2e_copy_prefix() {
+    local template=$1 copy=$2 file
+    cp -al "$template" "$copy"
+    for file in "$template"/*.reg; do
+        cp --remove-destination "$file" "$copy/"
+    done
+}
+
+# --- one test run -------------------------------------------------------------------
+
+# e2e_begin NAME KIND: a fresh run folder with a prefix copy, the program and
+# the sample pages in an app folder, and an Xvfb of its own.
+e2e_begin() {
+    local name=$1 kind=$2
+    E2E_RUN=$CORVALE_E2E_DIR/runs/$name
+    if [ -d "$E2E_RUN/prefix" ]; then
+        WINEPREFIX=$E2E_RUN/prefix wineserver -k >/dev/null 2>&1 || true
+    fi
+    rm -rf "$E2E_RUN"
+    mkdir -p "$E2E_RUN/app" "$CORVALE_E2E_DIR/screenshots"
+    e2e_copy_prefix "$(e2e_template "$kind")" "$E2E_RUN/prefix"
+    export WINEPREFIX=$E2E_RUN/prefix
+    cp "$CORVALE_E2E_EXE" "$E2E_RUN/app/corvale.exe"
+    cp "$CORVALE_E2E_SAMPLES"/* "$E2E_RUN/app/"
+    export CORVALE_STANDIN_LOG
+    CORVALE_STANDIN_LOG=$(e2e_winpath "$E2E_RUN/stand_in.log")
+    : >"$E2E_RUN/stand_in.log"
+    trap e2e_cleanup EXIT
+    e2e_start_xvfb
+    e2e_note "run: $E2E_RUN (display $DISPLAY)"
+}
+
+e2e_start_xvfb() {
+    local displayFile=$E2E_RUN/display tries=0
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -br 3>"$displayFile" \
+        >"$E2E_RUN/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    while [ ! -s "$displayFile" ]; do
+        tries=$((tries + 1))
+        if [ $tries -gt 100 ] || ! kill -0 "$E2E_XVFB_PID" 2>/dev/null; then
+            echo "Xvfb did not start" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+    export DISPLAY=":$(head -n1 "$displayFile")"
+}
+
+e2e_cleanup() {
+    if [ -n "$E2E_APP_PID" ] && kill -0 "$E2E_APP_PID" 2>/dev/null; then
+        kill "$E2E_APP_PID" 2>/dev/null || true
+    fi
+    if [ -n "$E2E_RUN" ]; then
+        WINEPREFIX=$E2E_RUN/prefix wineserver -k >/dev/null 2>&1 || true
+    fi
+    if [ -n "$E2E_XVFB_PID" ]; then
+        kill "$E2E_XVFB_PID" 2>/dev/null || true
+    fi
+}
+
+# e2e_launch ARG...: starts corvale.exe from its folder with the given arguments.
+e2e_launch() {
+    E2E_LAUNCH_MS=$(date +%s%3N)
+    (cd "$E2E_RUN/app" && exec wine corvale.exe "$@" >"$E2E_RUN/app.out" 2>&1) &
+    E2E_APP_PID=$!
+}
+
+# e2e_wait_exit SECONDS: waits for the program; sets E2E_EXIT (the exit code,
+# or "running" when it did not end in time) and E2E_EXIT_MS (since launch).
+e2e_wait_exit() {
+    local limit=$(( $1 * 10 )) ticks=0
+    while kill -0 "$E2E_APP_PID" 2>/dev/null; do
+        ticks=$((ticks + 1))
+        if [ $ticks -gt $limit ]; then
+            E2E_EXIT=running
+            return 0
+        fi
+        sleep 0.1
+    done
+    E2E_EXIT=0
+    wait "$E2E_APP_PID" || E2E_EXIT=$?
+    E2E_EXIT_MS=$(( $(date +%s%3N) - E2E_LAUNCH_MS ))
+    E2E_APP_PID=""
+}
+
+# e2e_probe ARG...: the probe's key=value lines (carriage returns removed).
+e2e_probe() {
+    wine "$CORVALE_E2E_PROBE" "$@" 2>/dev/null | tr -d '\r' || true
+}
+
+# value KEY TEXT: the value of one key=value line.
+value() {
+    printf '%s\n' "$2" | sed -n "s/^$1=//p" | head -n1
+}
+
+e2e_screenshot() {
+    local file=$E2E_RUN/$1.png
+    xwd -root -silent -display "$DISPLAY" | convert xwd:- "$file"
+    cp "$file" "$CORVALE_E2E_DIR/screenshots/$(basename "$E2E_RUN")-$1.png"
+    printf '%s' "$file"
+}
+
+# e2e_pixel FILE X Y: the colour at one pixel as rrggbb.
+e2e_pixel() {
+    convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6 | tr 'A-F' 'a-f'
+}
+
+# --- checks -------------------------------------------------------------------------
+
+expect_eq() {
+    local what=$1 expected=$2 actual=$3
+    if [ "$expected" = "$actual" ]; then
+        e2e_note "ok   $what: $actual"
+    else
+        e2e_note "FAIL $what: expected '$expected', got '$actual'"
+        E2E_FAILURES=$((E2E_FAILURES + 1))
+    fi
+}
+
+# expect_true WHAT COMMAND...: the command succeeds.
+expect_true() {
+    local what=$1
+    shift
+    if "$@"; then
+        e2e_note "ok   $what"
+    else
+        e2e_note "FAIL $what"
+        E2E_FAILURES=$((E2E_FAILURES + 1))
+    fi
+}
+
+# expect_log WHAT PATTERN: a line of the stand-in's call log matches (grep -E).
+expect_log() {
+    expect_true "$1" grep -qE "$2" "$E2E_RUN/stand_in.log"
+}
+
+e2e_end() {
+    if [ "$E2E_FAILURES" -ne 0 ]; then
+        e2e_note "$E2E_FAILURES check(s) failed; call log and screenshots in $E2E_RUN"
+        exit 1
+    fi
+    e2e_note "all checks passed"
+}

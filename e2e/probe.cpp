@@ -1,0 +1,318 @@
+// The end-to-end tests' eyes and hands inside Wine: a console program that
+// finds corvale.exe's windows, prints what a test needs to know about them as
+// key=value lines, and sends them messages.
+//
+//   probe cocreate                      which object the browser's class gives
+//   probe wait CLASS MS [visible]       wait for a top-level window of CLASS
+//   probe info CLASS                    rectangles, styles, region, caption, host child
+//   probe workarea                      the primary display's work area
+//   probe close CLASS                   post WM_CLOSE
+//   probe textlength CLASS MS           send WM_GETTEXTLENGTH, dismiss the message
+//                                       box it raises, print box and answer
+//   probe sample CLASS MS               rectangles and region over time, from the
+//                                       moment the window is first visible
+//   probe gone CLASS MS                 wait until no window of CLASS exists
+//
+// Exit code 0 on success, 1 when what was asked for did not happen, 2 on usage errors.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <ole2.h>
+#include <exdisp.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "stand_in_id.h"
+
+namespace {
+
+// Wall-clock milliseconds since 1970, the clock the tests and the stand-in's log use.
+unsigned long long UnixMs() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    unsigned long long ticks =
+        (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return (ticks - 116444736000000000ULL) / 10000;
+}
+
+void PrintRect(const char* key, const RECT& r) {
+    printf("%s=%ld,%ld,%ld,%ld\n", key, r.left, r.top, r.right, r.bottom);
+}
+
+// The region box in window coordinates, or "none" when the window has no region.
+void RegionText(HWND window, char* out, size_t size) {
+    RECT box;
+    int type = GetWindowRgnBox(window, &box);
+    if (type == ERROR) {
+        snprintf(out, size, "none");
+        return;
+    }
+    snprintf(out, size, "%ld,%ld,%ld,%ld", box.left, box.top, box.right, box.bottom);
+}
+
+// Text read without sending the window any message: the popup answers
+// WM_GETTEXTLENGTH with a message box.
+void CaptionText(HWND window, char* out, int size) {
+    WCHAR wide[512] = {};
+    InternalGetWindowText(window, wide, 512);
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, out, size, nullptr, nullptr);
+    out[size - 1] = 0;
+}
+
+HWND WaitForWindow(const char* className, DWORD timeoutMs, bool visible) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        HWND window = FindWindowA(className, nullptr);
+        if (window && (!visible || IsWindowVisible(window)))
+            return window;
+        if (GetTickCount() - start >= timeoutMs)
+            return nullptr;
+        Sleep(5);
+    }
+}
+
+int CoCreate() {
+    CoInitialize(nullptr);
+    IUnknown* object = nullptr;
+    HRESULT hr = CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                  reinterpret_cast<void**>(&object));
+    if (FAILED(hr) || !object) {
+        printf("object=none\nhr=0x%08lx\n", static_cast<unsigned long>(hr));
+        return 1;
+    }
+    IUnknown* ours = nullptr;
+    object->QueryInterface(kIidCorvaleStandIn, reinterpret_cast<void**>(&ours));
+    printf("object=%s\n", ours ? "stand-in" : "other");
+    if (ours)
+        ours->Release();
+    object->Release();
+    return 0;
+}
+
+int Wait(const char* className, DWORD timeoutMs, bool visible) {
+    unsigned long long start = UnixMs();
+    HWND window = WaitForWindow(className, timeoutMs, visible);
+    if (!window) {
+        printf("found=0\n");
+        return 1;
+    }
+    printf("found=1\nwaited_ms=%llu\nunix_ms=%llu\n", UnixMs() - start, UnixMs());
+    return 0;
+}
+
+void PrintChild(const char* prefix, HWND parent, HWND child) {
+    char key[64], name[128];
+    GetClassNameA(child, name, sizeof(name));
+    snprintf(key, sizeof(key), "%s_class", prefix);
+    printf("%s=%s\n", key, name);
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
+    snprintf(key, sizeof(key), "%s_rect", prefix);
+    PrintRect(key, r);
+    printf("%s_style=0x%08lx\n", prefix,
+           static_cast<unsigned long>(GetWindowLongA(child, GWL_STYLE)));
+    printf("%s_visible=%d\n", prefix, IsWindowVisible(child) ? 1 : 0);
+}
+
+int Info(const char* className) {
+    HWND window = FindWindowA(className, nullptr);
+    if (!window) {
+        printf("found=0\n");
+        return 1;
+    }
+    RECT outer, client;
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    char region[64], caption[512];
+    RegionText(window, region, sizeof(region));
+    CaptionText(window, caption, sizeof(caption));
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    printf("found=1\n");
+    PrintRect("rect", outer);
+    PrintRect("client", client);
+    printf("width=%ld\nheight=%ld\n", outer.right - outer.left, outer.bottom - outer.top);
+    printf("style=0x%08lx\n", static_cast<unsigned long>(GetWindowLongA(window, GWL_STYLE)));
+    printf("exstyle=0x%08lx\n", static_cast<unsigned long>(GetWindowLongA(window, GWL_EXSTYLE)));
+    printf("region=%s\n", region);
+    printf("caption=%s\n", caption);
+    printf("visible=%d\n", IsWindowVisible(window) ? 1 : 0);
+    printf("pid=%lu\n", static_cast<unsigned long>(pid));
+    printf("small_icon=%d\n",
+           SendMessageTimeoutA(window, WM_GETICON, ICON_SMALL, 0, SMTO_ABORTIFHUNG, 2000, nullptr)
+               ? 1
+               : 0);
+    HWND host = GetWindow(window, GW_CHILD);
+    printf("host=%d\n", host ? 1 : 0);
+    if (!host)
+        return 0;
+    PrintChild("host", window, host);
+    HWND view = GetWindow(host, GW_CHILD);
+    printf("view=%d\n", view ? 1 : 0);
+    if (view)
+        PrintChild("view", host, view);
+    return 0;
+}
+
+int WorkArea() {
+    RECT work;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    PrintRect("workarea", work);
+    printf("screen=%d,%d\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    printf("vscroll=%d\n", GetSystemMetrics(SM_CXVSCROLL));
+    return 0;
+}
+
+int Close(const char* className) {
+    HWND window = FindWindowA(className, nullptr);
+    if (!window) {
+        printf("found=0\n");
+        return 1;
+    }
+    printf("posted=%d\n", PostMessageA(window, WM_CLOSE, 0, 0) ? 1 : 0);
+    return 0;
+}
+
+struct TextLengthCall {
+    HWND window;
+    DWORD timeoutMs;
+    DWORD_PTR answer;
+    BOOL answered;
+};
+
+DWORD WINAPI SendTextLength(void* parameter) {
+    auto* call = static_cast<TextLengthCall*>(parameter);
+    call->answered = SendMessageTimeoutA(call->window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL,
+                                         call->timeoutMs, &call->answer) != 0;
+    return 0;
+}
+
+BOOL CALLBACK FindBoxText(HWND child, LPARAM parameter) {
+    char name[32];
+    GetClassNameA(child, name, sizeof(name));
+    if (lstrcmpiA(name, "Static") != 0)
+        return TRUE;
+    char* text = reinterpret_cast<char*>(parameter);
+    CaptionText(child, text, 256);
+    return text[0] == 0;
+}
+
+// The message box's own window: the dialog class with the caption "!".
+HWND WaitForMessageBox(DWORD timeoutMs) {
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < timeoutMs) {
+        HWND box = FindWindowA("#32770", "!");
+        if (box && IsWindowVisible(box))
+            return box;
+        Sleep(5);
+    }
+    return nullptr;
+}
+
+// Sends WM_GETTEXTLENGTH from a second thread, since the popup does not answer
+// before its message box is dismissed; meanwhile finds the box, reads its text
+// and presses its OK button.
+int TextLength(const char* className, DWORD timeoutMs) {
+    HWND window = FindWindowA(className, nullptr);
+    if (!window) {
+        printf("found=0\n");
+        return 1;
+    }
+    TextLengthCall call = {window, timeoutMs, 0, FALSE};
+    HANDLE thread = CreateThread(nullptr, 0, SendTextLength, &call, 0, nullptr);
+    HWND box = WaitForMessageBox(timeoutMs);
+    char text[256] = "";
+    if (box) {
+        EnumChildWindows(box, FindBoxText, reinterpret_cast<LPARAM>(text));
+        HWND ok = GetDlgItem(box, IDOK);
+        PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
+    }
+    WaitForSingleObject(thread, timeoutMs + 1000);
+    CloseHandle(thread);
+    printf("box=%d\nbox_text=%s\n", box ? 1 : 0, text);
+    printf("answered=%d\nanswer=%lu\n", call.answered ? 1 : 0,
+           static_cast<unsigned long>(call.answer));
+    return box && call.answered ? 0 : 1;
+}
+
+// Samples the window as fast as it can and prints every change of position,
+// size, region or visibility, with the time since it was first seen visible.
+int Sample(const char* className, DWORD durationMs) {
+    HWND window = WaitForWindow(className, durationMs, true);
+    if (!window) {
+        printf("found=0\n");
+        return 1;
+    }
+    unsigned long long start = UnixMs();
+    printf("start_unix_ms=%llu\n", start);
+    char last[160] = "";
+    while (UnixMs() - start < durationMs && IsWindow(window)) {
+        RECT r;
+        GetWindowRect(window, &r);
+        char region[64], state[160];
+        RegionText(window, region, sizeof(region));
+        snprintf(state, sizeof(state), "rect=%ld,%ld,%ld,%ld region=%s visible=%d", r.left, r.top,
+                 r.right, r.bottom, region, IsWindowVisible(window) ? 1 : 0);
+        if (strcmp(state, last) != 0) {
+            printf("t=%llu %s\n", UnixMs() - start, state);
+            fflush(stdout);
+            strcpy(last, state);
+        }
+        Sleep(1);
+    }
+    return 0;
+}
+
+int Gone(const char* className, DWORD timeoutMs) {
+    DWORD start = GetTickCount();
+    while (FindWindowA(className, nullptr)) {
+        if (GetTickCount() - start >= timeoutMs) {
+            printf("gone=0\n");
+            return 1;
+        }
+        Sleep(10);
+    }
+    printf("gone=1\n");
+    return 0;
+}
+
+int Usage() {
+    fprintf(stderr, "usage: probe cocreate | wait CLASS MS [visible] | info CLASS | workarea |"
+                    " close CLASS | textlength CLASS MS | sample CLASS MS | gone CLASS MS\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2)
+        return Usage();
+    const char* command = argv[1];
+    DWORD ms = argc > 3 ? strtoul(argv[3], nullptr, 10) : 0;
+    if (strcmp(command, "cocreate") == 0)
+        return CoCreate();
+    if (strcmp(command, "workarea") == 0)
+        return WorkArea();
+    if (argc < 3)
+        return Usage();
+    const char* className = argv[2];
+    if (strcmp(command, "info") == 0)
+        return Info(className);
+    if (strcmp(command, "close") == 0)
+        return Close(className);
+    if (argc < 4)
+        return Usage();
+    if (strcmp(command, "wait") == 0)
+        return Wait(className, ms, argc > 4 && strcmp(argv[4], "visible") == 0);
+    if (strcmp(command, "textlength") == 0)
+        return TextLength(className, ms);
+    if (strcmp(command, "sample") == 0)
+        return Sample(className, ms);
+    if (strcmp(command, "gone") == 0)
+        return Gone(className, ms);
+    return Usage();
+}

@@ -1,0 +1,71 @@
+// The stand-in browser control: an in-process COM server that answers for the
+// browser's class identifier in a private Wine prefix, so that corvale.exe can
+// be run end to end where no browser engine is installed. It speaks to its
+// container as a real control does (client site, in-place and UI activation,
+// connection point, events on later message-loop turns) and paints the page's
+// title and text in its own window.
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <ole2.h>
+#include <ocidl.h>
+#include <exdisp.h>
+#include <exdispid.h>
+#include <mshtml.h>
+
+#include "stand_in_id.h"
+#include "stand_in_stubs.h"
+
+// Live objects of this server, for DllCanUnloadNow.
+void ServerLock();
+void ServerUnlock();
+HINSTANCE ServerInstance();
+
+// One line in the log file named by CORVALE_STANDIN_LOG (nothing when unset).
+void LogLine(const char* format, ...);
+
+// What the stand-in knows of a loaded page.
+struct Page {
+    WCHAR title[256];
+    WCHAR text[4096];
+    COLORREF background;
+    COLORREF foreground;
+    bool loaded;
+};
+
+// Reads the file at path (a local path or a file: address) into page.
+bool LoadPage(const WCHAR* path, Page* page);
+
+// The document object that get_Document hands out: IHTMLDocument2 down to the
+// body element, whose "scroll" attribute reports back to the view window.
+class StandInBody;
+class StandInDocument : public IHTMLDocument2Stubs {
+  public:
+    StandInDocument(HWND view, const Page& page);
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                     UINT*) override;
+    HRESULT STDMETHODCALLTYPE get_body(IHTMLElement** body) override;
+    HRESULT STDMETHODCALLTYPE get_title(BSTR* title) override;
+
+    void DetachView();
+
+  private:
+    virtual ~StandInDocument();
+    LONG references_;
+    StandInBody* body_;
+    BSTR title_;
+};
+
+// The view window's messages: the next queued event, and the body's scroll bar.
+const UINT kFireNextEvent = WM_APP + 1;
+const UINT kSetScrollBar = WM_APP + 2;
