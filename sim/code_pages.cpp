@@ -1,0 +1,309 @@
+// ANSI code pages of the simulated desktop, switchable between 1252 and 932.
+//
+// 1252 is carried in full: 0x00-0x7F and 0xA0-0xFF are their own code points,
+// 0x80-0x9F the Western punctuation and letters, and the five bytes the page
+// leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the control code
+// points of the same value, as the system maps them.
+//
+// 932 is carried in part. Single bytes: ASCII, the half-width katakana
+// 0xA1-0xDF (U+FF61-U+FF9F), and 0x80, 0xA0, 0xFD-0xFF as the system maps
+// them. Lead bytes are the real ones (0x81-0x9F, 0xE0-0xFC), trail bytes
+// 0x40-0x7E and 0x80-0xFC. The double-byte characters in DOUBLE_BYTE_932
+// below map to their real code points; every other valid pair maps to
+// U+30FB (KATAKANA MIDDLE DOT, 0x8145), the page's default character, so the
+// table stays self-consistent in both directions. A lead byte followed by no
+// valid trail byte converts on its own, to U+30FB, and the byte after it is
+// read by itself (with MB_ERR_INVALID_CHARS the conversion fails instead).
+//
+// WideCharToMultiByte does no best-fit mapping: whatever the page cannot
+// represent becomes the default character.
+#include "call_log.h"
+#include "kernel_internal.h"
+#include "sim_kernel_control.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const UINT WESTERN = 1252;
+const UINT JAPANESE = 932;
+const WCHAR JAPANESE_DEFAULT = 0x30FB;
+
+const WCHAR HIGH_1252[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+struct DoubleByteChar {
+    WORD bytes;
+    WCHAR code;
+};
+
+// A few characters of each kind, including trail bytes 0x5C ("\") that path
+// code must not take for separators.
+const DoubleByteChar DOUBLE_BYTE_932[] = {
+    {0x8140, 0x3000}, // ideographic space
+    {0x8141, 0x3001}, // ideographic comma
+    {0x8142, 0x3002}, // ideographic full stop
+    {0x8145, 0x30FB}, // katakana middle dot, the default character
+    {0x815C, 0x2015}, // horizontal bar
+    {0x8160, 0xFF5E}, // fullwidth tilde
+    {0x82A0, 0x3042}, // hiragana a
+    {0x82A2, 0x3044}, // hiragana i
+    {0x8341, 0x30A2}, // katakana a
+    {0x835C, 0x30BD}, // katakana so
+    {0x93FA, 0x65E5}, // "day"
+    {0x955C, 0x8868}, // "table"
+    {0x967B, 0x672C}, // "book"
+};
+
+UINT& AnsiPage() {
+    static UINT page = WESTERN;
+    return page;
+}
+
+bool IsLead932(BYTE ch) {
+    return (ch >= 0x81 && ch <= 0x9F) || (ch >= 0xE0 && ch <= 0xFC);
+}
+
+bool IsTrail932(BYTE ch) {
+    return (ch >= 0x40 && ch <= 0x7E) || (ch >= 0x80 && ch <= 0xFC);
+}
+
+// 932's single bytes that are neither ASCII nor lead bytes.
+WCHAR Single932(BYTE ch) {
+    if (ch >= 0xA1 && ch <= 0xDF)
+        return static_cast<WCHAR>(0xFF61 + (ch - 0xA1));
+    if (ch == 0xA0)
+        return 0xF8F0;
+    if (ch >= 0xFD)
+        return static_cast<WCHAR>(0xF8F1 + (ch - 0xFD));
+    return ch; // 0x80
+}
+
+WCHAR Double932(BYTE lead, BYTE trail) {
+    WORD bytes = static_cast<WORD>((lead << 8) | trail);
+    for (const DoubleByteChar& entry : DOUBLE_BYTE_932) {
+        if (entry.bytes == bytes)
+            return entry.code;
+    }
+    return JAPANESE_DEFAULT;
+}
+
+// The bytes for a code point in the page (1 or 2 of them), or 0 when the page
+// has no such character.
+int Encode(UINT page, WCHAR code, BYTE* bytes) {
+    if (code < 0x80) {
+        bytes[0] = static_cast<BYTE>(code);
+        return 1;
+    }
+    if (page == WESTERN) {
+        if (code >= 0xA0 && code <= 0xFF) {
+            bytes[0] = static_cast<BYTE>(code);
+            return 1;
+        }
+        for (int i = 0; i < 32; ++i) {
+            if (HIGH_1252[i] == code) {
+                bytes[0] = static_cast<BYTE>(0x80 + i);
+                return 1;
+            }
+        }
+        return 0;
+    }
+    for (int ch = 0x80; ch <= 0xFF; ++ch) {
+        if (!IsLead932(static_cast<BYTE>(ch)) && Single932(static_cast<BYTE>(ch)) == code) {
+            bytes[0] = static_cast<BYTE>(ch);
+            return 1;
+        }
+    }
+    for (const DoubleByteChar& entry : DOUBLE_BYTE_932) {
+        if (entry.code == code) {
+            bytes[0] = static_cast<BYTE>(entry.bytes >> 8);
+            bytes[1] = static_cast<BYTE>(entry.bytes & 0xFF);
+            return 2;
+        }
+    }
+    return 0;
+}
+
+UINT ResolvePage(UINT codePage) {
+    if (codePage == CP_ACP)
+        return AnsiPage();
+    if (codePage == WESTERN || codePage == JAPANESE)
+        return codePage;
+    return 0;
+}
+
+// Converts count bytes into code points. False for an invalid sequence when
+// the caller asked to be told.
+bool Decode(UINT page, const BYTE* text, int count, bool strict, std::u16string* out) {
+    for (int i = 0; i < count; ++i) {
+        BYTE ch = text[i];
+        if (ch < 0x80) {
+            out->push_back(ch);
+            continue;
+        }
+        if (page == WESTERN) {
+            out->push_back(ch >= 0xA0 ? static_cast<WCHAR>(ch) : HIGH_1252[ch - 0x80]);
+            continue;
+        }
+        if (!IsLead932(ch)) {
+            out->push_back(Single932(ch));
+            continue;
+        }
+        if (i + 1 < count && IsTrail932(text[i + 1])) {
+            out->push_back(Double932(ch, text[i + 1]));
+            ++i;
+            continue;
+        }
+        if (strict)
+            return false;
+        out->push_back(JAPANESE_DEFAULT);
+    }
+    return true;
+}
+
+int ByteCount(const char* text, int count) {
+    if (count != -1)
+        return count;
+    int length = 0;
+    while (text[length] != 0)
+        ++length;
+    return length + 1; // the terminating zero converts too
+}
+
+int WideCount(const WCHAR* text, int count) {
+    if (count != -1)
+        return count;
+    int length = 0;
+    while (text[length] != 0)
+        ++length;
+    return length + 1;
+}
+
+std::string LogBytes(const char* text, int count) {
+    if (text == nullptr)
+        return "NULL";
+    if (count < 0)
+        return SimLogText(text);
+    return "\"" + std::string(text, static_cast<size_t>(count)) + "\"";
+}
+
+} // namespace
+
+bool SimIsLeadByteInAnsiPage(BYTE ch) {
+    return AnsiPage() == JAPANESE && IsLead932(ch);
+}
+
+void SimResetCodePages() {
+    AnsiPage() = WESTERN;
+}
+
+void SimSetCodePage(UINT codePage) {
+    if (codePage == WESTERN || codePage == JAPANESE)
+        AnsiPage() = codePage;
+}
+
+UINT WINAPI GetACP() {
+    SimLog("GetACP() = %u", AnsiPage());
+    return AnsiPage();
+}
+
+BOOL WINAPI IsDBCSLeadByte(BYTE testChar) {
+    BOOL result = SimIsLeadByteInAnsiPage(testChar) ? TRUE : FALSE;
+    SimLog("IsDBCSLeadByte(0x%02X) = %d", testChar, result);
+    return result;
+}
+
+int WINAPI lstrlenA(LPCSTR text) {
+    int length = 0;
+    if (text != nullptr) {
+        while (text[length] != 0)
+            ++length;
+    }
+    SimLog("lstrlenA(%s) = %d", SimLogText(text).c_str(), length);
+    return length;
+}
+
+int WINAPI lstrlenW(LPCWSTR text) {
+    int length = 0;
+    if (text != nullptr) {
+        while (text[length] != 0)
+            ++length;
+    }
+    SimLog("lstrlenW() = %d", length);
+    return length;
+}
+
+// Counts with the terminating zero for count -1; output size 0 asks for the
+// size needed; an output too small receives what fits and the result is 0.
+int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiByteCount,
+                               LPWSTR wide, int wideCount) {
+    UINT page = ResolvePage(codePage);
+    bool usable = page != 0 && multiByte != nullptr && multiByteCount != 0 &&
+                  multiByteCount >= -1 && wideCount >= 0 && (wideCount == 0 || wide != nullptr);
+    std::u16string converted;
+    int result = 0;
+    if (usable &&
+        Decode(page, reinterpret_cast<const BYTE*>(multiByte), ByteCount(multiByte, multiByteCount),
+               (flags & MB_ERR_INVALID_CHARS) != 0, &converted)) {
+        int needed = static_cast<int>(converted.size());
+        if (wideCount == 0) {
+            result = needed;
+        } else {
+            int fitting = needed < wideCount ? needed : wideCount;
+            for (int i = 0; i < fitting; ++i)
+                wide[i] = converted[i];
+            result = needed <= wideCount ? needed : 0;
+        }
+    }
+    SimLog("MultiByteToWideChar(%u, 0x%X, %s, %d, %s, %d) = %d", codePage,
+           static_cast<unsigned>(flags), LogBytes(multiByte, usable ? multiByteCount : 0).c_str(),
+           multiByteCount, wide != nullptr ? "buffer" : "NULL", wideCount, result);
+    return result;
+}
+
+int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount,
+                               LPSTR multiByte, int multiByteCount, LPCSTR defaultChar,
+                               BOOL* usedDefaultChar) {
+    UINT page = ResolvePage(codePage);
+    bool usable = page != 0 && wide != nullptr && wideCount != 0 && wideCount >= -1 &&
+                  multiByteCount >= 0 && (multiByteCount == 0 || multiByte != nullptr);
+    if (usedDefaultChar != nullptr)
+        *usedDefaultChar = FALSE;
+    std::string converted;
+    bool usedDefault = false;
+    if (usable) {
+        int count = WideCount(wide, wideCount);
+        BYTE fallback = defaultChar != nullptr ? static_cast<BYTE>(defaultChar[0]) : '?';
+        for (int i = 0; i < count; ++i) {
+            BYTE bytes[2];
+            int length = Encode(page, wide[i], bytes);
+            if (length == 0) {
+                bytes[0] = fallback;
+                length = 1;
+                usedDefault = true;
+            }
+            converted.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+        }
+    }
+    int result = 0;
+    if (usable) {
+        int needed = static_cast<int>(converted.size());
+        if (multiByteCount == 0) {
+            result = needed;
+        } else {
+            int fitting = needed < multiByteCount ? needed : multiByteCount;
+            for (int i = 0; i < fitting; ++i)
+                multiByte[i] = converted[i];
+            result = needed <= multiByteCount ? needed : 0;
+        }
+        if (usedDefaultChar != nullptr)
+            *usedDefaultChar = usedDefault ? TRUE : FALSE;
+    }
+    SimLog("WideCharToMultiByte(%u, 0x%X, %d, %s, %d) = %d", codePage, static_cast<unsigned>(flags),
+           wideCount, multiByte != nullptr ? "buffer" : "NULL", multiByteCount, result);
+    return result;
+}

@@ -1,0 +1,149 @@
+// The simulated file system: a table of files (with contents) and folders,
+// looked up with Windows' path rules.
+#include "call_log.h"
+#include "kernel_internal.h"
+#include "sim_kernel_control.h"
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+
+struct FileEntry {
+    bool folder = false;
+    std::string content;
+};
+
+std::map<std::string, FileEntry>& Table() {
+    static std::map<std::string, FileEntry> table = {{"c:", FileEntry{true, ""}}};
+    return table;
+}
+
+bool IsSeparator(char ch) {
+    return ch == '\\' || ch == '/';
+}
+
+// Cuts a path into its segments, folding ASCII letters to lower case. A
+// double-byte character stays whole: its trail byte is neither a separator
+// nor a letter.
+std::vector<std::string> Segments(const char* path) {
+    std::vector<std::string> segments;
+    std::string current;
+    for (const char* p = path; *p != 0; ++p) {
+        unsigned char ch = static_cast<unsigned char>(*p);
+        if (SimIsLeadByteInAnsiPage(ch) && p[1] != 0) {
+            current += *p;
+            current += *++p;
+            continue;
+        }
+        if (IsSeparator(*p)) {
+            segments.push_back(current);
+            current.clear();
+            continue;
+        }
+        current += (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : *p;
+    }
+    segments.push_back(current);
+    return segments;
+}
+
+bool IsDriveSegment(const std::string& segment) {
+    return segment.size() == 2 && segment[1] == ':';
+}
+
+// The table's key for a path: segments joined by one backslash, empty
+// segments dropped, "." dropped, ".." removing the segment before it (never
+// the drive).
+std::string KeyOf(const char* path) {
+    std::vector<std::string> kept;
+    for (const std::string& segment : Segments(path)) {
+        if (segment.empty() || segment == ".")
+            continue;
+        if (segment == "..") {
+            if (!kept.empty() && !IsDriveSegment(kept.back()))
+                kept.pop_back();
+            continue;
+        }
+        kept.push_back(segment);
+    }
+    std::string key;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (i > 0)
+            key += '\\';
+        key += kept[i];
+    }
+    return key;
+}
+
+bool EndsWithSeparator(const char* path) {
+    std::string text = path;
+    return !text.empty() && IsSeparator(text.back());
+}
+
+void AddFolders(const std::string& key) {
+    for (size_t at = key.find('\\'); at != std::string::npos; at = key.find('\\', at + 1))
+        Table()[key.substr(0, at)].folder = true;
+}
+
+const FileEntry* Find(const char* path) {
+    if (path == nullptr)
+        return nullptr;
+    std::string key = KeyOf(path);
+    if (key.empty())
+        return nullptr;
+    auto found = Table().find(key);
+    if (found == Table().end())
+        return nullptr;
+    // "file\" names no file, as on Windows.
+    if (!found->second.folder && EndsWithSeparator(path))
+        return nullptr;
+    return &found->second;
+}
+
+} // namespace
+
+void SimResetFiles() {
+    Table().clear();
+    Table()["c:"].folder = true;
+}
+
+void SimAddFile(const char* path, const std::string& content) {
+    std::string key = KeyOf(path);
+    AddFolders(key);
+    FileEntry& entry = Table()[key];
+    entry.folder = false;
+    entry.content = content;
+}
+
+void SimAddFolder(const char* path) {
+    std::string key = KeyOf(path);
+    AddFolders(key);
+    FileEntry& entry = Table()[key];
+    entry.folder = true;
+    entry.content.clear();
+}
+
+bool SimReadFile(const char* path, std::string* content) {
+    const FileEntry* entry = Find(path);
+    if (entry == nullptr || entry->folder)
+        return false;
+    if (content != nullptr)
+        *content = entry->content;
+    return true;
+}
+
+bool SimIsFolder(const char* path) {
+    const FileEntry* entry = Find(path);
+    return entry != nullptr && entry->folder;
+}
+
+DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {
+    const FileEntry* entry = Find(fileName);
+    DWORD result = INVALID_FILE_ATTRIBUTES;
+    if (entry != nullptr)
+        result = entry->folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    SimLog("GetFileAttributesA(%s) = 0x%08X", SimLogText(fileName).c_str(),
+           static_cast<unsigned>(result));
+    return result;
+}

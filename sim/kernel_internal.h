@@ -1,0 +1,24 @@
+// Shared between the kernel part's own files; not seen by the program or tests.
+#pragma once
+
+#include "win32_system.h"
+
+#include <string>
+
+// Each file's part of SimResetKernel.
+void SimResetFiles();
+void SimResetCodePages();
+void SimResetBstrs();
+void SimResetResources();
+
+// IsDBCSLeadByte without the log entry, for the simulator's own scans.
+bool SimIsLeadByteInAnsiPage(BYTE ch);
+
+// The shell's entry point. Production code reaches it only through
+// GetProcAddress(shell, "ShellExecuteA").
+HINSTANCE WINAPI SimShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
+                                  LPCSTR directory, INT show);
+
+// A text for the call log: the text in double quotes, or NULL.
+std::string SimLogText(const char* text);
+std::string SimLogHandle(const void* handle);
