@@ -1,0 +1,33 @@
+// The browser host: the child window that fills the popup's client area and
+// owns the web-browser control, with the operations the program needs on the
+// control. The object keeps no interface of the control between operations;
+// each one finds the control again through its window.
+#pragma once
+
+#include "browser/control_container.h"
+#include "browser/event_handler.h"
+#include "browser/event_sink.h"
+#include "platform/win32.h"
+
+class BrowserHost : public CWindowImpl<BrowserHost> {
+  public:
+    BrowserHost() = default;
+    // At process exit: the control is told to stop sending events.
+    ~BrowserHost();
+
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result, DWORD mapId) override;
+
+    bool Create(HWND parent);
+    void Navigate(const char* path, bool useCache);
+    void SetVisible(bool visible);
+    void Refresh();
+    void SetScrollBar(bool show);
+    void PreTranslateMessage(MSG* message);
+
+    BrowserEventSink eventSink;
+    IBrowserEventHandler* eventHandler = nullptr;
+};
+
+// The one process-wide host, defined with the other process-wide objects.
+extern BrowserHost g_browserHost;

@@ -1,0 +1,41 @@
+// What the program does with the browser control's events: one operation per
+// event of DWebBrowserEvents2, in the order of the table the event sink
+// keeps. A plain interface without reference counting; the sink never owns
+// its handler, so the destructor is protected and not part of the table.
+#pragma once
+
+#include "platform/win32.h"
+
+class IBrowserEventHandler {
+  public:
+    virtual void CommandStateChange(LONG command, LONG enable) = 0;
+    virtual void ProgressChange(LONG progress, LONG progressMax) = 0;
+    // Never called: the sink leaves this event to the control.
+    virtual void BeforeNavigate2(IDispatch* dispatch, VARIANT* url, VARIANT* flags,
+                                 VARIANT* targetFrameName, VARIANT* postData, VARIANT* headers,
+                                 VARIANT_BOOL* cancel) = 0;
+    // Receives null: the status text is not passed on.
+    virtual void StatusTextChange(const char* text) = 0;
+    virtual void DownloadBegin() = 0;
+    virtual void DownloadComplete() = 0;
+    // The page title in the ANSI code page, at most 511 bytes, never null.
+    virtual void TitleChange(const char* title) = 0;
+    // Never called.
+    virtual void PropertyChange(BSTR property) = 0;
+    // Never called.
+    virtual void NewWindow2(IDispatch** dispatch, VARIANT_BOOL* cancel) = 0;
+    // These receive null, null.
+    virtual void NavigateComplete2(IDispatch* dispatch, VARIANT* address) = 0;
+    virtual void DocumentComplete(IDispatch* dispatch, VARIANT* address) = 0;
+    virtual void OnQuit() = 0;
+    // These receive 0 in place of the event's value.
+    virtual void OnVisible(LONG visible) = 0;
+    virtual void OnToolBar(LONG toolBar) = 0;
+    virtual void OnMenuBar(LONG menuBar) = 0;
+    virtual void OnStatusBar(LONG statusBar) = 0;
+    virtual void OnFullScreen(LONG fullScreen) = 0;
+    virtual void OnTheaterMode(LONG theaterMode) = 0;
+
+  protected:
+    ~IBrowserEventHandler() = default;
+};
