@@ -46,6 +46,17 @@ struct CREATESTRUCTA {
     DWORD dwExStyle;
 };
 
+struct WINDOWPOS {
+    HWND hwnd;
+    HWND hwndInsertAfter;
+    int x;
+    int y;
+    int cx;
+    int cy;
+    UINT flags;
+};
+typedef WINDOWPOS* LPWINDOWPOS;
+
 struct INITCOMMONCONTROLSEX {
     DWORD dwSize;
     DWORD dwICC;
@@ -122,8 +133,11 @@ struct INITCOMMONCONTROLSEX {
 #define WM_LBUTTONUP 0x0202
 #define WM_USER 0x0400
 
+#define WM_GETICON 0x007F
+
 #define ICON_SMALL 0
 #define ICON_BIG 1
+#define ICON_SMALL2 2
 
 #define SIZE_RESTORED 0
 
@@ -139,7 +153,14 @@ struct INITCOMMONCONTROLSEX {
 // ShowWindow commands.
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1
+#define SW_SHOWMINIMIZED 2
+#define SW_SHOWMAXIMIZED 3
+#define SW_SHOWNOACTIVATE 4
 #define SW_SHOW 5
+#define SW_MINIMIZE 6
+#define SW_SHOWMINNOACTIVE 7
+#define SW_SHOWNA 8
+#define SW_RESTORE 9
 #define SW_SHOWDEFAULT 10
 
 // SetWindowPos flags.
@@ -148,9 +169,15 @@ struct INITCOMMONCONTROLSEX {
 #define SWP_NOZORDER 0x0004
 #define SWP_NOREDRAW 0x0008
 #define SWP_NOACTIVATE 0x0010
+#define SWP_FRAMECHANGED 0x0020
 #define SWP_SHOWWINDOW 0x0040
 #define SWP_HIDEWINDOW 0x0080
 #define SWP_NOSENDCHANGING 0x0400
+
+#define HWND_TOP ((HWND)0)
+#define HWND_BOTTOM ((HWND)1)
+#define HWND_TOPMOST ((HWND)-1)
+#define HWND_NOTOPMOST ((HWND)-2)
 
 // System metrics.
 #define SM_CXSCREEN 0
@@ -164,6 +191,8 @@ struct INITCOMMONCONTROLSEX {
 #define SM_CYDLGFRAME 8
 #define SM_CXFRAME 32
 #define SM_CYFRAME 33
+#define SM_CXEDGE 45
+#define SM_CYEDGE 46
 #define SM_CYSMCAPTION 51
 
 #define SPI_GETWORKAREA 0x0030
@@ -177,7 +206,15 @@ struct INITCOMMONCONTROLSEX {
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)
 
 #define MB_OK 0x00000000L
+#define MB_OKCANCEL 0x00000001L
+#define MB_YESNO 0x00000004L
+#define MB_ICONERROR 0x00000010L
+#define MB_ICONWARNING 0x00000030L
+#define MB_ICONINFORMATION 0x00000040L
 #define IDOK 1
+#define IDCANCEL 2
+#define IDYES 6
+#define IDNO 7
 
 #define ICC_WIN95_CLASSES 0x000000FF
 #define ICC_COOL_CLASSES 0x00000400

@@ -1,0 +1,163 @@
+// Internal state of the simulated window manager, shared by its source files.
+#pragma once
+
+#include "sim_desktop.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace simdesk {
+
+// Flags the window manager adds to a WINDOWPOS when the client area did not move
+// or change size; DefWindowProcA reads them to decide on WM_MOVE and WM_SIZE.
+constexpr UINT kNoClientSize = 0x0800;
+constexpr UINT kNoClientMove = 0x1000;
+
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+
+struct WindowClass {
+    ATOM atom = 0;
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int clsExtra = 0;
+    int wndExtra = 0;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    LPCSTR menuName = nullptr;
+    HICON iconSmall = nullptr;
+};
+
+struct Window {
+    int id = 0;
+    HWND handle = nullptr;
+    std::string className;
+    HINSTANCE instance = nullptr;
+    HWND parent = nullptr; // WS_CHILD windows only
+    HWND owner = nullptr;  // top-level windows only
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    RECT rect = {}; // screen coordinates, or parent-client coordinates for a child
+    std::string text;
+    HICON iconSmall = nullptr;
+    HICON iconBig = nullptr;
+    WNDPROC proc = nullptr;
+    LONG_PTR userData = 0;
+    LONG_PTR controlId = 0;
+    HRGN region = nullptr;
+    std::vector<unsigned char> extra;
+    bool destroying = false;
+    int invalidations = 0;
+};
+
+struct Timer {
+    HWND window = nullptr;
+    UINT_PTR id = 0;
+    UINT period = 0;
+    TIMERPROC proc = nullptr;
+    DWORD due = 0;
+    unsigned long sequence = 0;
+};
+
+struct Action {
+    DWORD at = 0;
+    unsigned long sequence = 0;
+    std::function<void()> run;
+};
+
+enum class RegionState { Program, Window, Freed };
+
+struct Region {
+    int id = 0;
+    RECT box = {};
+    RegionState state = RegionState::Program;
+    HWND owner = nullptr;
+};
+
+struct Desktop {
+    std::vector<WindowClass> classes;
+    std::map<int, std::unique_ptr<Window>> windows; // by id; 0 is the desktop
+    int nextWindowId = 1;
+    int cascadeIndex = 0;
+    std::map<std::string, UINT> atoms; // lower-case name -> atom
+    std::map<UINT, std::string> atomNames;
+    UINT nextAtom = 0xC000;
+    HWND focus = nullptr;
+    RECT workArea = {0, 0, 1024, 738};
+
+    std::vector<MSG> queue;
+    bool quitPending = false;
+    int quitCode = -1;
+    bool ranDry = false;
+    bool guardTripped = false;
+    DWORD now = 0;
+    DWORD guard = 10 * 60 * 1000;
+    std::vector<Timer> timers;
+    unsigned long timerSequence = 0;
+    UINT_PTR nextThreadTimerId = 1;
+    std::vector<Action> actions;
+    unsigned long actionSequence = 0;
+
+    std::vector<SimMessageBoxRecord> boxes;
+    std::vector<size_t> openBoxes; // indexes into boxes, innermost last
+    int boxPolicyAfter = -1;
+    int boxPolicyResult = IDOK;
+
+    std::vector<Region> regions;
+
+    SimCommonControlsRecord commonControls = {};
+    std::vector<std::string> faults;
+};
+
+Desktop& State();
+void Fault(const std::string& text);
+
+// Handles.
+HWND WindowHandle(int id);
+Window* LookupWindow(HWND window);
+HRGN RegionHandle(int id);
+Region* LookupRegion(HGDIOBJ object);
+// True when the value lies in the range of region handles, freed or not.
+bool IsRegionHandle(HGDIOBJ object);
+
+// Geometry.
+RECT FrameInsets(DWORD style, DWORD exStyle);
+RECT ScreenRect(const Window& window);
+RECT ClientSize(const Window& window);
+POINT ClientOrigin(const Window& window); // in the coordinates of window.rect
+bool IsShown(const Window& window);
+
+// Delivery to a window procedure, logged as Message(...).
+LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL SetWindowPosImpl(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+BOOL DestroyWindowImpl(HWND window);
+void DropWindowState(HWND window); // timers, queued messages, focus
+void FreeWindowRegion(Window& window);
+
+// Formatting helpers for the log.
+std::string Text(LPCSTR text); // quoted, or null / #atom
+std::string Hex(ULONG_PTR value);
+std::string HandleHex(const void* handle);
+
+// Atoms shared by classes and registered messages.
+UINT AddAtom(const std::string& name);
+UINT FindAtom(const std::string& name);
+std::string Lower(const std::string& text);
+
+// The message source of GetMessageA and modal loops.
+enum class Fetch {
+    Message,     // msg holds a message to dispatch
+    Quit,        // the run is over (quit, ran dry or time guard); msg is WM_QUIT
+    Interrupted, // a scripted action made stop() true; msg is untouched
+};
+Fetch NextMessage(MSG* msg, const std::function<bool()>& stop);
+// DispatchMessageA without its log line, for the modal loops.
+LRESULT DispatchImpl(const MSG* msg);
+
+} // namespace simdesk

@@ -1,0 +1,348 @@
+// Messages of the simulated desktop: sending, posting, the queue and the
+// message source of GetMessageA on the virtual clock.
+#include "desktop_state.h"
+
+#include "call_log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace simdesk {
+
+namespace {
+
+struct MessageNameEntry {
+    UINT message;
+    const char* name;
+};
+
+const MessageNameEntry kMessageNames[] = {
+    {WM_NULL, "WM_NULL"},
+    {WM_CREATE, "WM_CREATE"},
+    {WM_DESTROY, "WM_DESTROY"},
+    {WM_MOVE, "WM_MOVE"},
+    {WM_SIZE, "WM_SIZE"},
+    {WM_ACTIVATE, "WM_ACTIVATE"},
+    {WM_SETFOCUS, "WM_SETFOCUS"},
+    {WM_KILLFOCUS, "WM_KILLFOCUS"},
+    {WM_SETTEXT, "WM_SETTEXT"},
+    {WM_GETTEXT, "WM_GETTEXT"},
+    {WM_GETTEXTLENGTH, "WM_GETTEXTLENGTH"},
+    {WM_PAINT, "WM_PAINT"},
+    {WM_CLOSE, "WM_CLOSE"},
+    {WM_QUIT, "WM_QUIT"},
+    {WM_ERASEBKGND, "WM_ERASEBKGND"},
+    {WM_SHOWWINDOW, "WM_SHOWWINDOW"},
+    {WM_WINDOWPOSCHANGING, "WM_WINDOWPOSCHANGING"},
+    {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"},
+    {WM_GETICON, "WM_GETICON"},
+    {WM_SETICON, "WM_SETICON"},
+    {WM_NCCREATE, "WM_NCCREATE"},
+    {WM_NCDESTROY, "WM_NCDESTROY"},
+    {WM_KEYDOWN, "WM_KEYDOWN"},
+    {WM_KEYUP, "WM_KEYUP"},
+    {WM_CHAR, "WM_CHAR"},
+    {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"},
+    {WM_SYSKEYUP, "WM_SYSKEYUP"},
+    {WM_TIMER, "WM_TIMER"},
+    {WM_MOUSEMOVE, "WM_MOUSEMOVE"},
+    {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"},
+    {WM_LBUTTONUP, "WM_LBUTTONUP"},
+};
+
+// WM_SIZE and WM_MOVE carry two 16-bit numbers; the log shows them as such.
+std::string ParamText(UINT message, LPARAM lParam) {
+    char text[48];
+    if (message == WM_SIZE) {
+        snprintf(text, sizeof text, "%ux%u", LOWORD(lParam), HIWORD(lParam));
+        return text;
+    }
+    if (message == WM_MOVE) {
+        snprintf(text, sizeof text, "(%d,%d)", static_cast<SHORT>(LOWORD(lParam)),
+                 static_cast<SHORT>(HIWORD(lParam)));
+        return text;
+    }
+    return Hex(static_cast<ULONG_PTR>(lParam));
+}
+
+std::string MessageText(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return SimHandleName(window) + ", " + SimMessageName(message) + ", " + Hex(wParam) + ", " +
+           ParamText(message, lParam);
+}
+
+bool IsWithin(HWND window, HWND ancestor) {
+    for (Window* current = LookupWindow(window); current != nullptr;
+         current = LookupWindow(current->parent)) {
+        if (current->handle == ancestor)
+            return true;
+    }
+    return false;
+}
+
+bool Matches(const MSG& msg, HWND filter, UINT filterMin, UINT filterMax) {
+    if (msg.message == WM_QUIT)
+        return true;
+    if (filter != nullptr && !IsWithin(msg.hwnd, filter))
+        return false;
+    if (filterMin == 0 && filterMax == 0)
+        return true;
+    return msg.message >= filterMin && msg.message <= filterMax;
+}
+
+MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG msg = {};
+    msg.hwnd = window;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = State().now;
+    return msg;
+}
+
+// The run is over: the caller gets WM_QUIT.
+Fetch EndRun(MSG* msg, int code) {
+    *msg = MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(code), 0);
+    return Fetch::Quit;
+}
+
+Action* EarliestAction() {
+    Action* earliest = nullptr;
+    for (Action& action : State().actions) {
+        if (earliest == nullptr || action.at < earliest->at ||
+            (action.at == earliest->at && action.sequence < earliest->sequence))
+            earliest = &action;
+    }
+    return earliest;
+}
+
+Timer* EarliestTimer(HWND filter) {
+    Timer* earliest = nullptr;
+    for (Timer& timer : State().timers) {
+        if (filter != nullptr && !IsWithin(timer.window, filter))
+            continue;
+        if (earliest == nullptr || timer.due < earliest->due ||
+            (timer.due == earliest->due && timer.sequence < earliest->sequence))
+            earliest = &timer;
+    }
+    return earliest;
+}
+
+bool TakeQueued(MSG* msg, HWND filter, UINT filterMin, UINT filterMax) {
+    auto& queue = State().queue;
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
+        if (!Matches(*it, filter, filterMin, filterMax))
+            continue;
+        *msg = *it;
+        queue.erase(it);
+        return true;
+    }
+    return false;
+}
+
+void RunAction(Action* action) {
+    Desktop& desktop = State();
+    desktop.now = std::max(desktop.now, action->at);
+    std::function<void()> run = std::move(action->run);
+    unsigned long sequence = action->sequence;
+    auto& actions = desktop.actions;
+    actions.erase(std::remove_if(actions.begin(), actions.end(),
+                                 [sequence](const Action& a) { return a.sequence == sequence; }),
+                  actions.end());
+    if (run)
+        run();
+}
+
+Fetch NextMessageFiltered(MSG* msg, HWND filter, UINT filterMin, UINT filterMax,
+                          const std::function<bool()>& stop) {
+    Desktop& desktop = State();
+    for (;;) {
+        if (TakeQueued(msg, filter, filterMin, filterMax))
+            return msg->message != WM_QUIT ? Fetch::Message : Fetch::Quit;
+        if (desktop.quitPending) {
+            desktop.quitPending = false;
+            return EndRun(msg, desktop.quitCode);
+        }
+        Action* action = EarliestAction();
+        Timer* timer = EarliestTimer(filter);
+        if (action == nullptr && timer == nullptr) {
+            if (!desktop.ranDry)
+                SimLog("RanDry(at %u ms)", desktop.now);
+            desktop.ranDry = true;
+            return EndRun(msg, 0);
+        }
+        bool actionFirst = action != nullptr && (timer == nullptr || action->at <= timer->due);
+        DWORD next = std::max(desktop.now, actionFirst ? action->at : timer->due);
+        if (next > desktop.guard) {
+            if (!desktop.guardTripped)
+                Fault("virtual time passed the guard of " + std::to_string(desktop.guard) + " ms");
+            desktop.guardTripped = true;
+            return EndRun(msg, 0);
+        }
+        if (actionFirst) {
+            RunAction(action);
+            if (stop && stop())
+                return Fetch::Interrupted;
+            continue;
+        }
+        desktop.now = next;
+        timer->due = next + timer->period;
+        *msg =
+            MakeMessage(timer->window, WM_TIMER, timer->id, reinterpret_cast<LPARAM>(timer->proc));
+        return Fetch::Message;
+    }
+}
+
+} // namespace
+
+Fetch NextMessage(MSG* msg, const std::function<bool()>& stop) {
+    return NextMessageFiltered(msg, nullptr, 0, 0, stop);
+}
+
+LRESULT Deliver(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* window = LookupWindow(handle);
+    if (window == nullptr)
+        return 0;
+    SimLog("Message(%s)", MessageText(handle, message, wParam, lParam).c_str());
+    WNDPROC proc = window->proc != nullptr ? window->proc : DefWindowProcA;
+    return proc(handle, message, wParam, lParam);
+}
+
+void DropWindowState(HWND window) {
+    Desktop& desktop = State();
+    auto& timers = desktop.timers;
+    timers.erase(std::remove_if(timers.begin(), timers.end(),
+                                [window](const Timer& t) { return t.window == window; }),
+                 timers.end());
+    auto& queue = desktop.queue;
+    queue.erase(std::remove_if(queue.begin(), queue.end(),
+                               [window](const MSG& m) { return m.hwnd == window; }),
+                queue.end());
+    if (desktop.focus == window)
+        desktop.focus = nullptr;
+}
+
+LRESULT DispatchImpl(const MSG* msg) {
+    if (msg->message == WM_TIMER && msg->lParam != 0) {
+        TIMERPROC proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+        return 0;
+    }
+    return Deliver(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+} // namespace simdesk
+
+using namespace simdesk;
+
+std::string SimMessageName(UINT message) {
+    for (const MessageNameEntry& entry : kMessageNames) {
+        if (entry.message == message)
+            return entry.name;
+    }
+    auto registered = State().atomNames.find(message);
+    if (message >= 0xC000 && registered != State().atomNames.end())
+        return "\"" + registered->second + "\"";
+    char text[16];
+    snprintf(text, sizeof text, "0x%04X", message);
+    return text;
+}
+
+LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    SimLog("SendMessageA(%s)", MessageText(window, message, wParam, lParam).c_str());
+    return Deliver(window, message, wParam, lParam);
+}
+
+BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    SimLog("PostMessageA(%s)", MessageText(window, message, wParam, lParam).c_str());
+    if (window != nullptr && LookupWindow(window) == nullptr)
+        return FALSE;
+    State().queue.push_back(MakeMessage(window, message, wParam, lParam));
+    return TRUE;
+}
+
+void WINAPI PostQuitMessage(int exitCode) {
+    SimLog("PostQuitMessage(%d)", exitCode);
+    State().quitPending = true;
+    State().quitCode = exitCode;
+}
+
+BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
+    if (msg == nullptr) {
+        SimLog("GetMessageA(null)");
+        return -1;
+    }
+    bool more = NextMessageFiltered(msg, window, filterMin, filterMax, nullptr) == Fetch::Message;
+    SimLog("GetMessageA(%s, %u, %u) = {%s}", SimHandleName(window).c_str(), filterMin, filterMax,
+           MessageText(msg->hwnd, msg->message, msg->wParam, msg->lParam).c_str());
+    return more ? TRUE : FALSE;
+}
+
+BOOL WINAPI TranslateMessage(const MSG* msg) {
+    if (msg == nullptr)
+        return FALSE;
+    SimLog("TranslateMessage(%s)",
+           MessageText(msg->hwnd, msg->message, msg->wParam, msg->lParam).c_str());
+    UINT message = msg->message;
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN ||
+           message == WM_SYSKEYUP;
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG* msg) {
+    if (msg == nullptr)
+        return 0;
+    SimLog("DispatchMessageA(%s)",
+           MessageText(msg->hwnd, msg->message, msg->wParam, msg->lParam).c_str());
+    return DispatchImpl(msg);
+}
+
+UINT WINAPI RegisterWindowMessageA(LPCSTR name) {
+    SimLog("RegisterWindowMessageA(%s)", Text(name).c_str());
+    if (name == nullptr || IS_INTRESOURCE(name) || name[0] == '\0')
+        return 0;
+    return AddAtom(name);
+}
+
+DWORD SimNow() {
+    return State().now;
+}
+
+void SimAt(DWORD ms, std::function<void()> action) {
+    Desktop& desktop = State();
+    desktop.actions.push_back(
+        {std::max(ms, desktop.now), desktop.actionSequence++, std::move(action)});
+}
+
+void SimSendAt(DWORD ms, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    SimAt(ms, [=] { SendMessageA(window, message, wParam, lParam); });
+}
+
+void SimPostAt(DWORD ms, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    SimAt(ms, [=] { PostMessageA(window, message, wParam, lParam); });
+}
+
+void SimCloseAt(DWORD ms, HWND window) {
+    SimSendAt(ms, window, WM_CLOSE, 0, 0);
+}
+
+void SimCloseClassAt(DWORD ms, const std::string& className) {
+    SimAt(ms, [className] {
+        HWND window = SimFindWindow(className);
+        if (window == nullptr) {
+            Fault("no window of class \"" + className + "\" to close");
+            return;
+        }
+        SendMessageA(window, WM_CLOSE, 0, 0);
+    });
+}
+
+size_t SimPendingActions() {
+    return State().actions.size();
+}
+
+void SimRunMessageLoop() {
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}

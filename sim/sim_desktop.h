@@ -1,0 +1,124 @@
+// Test-facing side of the simulated desktop's window manager: set the desktop
+// up, script what happens on the virtual clock, and look inside.
+#pragma once
+
+#include "win32_system.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Returns the window manager, message queue, clock, timers, message boxes,
+// regions, faults and call log to their start state.
+void SimResetDesktop();
+
+// Stable printable names: "hwnd#3", "desktop", "hrgn#2", "null".
+std::string SimHandleName(HWND window);
+std::string SimRegionName(HRGN region);
+// A message's name for the log: "WM_SIZE", a registered message's own name, or "0x0401".
+std::string SimMessageName(UINT message);
+
+// --- Configuration ---------------------------------------------------------
+void SimSetWorkArea(const RECT& area);
+// The longest virtual time a run may reach before it is ended as a runaway.
+void SimSetTimeGuard(DWORD ms);
+
+// --- The virtual clock and scripted actions ----------------------------------
+// Milliseconds of virtual time since the last reset.
+DWORD SimNow();
+// Runs the action when the message loop (or a modal loop) reaches virtual time ms.
+void SimAt(DWORD ms, std::function<void()> action);
+// Sends WM_CLOSE at ms to the window, or to the first window of the class.
+void SimCloseAt(DWORD ms, HWND window);
+void SimCloseClassAt(DWORD ms, const std::string& className);
+// Sends or posts a message at ms.
+void SimSendAt(DWORD ms, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void SimPostAt(DWORD ms, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Pending scripted actions, not yet run.
+size_t SimPendingActions();
+
+// How the last run of GetMessageA ended other than by WM_QUIT.
+bool SimRanDry();
+bool SimTimeGuardTripped();
+// The exit code of the last PostQuitMessage, -1 if none was posted.
+int SimQuitCode();
+// Runs GetMessageA / TranslateMessage / DispatchMessageA until GetMessageA gives 0.
+void SimRunMessageLoop();
+
+// --- Message boxes -----------------------------------------------------------
+struct SimMessageBoxRecord {
+    HWND owner;
+    std::string text;
+    std::string caption;
+    UINT type;
+    DWORD openedAt;
+    DWORD closedAt;
+    int result; // 0 while the box is up, or when a quit or the end of the run closed it
+    bool open;
+};
+// Dismisses the innermost open box with the given result; a fault when none is up.
+void SimDismissMessageBox(int result);
+void SimDismissMessageBoxAt(DWORD ms, int result);
+// Every box opened from now on is dismissed afterMs later with the result;
+// afterMs < 0 turns the policy off (boxes then wait for the script).
+void SimSetMessageBoxPolicy(int afterMs, int result);
+bool SimMessageBoxUp();
+// Text of the innermost open box, empty when none is up.
+std::string SimMessageBoxText();
+const std::vector<SimMessageBoxRecord>& SimMessageBoxes();
+
+// --- Windows -----------------------------------------------------------------
+struct SimWindowInfo {
+    HWND handle;
+    std::string name; // "hwnd#n"
+    std::string className;
+    HWND parent; // the parent of a child, the owner of a top-level window
+    DWORD style;
+    DWORD exStyle;
+    RECT windowRect;   // outer rectangle, screen coordinates
+    RECT clientRect;   // 0, 0, width, height
+    RECT clientScreen; // the client area in screen coordinates
+    bool visible;      // shown on screen: WS_VISIBLE here and on every parent
+    std::string caption;
+    HICON iconSmall;
+    HICON iconBig;
+    HRGN region;
+    RECT regionBox; // window coordinates; empty without a region
+    LONG_PTR id;
+    int invalidations;
+};
+// Every window but the desktop, in creation order.
+std::vector<SimWindowInfo> SimWindows();
+bool SimGetWindowInfo(HWND window, SimWindowInfo* info);
+// The first live window of the class (case-insensitive), null if none.
+HWND SimFindWindow(const std::string& className);
+size_t SimWindowCount();
+
+// --- Timers ------------------------------------------------------------------
+struct SimTimerInfo {
+    HWND window;
+    UINT_PTR id;
+    UINT period;
+    TIMERPROC proc;
+    DWORD due;
+};
+std::vector<SimTimerInfo> SimTimers();
+
+// --- Regions -----------------------------------------------------------------
+// Regions not yet freed, whoever owns them.
+size_t SimLiveRegionCount();
+// Live regions that no window owns: the program's to delete.
+size_t SimProgramRegionCount();
+
+// --- Other recorded state ----------------------------------------------------
+struct SimCommonControlsRecord {
+    bool called;
+    DWORD size;
+    DWORD classes;
+};
+SimCommonControlsRecord SimCommonControls();
+
+// Misuse of the simulated API that real Windows would punish or hide:
+// a freed handle used, a window's region deleted, a run that never ended...
+const std::vector<std::string>& SimFaults();
+void SimClearFaults();

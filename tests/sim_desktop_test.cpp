@@ -1,0 +1,515 @@
+// The simulated desktop's own rules, where a mistake would mislead every test
+// built on top of it.
+#include "call_log.h"
+#include "sim_desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+HINSTANCE TestInstance() {
+    return reinterpret_cast<HINSTANCE>(0x400000);
+}
+
+// Each test's window procedure does what the current test asks of it.
+struct ProcScript {
+    LRESULT createResult = 0;
+    BOOL ncCreateResult = TRUE;
+    bool quitOnClose = false;
+    std::vector<DWORD> tickTimes;
+    std::function<void(HWND, UINT)> onMessage;
+};
+ProcScript g_script;
+
+LRESULT CALLBACK ScriptedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (g_script.onMessage)
+        g_script.onMessage(window, message);
+    switch (message) {
+    case WM_NCCREATE:
+        if (!g_script.ncCreateResult)
+            return FALSE;
+        break;
+    case WM_CREATE:
+        return g_script.createResult;
+    case WM_TIMER:
+        g_script.tickTimes.push_back(SimNow());
+        return 0;
+    case WM_CLOSE:
+        if (g_script.quitOnClose) {
+            PostQuitMessage(0);
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class SimDesktopTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SimResetDesktop();
+        g_script = ProcScript();
+        WNDCLASSEXA windowClass = {};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = ScriptedProc;
+        windowClass.cbWndExtra = 16;
+        windowClass.hInstance = TestInstance();
+        windowClass.lpszClassName = "TestWindow";
+        ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    }
+
+    HWND Create(DWORD style, DWORD exStyle = 0, int x = 10, int y = 20, int width = 300,
+                int height = 200, HWND parent = nullptr) {
+        return CreateWindowExA(exStyle, "TestWindow", "", style, x, y, width, height, parent,
+                               nullptr, TestInstance(), nullptr);
+    }
+
+    // The messages the window procedures received since the mark, without the
+    // "Message(" wrapper; a pointer argument, different in every run, reads "ptr".
+    static std::vector<std::string> MessagesSince(size_t mark) {
+        static const char* const kPointerMessages[] = {
+            "WM_NCCREATE", "WM_CREATE", "WM_WINDOWPOSCHANGING", "WM_WINDOWPOSCHANGED"};
+        std::vector<std::string> messages;
+        for (const std::string& line : SimCallsSince(mark, {"Message("})) {
+            std::string text = line.substr(8, line.size() - 9);
+            for (const char* name : kPointerMessages) {
+                if (text.find(std::string(", ") + name + ",") != std::string::npos)
+                    text = text.substr(0, text.rfind(", ")) + ", ptr";
+            }
+            messages.push_back(text);
+        }
+        return messages;
+    }
+
+    static std::string HexOf(HWND window) {
+        char text[32];
+        snprintf(text, sizeof text, "0x%llX",
+                 static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)));
+        return text;
+    }
+};
+
+TEST_F(SimDesktopTest, ClientRectangleFollowsTheFrameStyles) {
+    struct Row {
+        const char* rule;
+        DWORD style;
+        DWORD exStyle;
+        LONG clientWidth;
+        LONG clientHeight;
+    };
+    const Row rows[] = {
+        {"popup: no frame", WS_POPUP, 0, 300, 200},
+        {"border alone: 1 each side", WS_POPUP | WS_BORDER, 0, 298, 198},
+        {"dialog frame: 3 each side", WS_POPUP | WS_DLGFRAME, 0, 294, 194},
+        {"caption without thick frame: dialog frame and caption", WS_CAPTION, 0, 294, 175},
+        {"overlapped window: thick frame and caption", WS_OVERLAPPEDWINDOW, 0, 292, 173},
+        {"tool window: small caption", WS_OVERLAPPEDWINDOW, WS_EX_TOOLWINDOW, 292, 177},
+        {"scroll bars take their width", WS_POPUP | WS_VSCROLL | WS_HSCROLL, 0, 283, 183},
+        {"client edge: 2 each side", WS_POPUP, WS_EX_CLIENTEDGE, 296, 196},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rule);
+        HWND window = Create(row.style, row.exStyle);
+        ASSERT_NE(window, nullptr);
+        RECT client = {};
+        RECT outer = {};
+        ASSERT_TRUE(GetClientRect(window, &client));
+        ASSERT_TRUE(GetWindowRect(window, &outer));
+        EXPECT_EQ(client.left, 0);
+        EXPECT_EQ(client.top, 0);
+        EXPECT_EQ(client.right, row.clientWidth);
+        EXPECT_EQ(client.bottom, row.clientHeight);
+        EXPECT_EQ(outer.left, 10);
+        EXPECT_EQ(outer.top, 20);
+        EXPECT_EQ(outer.right, 310);
+        EXPECT_EQ(outer.bottom, 220);
+        DestroyWindow(window);
+    }
+}
+
+TEST_F(SimDesktopTest, StyleChangeKeepsOuterRectangleAndDerivesNewClient) {
+    HWND window = Create(WS_OVERLAPPEDWINDOW | WS_VSCROLL);
+    RECT client = {};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 292 - 17);
+    EXPECT_EQ(client.bottom, 173);
+
+    SetWindowLongA(window, GWL_STYLE, GetWindowLongA(window, GWL_STYLE) & 0xFF0FFFFF);
+    RECT outer = {};
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    EXPECT_EQ(outer.right - outer.left, 300);
+    EXPECT_EQ(outer.bottom - outer.top, 200);
+    EXPECT_EQ(client.right, 292);
+    EXPECT_EQ(client.bottom, 192);
+}
+
+TEST_F(SimDesktopTest, ChildRectanglesAreReportedInScreenCoordinates) {
+    HWND parent = Create(WS_OVERLAPPEDWINDOW);
+    HWND child = Create(WS_CHILD | WS_VISIBLE, 0, 5, 6, 50, 40, parent);
+    ASSERT_NE(child, nullptr);
+    RECT outer = {};
+    GetWindowRect(child, &outer);
+    // Parent's client origin: 10 + 4, 20 + 4 + 19.
+    EXPECT_EQ(outer.left, 14 + 5);
+    EXPECT_EQ(outer.top, 43 + 6);
+    EXPECT_EQ(outer.right, 14 + 55);
+    EXPECT_EQ(outer.bottom, 43 + 46);
+    EXPECT_EQ(GetParent(child), parent);
+    EXPECT_FALSE(IsWindowVisible(child)) << "a child is shown only when its parent is";
+    ShowWindow(parent, SW_SHOW);
+    EXPECT_TRUE(IsWindowVisible(child));
+}
+
+TEST_F(SimDesktopTest, CreationSendsItsMessagesInWindowsOrder) {
+    size_t mark = SimCallMark();
+    HWND window = Create(WS_POPUP | WS_VISIBLE);
+    ASSERT_NE(window, nullptr);
+    std::vector<std::string> expected = {
+        "hwnd#1, WM_NCCREATE, 0x0, ptr",         "hwnd#1, WM_CREATE, 0x0, ptr",
+        "hwnd#1, WM_SIZE, 0x0, 300x200",         "hwnd#1, WM_MOVE, 0x0, (10,20)",
+        "hwnd#1, WM_SHOWWINDOW, 0x1, 0x0",       "hwnd#1, WM_WINDOWPOSCHANGING, 0x0, ptr",
+        "hwnd#1, WM_WINDOWPOSCHANGED, 0x0, ptr",
+    };
+    EXPECT_EQ(SimDiffCalls(MessagesSince(mark), expected), "");
+    EXPECT_TRUE(IsWindowVisible(window));
+}
+
+TEST_F(SimDesktopTest, CreationFailures) {
+    g_script.createResult = -1;
+    EXPECT_EQ(Create(WS_POPUP), nullptr) << "WM_CREATE -1 destroys the window";
+    g_script = ProcScript();
+    g_script.ncCreateResult = FALSE;
+    EXPECT_EQ(Create(WS_POPUP), nullptr) << "WM_NCCREATE FALSE aborts creation";
+    g_script = ProcScript();
+    HWND notAWindow = reinterpret_cast<HWND>(0x12345);
+    EXPECT_EQ(Create(WS_CHILD, 0, 0, 0, 1, 1, notAWindow), nullptr);
+    EXPECT_EQ(Create(WS_CHILD, 0, 0, 0, 1, 1, nullptr), nullptr);
+    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                              TestInstance(), nullptr),
+              nullptr);
+    EXPECT_EQ(SimWindowCount(), 0u);
+}
+
+TEST_F(SimDesktopTest, DefaultPositionAndSize) {
+    HWND window = Create(WS_OVERLAPPEDWINDOW, 0, CW_USEDEFAULT, CW_USEDEFAULT, 510, 430);
+    RECT outer = {};
+    GetWindowRect(window, &outer);
+    EXPECT_EQ(outer.left, 26);
+    EXPECT_EQ(outer.top, 26);
+    EXPECT_EQ(outer.right - outer.left, 510);
+    HWND second = Create(WS_OVERLAPPEDWINDOW, 0, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0);
+    GetWindowRect(second, &outer);
+    EXPECT_EQ(outer.left, 52) << "the cascade steps on";
+    EXPECT_EQ(outer.right - outer.left, 640);
+    EXPECT_EQ(outer.bottom - outer.top, 480);
+}
+
+TEST_F(SimDesktopTest, SetWindowPosMessagesFollowTheFlags) {
+    struct Row {
+        const char* rule;
+        int x, y, cx, cy;
+        UINT flags;
+        std::vector<std::string> messages;
+    };
+    const Row rows[] = {
+        {"move: changing, changed, WM_MOVE",
+         30,
+         40,
+         0,
+         0,
+         SWP_NOSIZE | SWP_NOZORDER,
+         {"WM_WINDOWPOSCHANGING", "WM_WINDOWPOSCHANGED", "WM_MOVE, 0x0, (30,40)"}},
+        {"size: changing, changed, WM_SIZE with the client size",
+         0,
+         0,
+         400,
+         100,
+         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE,
+         {"WM_WINDOWPOSCHANGING", "WM_WINDOWPOSCHANGED", "WM_SIZE, 0x0, 400x100"}},
+        {"move and size: WM_MOVE before WM_SIZE",
+         1,
+         2,
+         3,
+         4,
+         SWP_NOZORDER,
+         {"WM_WINDOWPOSCHANGING", "WM_WINDOWPOSCHANGED", "WM_MOVE, 0x0, (1,2)",
+          "WM_SIZE, 0x0, 3x4"}},
+        {"NOSENDCHANGING suppresses the changing message",
+         30,
+         40,
+         0,
+         0,
+         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING,
+         {"WM_WINDOWPOSCHANGED", "WM_MOVE, 0x0, (30,40)"}},
+        {"no change: only the changing message",
+         10,
+         20,
+         0,
+         0,
+         SWP_NOSIZE | SWP_NOZORDER,
+         {"WM_WINDOWPOSCHANGING"}},
+        {"show: changed without move or size",
+         0,
+         0,
+         0,
+         0,
+         SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW,
+         {"WM_WINDOWPOSCHANGING", "WM_WINDOWPOSCHANGED"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rule);
+        HWND window = Create(WS_POPUP);
+        size_t mark = SimCallMark();
+        EXPECT_TRUE(SetWindowPos(window, nullptr, row.x, row.y, row.cx, row.cy, row.flags));
+        // Rows name the messages; the window and the WINDOWPOS pointer are the same in all.
+        std::vector<std::string> expected;
+        for (const std::string& message : row.messages) {
+            bool position = message.rfind("WM_WINDOWPOS", 0) == 0;
+            expected.push_back(SimHandleName(window) + ", " + message +
+                               (position ? ", 0x0, ptr" : ""));
+        }
+        EXPECT_EQ(SimDiffCalls(MessagesSince(mark), expected), "");
+        if (row.flags & SWP_SHOWWINDOW)
+            EXPECT_TRUE(IsWindowVisible(window));
+        DestroyWindow(window);
+    }
+}
+
+TEST_F(SimDesktopTest, ShowWindowReturnsPreviousVisibility) {
+    HWND window = Create(WS_POPUP);
+    size_t mark = SimCallMark();
+    EXPECT_FALSE(ShowWindow(window, SW_HIDE));
+    EXPECT_TRUE(MessagesSince(mark).empty()) << "hiding a hidden window sends nothing";
+    EXPECT_FALSE(ShowWindow(window, SW_SHOW));
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(MessagesSince(mark)[0], "hwnd#1, WM_SHOWWINDOW, 0x1, 0x0");
+    EXPECT_TRUE(ShowWindow(window, SW_HIDE));
+    EXPECT_FALSE(IsWindowVisible(window));
+}
+
+TEST_F(SimDesktopTest, ClassesWindowDataAndDefaultProcedure) {
+    WNDCLASSEXA duplicate = {};
+    duplicate.cbSize = sizeof duplicate;
+    duplicate.lpfnWndProc = DefWindowProcA;
+    duplicate.hInstance = TestInstance();
+    duplicate.lpszClassName = "TESTWINDOW";
+    EXPECT_EQ(RegisterClassExA(&duplicate), 0) << "names are case-insensitive per instance";
+    duplicate.hInstance = reinterpret_cast<HINSTANCE>(0x500000);
+    EXPECT_NE(RegisterClassExA(&duplicate), 0) << "another instance may use the name";
+
+    // Superclass: read, rename, register anew.
+    WNDCLASSEXA super = {};
+    ASSERT_TRUE(GetClassInfoExA(TestInstance(), "testwindow", &super));
+    EXPECT_EQ(super.lpfnWndProc, &ScriptedProc);
+    EXPECT_EQ(super.cbWndExtra, 16);
+    super.lpszClassName = "TestSuper";
+    ASSERT_NE(RegisterClassExA(&super), 0);
+    EXPECT_FALSE(GetClassInfoExA(TestInstance(), "Missing", &super));
+
+    HWND window = CreateWindowExA(0, "TestSuper", "Title", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  TestInstance(), nullptr);
+    ASSERT_NE(window, nullptr);
+    char text[16] = {};
+    EXPECT_EQ(GetWindowTextA(window, text, sizeof text), 5) << "WM_NCCREATE stored the name";
+    EXPECT_STREQ(text, "Title");
+    EXPECT_TRUE(SetWindowTextA(window, "A longer caption"));
+    EXPECT_EQ(GetWindowTextA(window, text, 5), 4) << "truncated to the buffer";
+    EXPECT_STREQ(text, "A lo");
+
+    HICON first = reinterpret_cast<HICON>(0x111);
+    HICON second = reinterpret_cast<HICON>(0x222);
+    EXPECT_EQ(SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(first)), 0);
+    EXPECT_EQ(SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(second)),
+              reinterpret_cast<LRESULT>(first));
+    EXPECT_EQ(SendMessageA(window, WM_GETICON, ICON_BIG, 0), 0);
+
+    LONG_PTR pointer = reinterpret_cast<LONG_PTR>(&super);
+    EXPECT_EQ(SetWindowLongPtrA(window, 8, pointer), 0);
+    EXPECT_EQ(GetWindowLongPtrA(window, 8), pointer);
+    EXPECT_EQ(GetWindowLongPtrA(window, 9), 0) << "past the 16 extra bytes";
+    ASSERT_EQ(SimFaults().size(), 1u);
+    SimClearFaults();
+
+    // Subclassing through GWLP_WNDPROC.
+    static WNDPROC original = nullptr;
+    static int subclassCalls = 0;
+    subclassCalls = 0;
+    original = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        window, GWLP_WNDPROC,
+        reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+            ++subclassCalls;
+            return CallWindowProcA(original, w, m, wp, lp);
+        })));
+    EXPECT_EQ(original, &ScriptedProc);
+    EXPECT_EQ(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0), 16);
+    EXPECT_EQ(subclassCalls, 1);
+
+    UINT message = RegisterWindowMessageA("WM_SOMETHING");
+    EXPECT_GE(message, 0xC000u);
+    EXPECT_EQ(RegisterWindowMessageA("wm_something"), message);
+    EXPECT_NE(RegisterWindowMessageA("WM_OTHER"), message);
+}
+
+TEST_F(SimDesktopTest, DestroyWindowTearsDownChildrenAndState) {
+    HWND parent = Create(WS_POPUP);
+    HWND child = Create(WS_CHILD, 0, 0, 0, 5, 5, parent);
+    SetTimer(parent, 1, 40, nullptr);
+    SetWindowRgn(parent, CreateRectRgn(0, 0, 5, 5), FALSE);
+    size_t mark = SimCallMark();
+    EXPECT_TRUE(DestroyWindow(parent));
+    std::vector<std::string> expected = {
+        "hwnd#1, WM_DESTROY, 0x0, 0x0",
+        "hwnd#2, WM_DESTROY, 0x0, 0x0",
+        "hwnd#2, WM_NCDESTROY, 0x0, 0x0",
+        "hwnd#1, WM_NCDESTROY, 0x0, 0x0",
+    };
+    EXPECT_EQ(SimDiffCalls(MessagesSince(mark), expected), "");
+    EXPECT_FALSE(IsWindow(parent));
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_EQ(SendMessageA(parent, WM_GETTEXTLENGTH, 0, 0), 0);
+    EXPECT_TRUE(SimTimers().empty());
+    EXPECT_EQ(SimLiveRegionCount(), 0u) << "the window's region goes with it";
+    EXPECT_FALSE(DestroyWindow(parent));
+}
+
+TEST_F(SimDesktopTest, MessageLoopOrderTimersAndScript) {
+    g_script.quitOnClose = true;
+    HWND window = Create(WS_POPUP);
+    EXPECT_EQ(SetTimer(window, 1, 40, nullptr), 1u);
+    // Re-setting the timer at 50 restarts its period: ticks at 40, 90, 130.
+    SimAt(50, [window] { SetTimer(window, 1, 40, nullptr); });
+    SimAt(95, [window] { PostMessageA(window, WM_USER, 7, 0); });
+    SimCloseAt(140, window);
+    std::vector<UINT> seen;
+    g_script.onMessage = [&seen](HWND, UINT message) {
+        if (message == WM_USER || message == WM_TIMER)
+            seen.push_back(message);
+    };
+    SimRunMessageLoop();
+    EXPECT_EQ(g_script.tickTimes, (std::vector<DWORD>{40, 90, 130}));
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_TIMER, WM_TIMER, WM_USER, WM_TIMER}));
+    EXPECT_EQ(SimNow(), 140u);
+    EXPECT_EQ(SimQuitCode(), 0);
+    EXPECT_FALSE(SimRanDry());
+    EXPECT_TRUE(SimFaults().empty());
+}
+
+TEST_F(SimDesktopTest, RunEndsWhenDryOrPastTheGuard) {
+    MSG msg = {};
+    EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_TRUE(SimRanDry());
+    EXPECT_TRUE(SimFaults().empty());
+
+    SimResetDesktop();
+    SimSetTimeGuard(1000);
+    static int procTicks = 0;
+    procTicks = 0;
+    SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) { ++procTicks; });
+    SimRunMessageLoop();
+    EXPECT_EQ(procTicks, 10) << "thread timer ticks reach their procedure";
+    EXPECT_TRUE(SimTimeGuardTripped());
+    EXPECT_EQ(SimFaults().size(), 1u);
+}
+
+TEST_F(SimDesktopTest, MessageBoxRunsAModalLoop) {
+    HWND window = Create(WS_POPUP);
+    SetTimer(window, 1, 40, nullptr);
+    SimDismissMessageBoxAt(100, IDOK);
+    SimAt(60, [] {
+        EXPECT_TRUE(SimMessageBoxUp());
+        EXPECT_EQ(SimMessageBoxText(), "Trying");
+    });
+    EXPECT_EQ(MessageBoxA(nullptr, "Trying", "!", MB_OK), IDOK);
+    EXPECT_EQ(SimNow(), 100u);
+    EXPECT_EQ(g_script.tickTimes, (std::vector<DWORD>{40, 80})) << "ticks go on under the box";
+    EXPECT_FALSE(SimMessageBoxUp());
+    ASSERT_EQ(SimMessageBoxes().size(), 1u);
+    EXPECT_EQ(SimMessageBoxes()[0].caption, "!");
+    EXPECT_EQ(SimMessageBoxes()[0].closedAt, 100u);
+}
+
+TEST_F(SimDesktopTest, QuitUnderTheBoxEndsItAndReachesTheOuterLoop) {
+    SimAt(30, [] { PostQuitMessage(3); });
+    EXPECT_EQ(MessageBoxA(nullptr, "text", nullptr, MB_OK), 0);
+    EXPECT_EQ(SimMessageBoxes()[0].caption, "Error");
+    MSG msg = {};
+    EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(msg.wParam, 3u);
+    EXPECT_FALSE(SimRanDry());
+}
+
+TEST_F(SimDesktopTest, NestedBoxesCloseInnermostFirst) {
+    HWND window = Create(WS_POPUP);
+    SetTimer(window, 1, 40, nullptr);
+    int innerResult = -1;
+    g_script.onMessage = [&innerResult](HWND w, UINT message) {
+        if (message == WM_TIMER && SimNow() == 40) {
+            KillTimer(w, 1);
+            innerResult = MessageBoxA(w, "inner", "", MB_OK);
+        }
+    };
+    SimDismissMessageBoxAt(50, IDCANCEL);
+    SimDismissMessageBoxAt(70, IDOK);
+    EXPECT_EQ(MessageBoxA(nullptr, "outer", "", MB_OK), IDOK);
+    EXPECT_EQ(innerResult, IDCANCEL);
+    EXPECT_EQ(SimMessageBoxes()[1].closedAt, 50u);
+    EXPECT_EQ(SimMessageBoxes()[0].closedAt, 70u);
+
+    SimSetMessageBoxPolicy(25, IDOK);
+    EXPECT_EQ(MessageBoxA(nullptr, "policy", "", MB_OK), IDOK);
+    EXPECT_EQ(SimNow(), 95u);
+    SimDismissMessageBox(IDOK);
+    EXPECT_EQ(SimFaults().size(), 1u) << "dismissing with no box up is a fault";
+}
+
+TEST_F(SimDesktopTest, WindowOwnsItsRegion) {
+    HWND window = Create(WS_POPUP);
+    HRGN first = CreateRectRgn(0, 0, 300, 109);
+    HRGN second = CreateRectRgn(0, 0, 300, 118);
+    EXPECT_EQ(SimProgramRegionCount(), 2u);
+    EXPECT_NE(SetWindowRgn(window, first, TRUE), 0);
+    RECT box = {};
+    EXPECT_EQ(GetWindowRgnBox(window, &box), SIMPLEREGION);
+    EXPECT_EQ(box.bottom, 109);
+
+    EXPECT_FALSE(DeleteObject(first)) << "the window owns it";
+    ASSERT_EQ(SimFaults().size(), 1u);
+    EXPECT_NE(SimFaults()[0].find("belongs to hwnd#1"), std::string::npos);
+
+    EXPECT_NE(SetWindowRgn(window, second, TRUE), 0);
+    EXPECT_EQ(SimLiveRegionCount(), 1u) << "the replaced region was freed by the system";
+    EXPECT_FALSE(DeleteObject(first));
+    EXPECT_EQ(SimFaults().size(), 2u) << "a freed handle used again";
+
+    EXPECT_NE(SetWindowRgn(window, nullptr, FALSE), 0);
+    EXPECT_EQ(GetWindowRgnBox(window, &box), ERROR);
+    EXPECT_EQ(SimLiveRegionCount(), 0u);
+
+    HRGN own = CreateRectRgn(5, 5, 1, 1);
+    EXPECT_TRUE(DeleteObject(own));
+    EXPECT_EQ(SimLiveRegionCount(), 0u);
+}
+
+TEST_F(SimDesktopTest, FocusMovesWithItsMessages) {
+    HWND first = Create(WS_POPUP);
+    HWND second = Create(WS_POPUP);
+    EXPECT_EQ(SetFocus(first), nullptr);
+    size_t mark = SimCallMark();
+    EXPECT_EQ(SetFocus(second), first);
+    std::vector<std::string> expected = {"hwnd#1, WM_KILLFOCUS, " + HexOf(second) + ", 0x0",
+                                         "hwnd#2, WM_SETFOCUS, " + HexOf(first) + ", 0x0"};
+    EXPECT_EQ(SimDiffCalls(MessagesSince(mark), expected), "");
+    EXPECT_EQ(GetFocus(), second);
+    DestroyWindow(second);
+    EXPECT_EQ(GetFocus(), nullptr);
+}
+
+} // namespace
