@@ -32,6 +32,7 @@ void SimBrowserClearTitleOverride();
 // One VARIANT as the control received it: its type and, for the types the
 // program passes, its value. Text is narrowed to ASCII, other characters as '?'.
 struct SimVariantRecord {
+    bool nullPointer = false; // the VARIANT* itself was null
     VARTYPE vt = VT_EMPTY;
     LONG intValue = 0;
     std::string text;

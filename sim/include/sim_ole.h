@@ -146,8 +146,8 @@ struct IOleObject : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE SetHostNames(LPCOLESTR containerApp,
                                                    LPCOLESTR containerObject) = 0;
     virtual HRESULT STDMETHODCALLTYPE Close(DWORD saveOption) = 0;
-    virtual HRESULT STDMETHODCALLTYPE DoVerb(LONG verb, LPMSG msg, IOleClientSite* site,
-                                             LONG index, HWND parent, LPCRECT position) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DoVerb(LONG verb, LPMSG msg, IOleClientSite* site, LONG index,
+                                             HWND parent, LPCRECT position) = 0;
 };
 
 struct IOleInPlaceObject : public IOleWindow {
@@ -173,14 +173,15 @@ struct IPersistStreamInit : public IUnknown {
 struct IConnectionPoint;
 
 struct IConnectionPointContainer : public IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID iid,
-                                                          IConnectionPoint** point) = 0;
+    virtual HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID iid, IConnectionPoint** point) = 0;
 };
 
 struct IConnectionPoint : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Advise(IUnknown* sink, DWORD* cookie) = 0;
     virtual HRESULT STDMETHODCALLTYPE Unadvise(DWORD cookie) = 0;
 };
+
+#define CONNECT_E_CANNOTCONNECT ((HRESULT)0x80040202L)
 
 extern const IID IID_IOleWindow;
 extern const IID IID_IOleClientSite;

@@ -1,0 +1,334 @@
+// The scripted browser control's loading: Navigate and Refresh plan a load,
+// and each step of it fires one DWebBrowserEvents2 event on a later turn of
+// the message loop, through a message posted to the control's own window.
+// Nothing fires from inside Navigate or Refresh themselves.
+#include "browser_control_objects.h"
+#include "call_log.h"
+#include "sim_kernel_control.h"
+
+#include <cstring>
+
+namespace {
+
+// The events a real control fires for a page, for a page that cannot be
+// found, and for a refresh of the page on show.
+const std::vector<DISPID> kPageSteps = {DISPID_BEFORENAVIGATE2,    DISPID_DOWNLOADBEGIN,
+                                        DISPID_COMMANDSTATECHANGE, DISPID_STATUSTEXTCHANGE,
+                                        DISPID_DOWNLOADCOMPLETE,   DISPID_NAVIGATECOMPLETE2,
+                                        DISPID_TITLECHANGE,        DISPID_DOCUMENTCOMPLETE};
+const std::vector<DISPID> kMissingSteps = {DISPID_BEFORENAVIGATE2,    DISPID_DOWNLOADBEGIN,
+                                           DISPID_COMMANDSTATECHANGE, DISPID_STATUSTEXTCHANGE,
+                                           DISPID_DOWNLOADCOMPLETE,   DISPID_NAVIGATEERROR};
+const std::vector<DISPID> kRefreshSteps = {DISPID_DOWNLOADBEGIN, DISPID_DOWNLOADCOMPLETE};
+
+VARIANT MakeVariant(VARTYPE vt) {
+    VARIANT variant;
+    memset(&variant, 0, sizeof variant);
+    variant.vt = vt;
+    return variant;
+}
+
+VARIANT ByRef(VARIANT* target) {
+    VARIANT variant = MakeVariant(VT_BYREF | VT_VARIANT);
+    variant.pvarVal = target;
+    return variant;
+}
+
+SimVariantRecord RecordVariant(const VARIANT* variant) {
+    SimVariantRecord record;
+    if (!variant) {
+        record.nullPointer = true;
+        return record;
+    }
+    record.vt = variant->vt;
+    if (variant->vt == VT_I4 || variant->vt == VT_INT || variant->vt == VT_UI4)
+        record.intValue = variant->lVal;
+    else if (variant->vt == VT_I2)
+        record.intValue = variant->iVal;
+    else if (variant->vt == VT_BOOL)
+        record.intValue = variant->boolVal;
+    else if (variant->vt == VT_BSTR)
+        record.text = NarrowForRecord(variant->bstrVal);
+    return record;
+}
+
+std::string VariantLogText(const SimVariantRecord& record) {
+    char text[64];
+    if (record.nullPointer)
+        return "NULL";
+    if (record.vt == VT_EMPTY)
+        return "VT_EMPTY";
+    if (record.vt == VT_BSTR)
+        return "VT_BSTR \"" + record.text + "\"";
+    snprintf(text, sizeof text, "vt %u value %d", static_cast<unsigned>(record.vt),
+             static_cast<int>(record.intValue));
+    return text;
+}
+
+// The url as the file table names it: converted to the ANSI code page.
+std::string UrlToAnsi(BSTR url) {
+    if (!url || !url[0])
+        return std::string();
+    int size = WideCharToMultiByte(CP_ACP, 0, url, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        return std::string();
+    std::vector<char> buffer(static_cast<size_t>(size));
+    if (WideCharToMultiByte(CP_ACP, 0, url, -1, buffer.data(), size, nullptr, nullptr) <= 0)
+        return std::string();
+    return std::string(buffer.data());
+}
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
+
+// Position of the ASCII tag text in page, without regard to case; npos if absent.
+size_t FindTag(const std::string& page, const char* tag, size_t from) {
+    size_t length = strlen(tag);
+    for (size_t i = from; i + length <= page.size(); ++i) {
+        bool match = true;
+        for (size_t j = 0; j < length && match; ++j) {
+            char c = page[i + j];
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+            match = c == tag[j];
+        }
+        if (match)
+            return i;
+    }
+    return std::string::npos;
+}
+
+// The text of the page's <title> element, trimmed; empty when it has none.
+// Entities and markup inside the title are left as they are.
+std::string PageTitle(const std::string& page) {
+    size_t open = FindTag(page, "<title", 0);
+    if (open == std::string::npos)
+        return std::string();
+    size_t start = page.find('>', open);
+    if (start == std::string::npos)
+        return std::string();
+    ++start;
+    size_t end = FindTag(page, "</title", start);
+    if (end == std::string::npos)
+        return std::string();
+    while (start < end && IsSpace(page[start]))
+        ++start;
+    while (end > start && IsSpace(page[end - 1]))
+        --end;
+    return page.substr(start, end - start);
+}
+
+std::u16string Widen(const std::string& text) {
+    if (text.empty())
+        return std::u16string();
+    int length = static_cast<int>(text.size());
+    int size = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
+    if (size <= 0)
+        return std::u16string();
+    std::u16string wide(static_cast<size_t>(size), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), length, &wide[0], size);
+    return wide;
+}
+
+BSTR AllocText(const std::u16string& text) {
+    return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+}
+
+} // namespace
+
+HRESULT BrowserControl::Navigate(BSTR url, VARIANT* flags, VARIANT* targetFrameName,
+                                 VARIANT* postData, VARIANT* headers) {
+    SimNavigateRecord navigation;
+    navigation.urlNull = url == nullptr;
+    navigation.flags = RecordVariant(flags);
+    navigation.targetFrame = RecordVariant(targetFrameName);
+    navigation.postData = RecordVariant(postData);
+    navigation.headers = RecordVariant(headers);
+    std::string path = UrlToAnsi(url);
+    navigation.url = path;
+    Record().navigations.push_back(navigation);
+    SimLog("IWebBrowser2::Navigate(%s, %s, %s, %s, %s)",
+           url ? ("\"" + path + "\"").c_str() : "NULL", VariantLogText(navigation.flags).c_str(),
+           VariantLogText(navigation.targetFrame).c_str(),
+           VariantLogText(navigation.postData).c_str(), VariantLogText(navigation.headers).c_str());
+    if (!initialized_)
+        return E_UNEXPECTED;
+
+    url_ = url ? std::u16string(url) : std::u16string();
+    navigateFlags_ = (flags && flags->vt == VT_I4) ? flags->lVal : 0;
+    std::string page;
+    if (!path.empty() && SimIsFolder(path.c_str())) {
+        // A folder shows as a listing without a title of its own.
+        title_ = url_;
+        StartLoad(kPageSteps);
+    } else if (!path.empty() && SimReadFile(path.c_str(), &page)) {
+        std::string title = PageTitle(page);
+        title_ = title.empty() ? url_ : Widen(title);
+        StartLoad(kPageSteps);
+    } else {
+        StartLoad(kMissingSteps);
+    }
+    return S_OK;
+}
+
+HRESULT BrowserControl::Refresh() {
+    SimLog("IWebBrowser2::Refresh()");
+    ++Record().refreshCalls;
+    // A load in progress already fetches the page; with nothing shown there is
+    // nothing to reload.
+    if (nextStep_ < steps_.size() || !document_)
+        return S_OK;
+    StartLoad(kRefreshSteps);
+    return S_OK;
+}
+
+void BrowserControl::StartLoad(const std::vector<DISPID>& steps) {
+    ++generation_;
+    steps_ = steps;
+    nextStep_ = 0;
+    PostMessageA(LoadWindow(), kLoadStepMessage, generation_, 0);
+}
+
+void BrowserControl::OnLoadStep(WPARAM generation) {
+    if (generation != generation_ || nextStep_ >= steps_.size())
+        return;
+    AddRef();
+    DISPID dispid = steps_[nextStep_++];
+    FireStep(dispid);
+    if (generation == generation_ && nextStep_ < steps_.size())
+        PostMessageA(LoadWindow(), kLoadStepMessage, generation_, 0);
+    Release();
+}
+
+void BrowserControl::FireStep(DISPID dispid) {
+    switch (dispid) {
+    case DISPID_BEFORENAVIGATE2:
+        if (FireBeforeNavigate()) {
+            steps_.clear();
+            nextStep_ = 0;
+        }
+        return;
+    case DISPID_COMMANDSTATECHANGE: {
+        VARIANT args[2] = {MakeVariant(VT_BOOL), MakeVariant(VT_I4)};
+        args[0].boolVal = VARIANT_TRUE;
+        args[1].lVal = CSC_UPDATECOMMANDS;
+        Fire(dispid, args, 2);
+        return;
+    }
+    case DISPID_STATUSTEXTCHANGE:
+        FireText(dispid, &url_);
+        return;
+    case DISPID_NAVIGATECOMPLETE2:
+        ReplaceDocument(new BrowserDocument());
+        FireUrlEvent(dispid);
+        return;
+    case DISPID_TITLECHANGE: {
+        const BrowserSimState& state = BrowserState();
+        if (!state.titleOverride) {
+            FireText(dispid, &title_);
+            return;
+        }
+        FireText(dispid, state.titleOverrideNull ? nullptr : &state.titleOverrideText);
+        return;
+    }
+    case DISPID_DOCUMENTCOMPLETE:
+        FireUrlEvent(dispid);
+        return;
+    case DISPID_NAVIGATEERROR:
+        ReplaceDocument(nullptr);
+        FireNavigateError();
+        return;
+    default:
+        Fire(dispid, nullptr, 0);
+        return;
+    }
+}
+
+// BeforeNavigate2(pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel).
+// True when a sink cancelled the navigation.
+bool BrowserControl::FireBeforeNavigate() {
+    VARIANT url = MakeVariant(VT_BSTR);
+    url.bstrVal = AllocText(url_);
+    VARIANT flags = MakeVariant(VT_I4);
+    flags.lVal = navigateFlags_;
+    VARIANT targetFrame = MakeVariant(VT_BSTR);
+    VARIANT postData = MakeVariant(VT_EMPTY);
+    VARIANT headers = MakeVariant(VT_BSTR);
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+
+    VARIANT args[7] = {MakeVariant(VT_BYREF | VT_BOOL),
+                       ByRef(&headers),
+                       ByRef(&postData),
+                       ByRef(&targetFrame),
+                       ByRef(&flags),
+                       ByRef(&url),
+                       MakeVariant(VT_DISPATCH)};
+    args[0].pboolVal = &cancel;
+    args[6].pdispVal = static_cast<IWebBrowser2*>(this);
+    Fire(DISPID_BEFORENAVIGATE2, args, 7);
+    SysFreeString(url.bstrVal);
+    return cancel != VARIANT_FALSE;
+}
+
+// NavigateComplete2 and DocumentComplete: (pDisp, URL).
+void BrowserControl::FireUrlEvent(DISPID dispid) {
+    VARIANT url = MakeVariant(VT_BSTR);
+    url.bstrVal = AllocText(url_);
+    VARIANT args[2] = {ByRef(&url), MakeVariant(VT_DISPATCH)};
+    args[1].pdispVal = static_cast<IWebBrowser2*>(this);
+    Fire(dispid, args, 2);
+    SysFreeString(url.bstrVal);
+}
+
+// NavigateError(pDisp, URL, TargetFrameName, StatusCode, Cancel).
+void BrowserControl::FireNavigateError() {
+    VARIANT url = MakeVariant(VT_BSTR);
+    url.bstrVal = AllocText(url_);
+    VARIANT targetFrame = MakeVariant(VT_BSTR);
+    VARIANT status = MakeVariant(VT_I4);
+    status.lVal = INET_E_RESOURCE_NOT_FOUND;
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    VARIANT args[5] = {MakeVariant(VT_BYREF | VT_BOOL), ByRef(&status), ByRef(&targetFrame),
+                       ByRef(&url), MakeVariant(VT_DISPATCH)};
+    args[0].pboolVal = &cancel;
+    args[4].pdispVal = static_cast<IWebBrowser2*>(this);
+    Fire(DISPID_NAVIGATEERROR, args, 5);
+    SysFreeString(url.bstrVal);
+}
+
+// StatusTextChange and TitleChange: (Text); a null text passes a null BSTR.
+void BrowserControl::FireText(DISPID dispid, const std::u16string* text) {
+    VARIANT args[1] = {MakeVariant(VT_BSTR)};
+    args[0].bstrVal = text ? AllocText(*text) : nullptr;
+    Fire(dispid, args, 1);
+    SysFreeString(args[0].bstrVal);
+}
+
+void BrowserControl::Fire(DISPID dispid, VARIANT* args, UINT count) {
+    SimEventRecord event;
+    event.dispid = dispid;
+    for (UINT i = 0; i < count; ++i)
+        event.types.push_back(args[i].vt);
+    bool hasText = (dispid == DISPID_TITLECHANGE || dispid == DISPID_STATUSTEXTCHANGE) &&
+                   count >= 1 && args[0].vt == VT_BSTR;
+    if (hasText) {
+        event.textNull = args[0].bstrVal == nullptr;
+        event.text = NarrowForRecord(args[0].bstrVal);
+    }
+    std::vector<IDispatch*> sinks = connectionPoint_->TakeSinks();
+    event.sinks = static_cast<int>(sinks.size());
+    if (IsCurrent())
+        BrowserState().events.push_back(event);
+    SimLog("DWebBrowserEvents2::Invoke(%d, %u args) to %d sinks", static_cast<int>(dispid), count,
+           event.sinks);
+
+    AddRef();
+    for (IDispatch* sink : sinks) {
+        DISPPARAMS params = {args, nullptr, count, 0};
+        sink->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr,
+                     nullptr, nullptr);
+        sink->Release();
+    }
+    Release();
+}

@@ -1,0 +1,229 @@
+// The objects of the scripted browser control and the state they share with
+// the test-facing API: the control, its connection point, its document and
+// the document's body.
+#pragma once
+
+#include "sim_browser_control.h"
+#include "win32_system.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class BrowserControl;
+class BrowserConnectionPoint;
+class BrowserDocument;
+class BrowserBody;
+
+// Switches, records and the current objects, reset by SimResetCom.
+struct BrowserSimState {
+    bool missing = false;
+    bool refuseAdvise = false;
+    bool noBody = false;
+    bool titleOverride = false;
+    bool titleOverrideNull = false;
+    std::u16string titleOverrideText;
+    SimBrowserRecord record;
+    SimBrowserRefs freed;
+    std::vector<SimEventRecord> events;
+    BrowserControl* control = nullptr;
+    BrowserConnectionPoint* connectionPoint = nullptr;
+    BrowserDocument* document = nullptr;
+    BrowserBody* body = nullptr;
+};
+BrowserSimState& BrowserState();
+// Where an abandoned control writes what it would record.
+SimBrowserRecord& SimDiscardedBrowserRecord();
+
+// Posted to the control's own window for each step of a load.
+const UINT kLoadStepMessage = WM_USER + 0x5EB;
+
+// Text narrowed to ASCII for records and the log; other characters as '?'.
+std::string NarrowForRecord(const WCHAR* text);
+
+// The connection point for DWebBrowserEvents2. The control holds one
+// reference; each connected sink is held as the IDispatch it answered.
+class BrowserConnectionPoint final : public IConnectionPoint {
+  public:
+    BrowserConnectionPoint();
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT STDMETHODCALLTYPE Advise(IUnknown* sink, DWORD* cookie) override;
+    HRESULT STDMETHODCALLTYPE Unadvise(DWORD cookie) override;
+
+    ULONG RefCount() const { return refs_; }
+    // The connected sinks, each with a reference added for the caller.
+    std::vector<IDispatch*> TakeSinks();
+    // Drops every sink; the control calls this as it is freed.
+    void DisconnectAll();
+
+  private:
+    ~BrowserConnectionPoint();
+    void RecordSinkCount();
+
+    ULONG refs_ = 1;
+    DWORD nextCookie_ = 1;
+    std::vector<std::pair<DWORD, IDispatch*>> sinks_;
+};
+
+// The element the document gives as its body.
+class BrowserBody final : public IHTMLElement, public IHTMLBodyElement {
+  public:
+    BrowserBody();
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale,
+                                            DISPID* ids) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID iid, LCID locale, WORD flags,
+                                     DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                                     UINT* argumentError) override;
+    HRESULT STDMETHODCALLTYPE put_scroll(BSTR value) override;
+    HRESULT STDMETHODCALLTYPE get_scroll(BSTR* value) override;
+
+    ULONG RefCount() const { return refs_; }
+
+  private:
+    ~BrowserBody();
+
+    ULONG refs_ = 1;
+    bool scrollSet_ = false;
+    std::u16string scroll_;
+};
+
+// The loaded page. The control holds one reference while it is its document.
+class BrowserDocument final : public IHTMLDocument2 {
+  public:
+    BrowserDocument();
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale,
+                                            DISPID* ids) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID iid, LCID locale, WORD flags,
+                                     DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                                     UINT* argumentError) override;
+    HRESULT STDMETHODCALLTYPE get_body(IHTMLElement** body) override;
+
+    ULONG RefCount() const { return refs_; }
+
+  private:
+    ~BrowserDocument();
+
+    ULONG refs_ = 1;
+    BrowserBody* body_ = nullptr;
+};
+
+// The control: one object with one reference count behind all its interfaces.
+class BrowserControl final : public IOleObject,
+                             public IOleInPlaceObject,
+                             public IOleInPlaceActiveObject,
+                             public IPersistStreamInit,
+                             public IConnectionPointContainer,
+                             public IWebBrowser2 {
+  public:
+    BrowserControl();
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    // IOleObject
+    HRESULT STDMETHODCALLTYPE SetClientSite(IOleClientSite* site) override;
+    HRESULT STDMETHODCALLTYPE GetClientSite(IOleClientSite** site) override;
+    HRESULT STDMETHODCALLTYPE SetHostNames(LPCOLESTR containerApp,
+                                           LPCOLESTR containerObject) override;
+    HRESULT STDMETHODCALLTYPE Close(DWORD saveOption) override;
+    HRESULT STDMETHODCALLTYPE DoVerb(LONG verb, LPMSG msg, IOleClientSite* site, LONG index,
+                                     HWND parent, LPCRECT position) override;
+    // IOleWindow, shared by the in-place object and the active object
+    HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override;
+    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL enterMode) override;
+    // IOleInPlaceObject
+    HRESULT STDMETHODCALLTYPE InPlaceDeactivate() override;
+    HRESULT STDMETHODCALLTYPE UIDeactivate() override;
+    HRESULT STDMETHODCALLTYPE SetObjectRects(LPCRECT position, LPCRECT clip) override;
+    HRESULT STDMETHODCALLTYPE ReactivateAndUndo() override;
+    // IOleInPlaceActiveObject
+    HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG msg) override;
+    HRESULT STDMETHODCALLTYPE OnFrameWindowActivate(BOOL activate) override;
+    HRESULT STDMETHODCALLTYPE OnDocWindowActivate(BOOL activate) override;
+    HRESULT STDMETHODCALLTYPE ResizeBorder(LPCRECT border, IOleInPlaceUIWindow* window,
+                                           BOOL frameWindow) override;
+    HRESULT STDMETHODCALLTYPE EnableModeless(BOOL enable) override;
+    // IPersistStreamInit
+    HRESULT STDMETHODCALLTYPE InitNew() override;
+    // IConnectionPointContainer
+    HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
+    // IDispatch (through IWebBrowser2)
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale,
+                                            DISPID* ids) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID iid, LCID locale, WORD flags,
+                                     DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                                     UINT* argumentError) override;
+    // IWebBrowser2
+    HRESULT STDMETHODCALLTYPE Navigate(BSTR url, VARIANT* flags, VARIANT* targetFrameName,
+                                       VARIANT* postData, VARIANT* headers) override;
+    HRESULT STDMETHODCALLTYPE Refresh() override;
+    HRESULT STDMETHODCALLTYPE get_Document(IDispatch** document) override;
+    HRESULT STDMETHODCALLTYPE get_Visible(VARIANT_BOOL* visible) override;
+    HRESULT STDMETHODCALLTYPE put_Visible(VARIANT_BOOL visible) override;
+
+    ULONG RefCount() const { return refs_; }
+    // One step of the current load, posted to the control's window.
+    void OnLoadStep(WPARAM generation);
+    // Fires one event now; args as in DISPPARAMS, last parameter first.
+    void Fire(DISPID dispid, VARIANT* args, UINT count);
+
+  private:
+    ~BrowserControl();
+
+    SimBrowserRecord& Record();
+    bool IsCurrent() const { return BrowserState().control == this; }
+    IOleClientSite* ActivationSite(IOleClientSite* passed) const;
+    HRESULT InPlaceActivate(IOleClientSite* site, HWND parent);
+    HRESULT UIActivate(IOleClientSite* site, HWND parent);
+    void ReadAmbientLocale(IOleClientSite* site);
+    void ReadHostInfo(IOleClientSite* site);
+    HWND LoadWindow();
+    void StartLoad(const std::vector<DISPID>& steps);
+    void FireStep(DISPID dispid);
+    bool FireBeforeNavigate();
+    void FireUrlEvent(DISPID dispid);
+    void FireNavigateError();
+    void FireText(DISPID dispid, const std::u16string* text);
+    void ReplaceDocument(BrowserDocument* document);
+    void ReleaseInPlaceObjects();
+
+    ULONG refs_ = 1;
+    IOleClientSite* site_ = nullptr;
+    IOleInPlaceSite* inPlaceSite_ = nullptr;
+    IOleInPlaceFrame* frame_ = nullptr;
+    IOleInPlaceUIWindow* documentWindow_ = nullptr;
+    HWND window_ = nullptr; // the in-place window
+    HWND holder_ = nullptr; // a hidden window that carries a load while not in place
+    bool initialized_ = false;
+    bool inPlaceActive_ = false;
+    bool uiActive_ = false;
+    VARIANT_BOOL visible_ = VARIANT_TRUE;
+    BrowserConnectionPoint* connectionPoint_ = nullptr;
+    BrowserDocument* document_ = nullptr;
+
+    // The current load: its steps, the next one, and what it loads.
+    WPARAM generation_ = 0;
+    std::vector<DISPID> steps_;
+    size_t nextStep_ = 0;
+    std::u16string url_;
+    LONG navigateFlags_ = 0;
+    std::u16string title_;
+};
