@@ -22,3 +22,31 @@ if(CORVALE_SCENARIO_TESTS)
     target_link_libraries(corvale_scenarios PRIVATE corvale_core corvale_sim GTest::gtest GTest::gtest_main)
     gtest_discover_tests(corvale_scenarios DISCOVERY_TIMEOUT 60)
 endif()
+
+# Heap-allocation counts (tests/alloc): a binary of its own, since it replaces
+# the allocator. It has its own copy of the program and of the simulated
+# desktop, the latter compiled with function instrumentation so the counter can
+# leave out what the simulator allocates for its own records. The sanitizers
+# bring their own allocator, so their build has no such binary.
+file(GLOB CORVALE_ALLOC_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/alloc/*.cpp)
+if(CORVALE_ALLOC_TESTS AND NOT CORVALE_SANITIZE)
+    add_library(corvale_core_counted STATIC ${CORVALE_SOURCES})
+    target_include_directories(corvale_core_counted PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform)
+    add_library(corvale_sim_traced STATIC ${CORVALE_SIM_SOURCES})
+    target_include_directories(corvale_sim_traced PUBLIC ${CMAKE_SOURCE_DIR}/sim/include ${CMAKE_SOURCE_DIR}/sim)
+    target_compile_options(corvale_sim_traced PRIVATE -finstrument-functions)
+    target_link_libraries(corvale_core_counted PUBLIC corvale_sim_traced)
+    target_link_libraries(corvale_sim_traced PUBLIC corvale_core_counted)
+    add_executable(corvale_alloc_tests ${CORVALE_ALLOC_TESTS})
+    target_link_libraries(corvale_alloc_tests PRIVATE corvale_core_counted corvale_sim_traced
+                          GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(corvale_alloc_tests DISCOVERY_TIMEOUT 60)
+endif()
+
+# Benchmarks (bench/): timings of the text work, and the start-up run that the
+# instruction count is taken over. Built when Google Benchmark is installed.
+find_package(benchmark QUIET)
+if(benchmark_FOUND AND NOT CORVALE_SANITIZE AND EXISTS ${CMAKE_SOURCE_DIR}/bench/text_bench.cpp)
+    add_executable(corvale_bench ${CMAKE_SOURCE_DIR}/bench/text_bench.cpp)
+    target_link_libraries(corvale_bench PRIVATE corvale_core corvale_sim benchmark::benchmark)
+endif()
