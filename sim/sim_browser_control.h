@@ -4,6 +4,28 @@
 // Tests set it up here (missing, refusing Advise, no body, a title override),
 // fire events through it, and read what the program did to it: the calls it
 // received, the arguments it was given and the reference counts of its objects.
+//
+// How the control behaves towards its container and its sinks:
+// - SetClientSite asks the site's IDocHostUIHandler for GetHostInfo once.
+// - DoVerb(OLEIVERB_INPLACEACTIVATE) keeps the in-place site, frame and
+//   document window until InPlaceDeactivate, reads the ambient locale through
+//   the site's IDispatch if it has one, and creates a visible child window of
+//   the class "Shell Embedding" at the site's position (hidden only after
+//   put_Visible(VARIANT_FALSE)). OLEIVERB_UIACTIVATE activates in place first,
+//   then OnUIActivate, SetActiveObject on the frame and document window,
+//   IDocHostUIHandler::ShowUI, and the focus to its window.
+// - Navigate needs InitNew first (E_UNEXPECTED otherwise). The url is a path
+//   in the simulated file table. Each event fires on its own later turn of the
+//   message loop (a message posted to the control's window), never inside the
+//   call. A page or folder: 250 BeforeNavigate2, 106 DownloadBegin,
+//   105 CommandStateChange(CSC_UPDATECOMMANDS, VARIANT_TRUE), 102
+//   StatusTextChange(the url), 104 DownloadComplete, 252 NavigateComplete2
+//   (the document exists from here), 113 TitleChange(the <title> text, or the
+//   url when there is none), 259 DocumentComplete. A missing file: 250, 106,
+//   105, 102, 104, 271 NavigateError(status INET_E_RESOURCE_NOT_FOUND), and
+//   no document. A sink that sets BeforeNavigate2's cancel stops it there.
+// - Refresh with a document shown and no load going on fires 106 and 104.
+// - Every BSTR the control passes is freed after the call.
 #pragma once
 
 #include "win32_system.h"

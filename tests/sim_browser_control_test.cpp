@@ -516,6 +516,13 @@ TEST_F(BrowserControlTest, RefreshTitleOverrideAndDirectFiring) {
     ASSERT_EQ(1u, sink.events.size());
     EXPECT_EQ((std::vector<VARTYPE>{VT_BOOL, VT_I4}), sink.events[0].types);
 
+    // A sink that cancels BeforeNavigate2 stops the navigation there.
+    sink.events.clear();
+    sink.cancelNavigation = true;
+    Navigate(browser, "C:\\Apps\\plain.htm");
+    SimRunMessageLoop();
+    EXPECT_EQ((std::vector<DISPID>{250}), sink.Order());
+
     Unadvise(browser, cookie);
     Shutdown(browser);
 }
