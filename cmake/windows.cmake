@@ -9,7 +9,12 @@ enable_language(RC)
 
 # --- corvale.exe -----------------------------------------------------------------
 # The executable target itself is declared here, above the section that gives it
-# its shipped shape.
+# its shipped shape. The entry point and everything else come from corvale_core.
+add_executable(corvale WIN32 ${CMAKE_SOURCE_DIR}/res/corvale.rc)
+target_link_libraries(corvale PRIVATE corvale_core)
+# The runtime's start-up code that calls WinMain sits in a library linked after
+# corvale_core, so the entry point is asked for up front.
+target_link_options(corvale PRIVATE -Wl,--undefined=_WinMain@16)
 
 # --- the shipped shape of corvale.exe ----------------------------------------------
 # Size first: every function and data item in its own section so the linker can

@@ -1,0 +1,6 @@
+// The process-wide objects, built before WinMain runs and torn down after it
+// returns: the browser host with its event sink, then the popup's event handler.
+#pragma once
+
+#include "browser/browser_host.h"
+#include "browser/page_handlers.h"

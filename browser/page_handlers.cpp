@@ -1,0 +1,91 @@
+#include "browser/page_handlers.h"
+
+#include "app/app_state.h"
+#include "browser/browser_host.h"
+#include "popup/slide_in.h"
+#include "text/bounded_text.h"
+#include "text/launch_options.h"
+#include "platform/win32.h"
+
+namespace {
+
+const int OPTION_SIZE = 256;
+
+bool ContainsBackslash(const char* text) {
+    for (const char* p = text; *p != 0; ++p) {
+        if (*p == '\\')
+            return true;
+    }
+    return false;
+}
+
+// Page events change nothing once the popup or the host window is gone.
+bool WindowsExist() {
+    return IsWindow(AppState.popupWindow) && IsWindow(g_browserHost.m_hWnd);
+}
+
+bool ScrollBarOptionIsNo() {
+    char value[OPTION_SIZE] = {};
+    GetLaunchOption("scrollbar", value, OPTION_SIZE);
+    return IsOptionWord(value, "no");
+}
+
+} // namespace
+
+// A title that holds a backslash (a path, as the browser reports for a page
+// without a title of its own) or that merely repeats the document argument is
+// no proper title. A proper one becomes the caption and shows the popup,
+// whatever the "hidden" option says.
+void PopupEventHandler::TitleChange(const char* title) {
+    if (!WindowsExist())
+        return;
+    if (title == NULL)
+        return;
+    if (ContainsBackslash(title))
+        return;
+    // The same ASCII case folding as the option words.
+    if (IsOptionWord(title, AppState.firstArgument))
+        return;
+    BoundedCopy(AppState.captionText, title, sizeof AppState.captionText);
+    SetWindowTextA(AppState.popupWindow, AppState.captionText);
+    ShowWindow(g_browserHost.m_hWnd, SW_SHOW);
+    g_browserHost.SetVisible(true);
+    ShowWindow(AppState.popupWindow, SW_SHOW);
+}
+
+// Runs in full at every completion: one more slide step (empty once the slide
+// is over) and the timer set again, which replaces the running one.
+void PopupEventHandler::DocumentComplete(IDispatch*, VARIANT*) {
+    if (!WindowsExist())
+        return;
+    if (AppState.animateOption[0] != 0) {
+        SlideStep();
+        SetTimer(AppState.popupWindow, SLIDE_TIMER_ID, SLIDE_TIMER_PERIOD, NULL);
+    }
+    if (ScrollBarOptionIsNo())
+        g_browserHost.SetScrollBar(false);
+    ShowWindow(g_browserHost.m_hWnd, SW_SHOW);
+    if (IsOptionWord(AppState.hiddenOption, "on"))
+        return;
+    g_browserHost.SetVisible(true);
+    ShowWindow(AppState.popupWindow, SW_SHOW);
+}
+
+// The events the popup does not react to.
+void PopupEventHandler::CommandStateChange(LONG, LONG) {}
+void PopupEventHandler::ProgressChange(LONG, LONG) {}
+void PopupEventHandler::BeforeNavigate2(IDispatch*, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
+                                        VARIANT*, VARIANT_BOOL*) {}
+void PopupEventHandler::StatusTextChange(const char*) {}
+void PopupEventHandler::DownloadBegin() {}
+void PopupEventHandler::DownloadComplete() {}
+void PopupEventHandler::PropertyChange(BSTR) {}
+void PopupEventHandler::NewWindow2(IDispatch**, VARIANT_BOOL*) {}
+void PopupEventHandler::NavigateComplete2(IDispatch*, VARIANT*) {}
+void PopupEventHandler::OnQuit() {}
+void PopupEventHandler::OnVisible(LONG) {}
+void PopupEventHandler::OnToolBar(LONG) {}
+void PopupEventHandler::OnMenuBar(LONG) {}
+void PopupEventHandler::OnStatusBar(LONG) {}
+void PopupEventHandler::OnFullScreen(LONG) {}
+void PopupEventHandler::OnTheaterMode(LONG) {}

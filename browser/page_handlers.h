@@ -1,0 +1,32 @@
+// The popup's reactions to page events: the page title becomes the caption,
+// a completed document starts the slide-in and shows the popup.
+#pragma once
+
+#include "browser/event_handler.h"
+
+class PopupEventHandler : public IBrowserEventHandler {
+  public:
+    void CommandStateChange(LONG command, LONG enable) override;
+    void ProgressChange(LONG progress, LONG progressMax) override;
+    void BeforeNavigate2(IDispatch* dispatch, VARIANT* url, VARIANT* flags,
+                         VARIANT* targetFrameName, VARIANT* postData, VARIANT* headers,
+                         VARIANT_BOOL* cancel) override;
+    void StatusTextChange(const char* text) override;
+    void DownloadBegin() override;
+    void DownloadComplete() override;
+    void TitleChange(const char* title) override;
+    void PropertyChange(BSTR property) override;
+    void NewWindow2(IDispatch** dispatch, VARIANT_BOOL* cancel) override;
+    void NavigateComplete2(IDispatch* dispatch, VARIANT* address) override;
+    void DocumentComplete(IDispatch* dispatch, VARIANT* address) override;
+    void OnQuit() override;
+    void OnVisible(LONG visible) override;
+    void OnToolBar(LONG toolBar) override;
+    void OnMenuBar(LONG menuBar) override;
+    void OnStatusBar(LONG statusBar) override;
+    void OnFullScreen(LONG fullScreen) override;
+    void OnTheaterMode(LONG theaterMode) override;
+};
+
+// The program's one handler, handed to the browser host when the popup is created.
+extern PopupEventHandler g_popupEventHandler;

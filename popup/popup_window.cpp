@@ -1,0 +1,226 @@
+#include "popup/popup_window.h"
+
+#include "app/app_state.h"
+#include "app/process_objects.h"
+#include "browser/browser_host.h"
+#include "popup/slide_in.h"
+#include "text/launch_options.h"
+#include "platform/win32.h"
+
+namespace {
+
+const int DEFAULT_ICON_RESOURCE = 108;
+const int DEFAULT_WIDTH = 510;
+const int DEFAULT_HEIGHT = 430;
+
+const DWORD POPUP_STYLE = WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW;
+const DWORD POPUP_STYLE_NO_MAXIMIZE = POPUP_STYLE & ~static_cast<DWORD>(WS_MAXIMIZEBOX);
+// Cleared when "resize" is "no": no sizing border, no maximize box.
+const DWORD FIXED_SIZE_MASK = ~static_cast<DWORD>(WS_THICKFRAME | WS_MAXIMIZEBOX);
+// Cleared when "region" is "yes": no caption and no scroll bars.
+const DWORD BARE_MASK = ~static_cast<DWORD>(WS_CAPTION | WS_VSCROLL | WS_HSCROLL);
+
+const UINT CENTER_FLAGS = SWP_NOSIZE | SWP_NOZORDER;
+const UINT RESIZE_FLAGS = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+const UINT FIT_FLAGS = SWP_NOZORDER | SWP_NOACTIVATE;
+
+const int OPTION_SIZE = 256;
+
+// The options that shape the popup, each read once at creation. An absent
+// option reads as the empty text.
+struct PopupOptions {
+    char noMaximize[OPTION_SIZE];
+    char width[OPTION_SIZE];
+    char height[OPTION_SIZE];
+    char resize[OPTION_SIZE];
+    char topmost[OPTION_SIZE];
+    char region[OPTION_SIZE];
+};
+
+void ReadOption(const char* name, char* value) {
+    for (int i = 0; i < OPTION_SIZE; ++i)
+        value[i] = 0;
+    GetLaunchOption(name, value, OPTION_SIZE);
+}
+
+// In the order the options are asked for; "hidden" and "animate" go straight
+// into the process-wide state, where the page handlers read them.
+void ReadPopupOptions(PopupOptions* options) {
+    ReadOption("nomaximize", options->noMaximize);
+    ReadOption("width", options->width);
+    ReadOption("height", options->height);
+    ReadOption("resize", options->resize);
+    ReadOption("topmost", options->topmost);
+    ReadOption("hidden", AppState.hiddenOption);
+    ReadOption("region", options->region);
+    ReadOption("animate", AppState.animateOption);
+}
+
+DWORD PopupExStyle(const PopupOptions& options) {
+    DWORD exStyle = IsOptionWord(options.topmost, "yes") ? WS_EX_TOPMOST : 0;
+    if (AppState.animateOption[0] != 0)
+        exStyle |= WS_EX_TOOLWINDOW;
+    return exStyle;
+}
+
+DWORD PopupStyle(const PopupOptions& options) {
+    return IsOptionWord(options.noMaximize, "yes") ? POPUP_STYLE_NO_MAXIMIZE : POPUP_STYLE;
+}
+
+int SizeOrDefault(const char* value, int fallback) {
+    int size = OptionNumber(value);
+    return size > 0 ? size : fallback;
+}
+
+HICON ProgramIcon(HINSTANCE instance) {
+    if (!AppState.defaultIcon.loaded) {
+        AppState.defaultIcon.handle = LoadIconA(instance, MAKEINTRESOURCEA(DEFAULT_ICON_RESOURCE));
+        AppState.defaultIcon.loaded = TRUE;
+    }
+    return AppState.defaultIcon.handle;
+}
+
+void SetPopupIcons(HWND popup, HICON icon) {
+    SendMessageA(popup, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    SendMessageA(popup, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+}
+
+void MaskStyle(HWND popup, DWORD mask) {
+    DWORD style = static_cast<DWORD>(GetWindowLongA(popup, GWL_STYLE));
+    SetWindowLongA(popup, GWL_STYLE, static_cast<LONG>(style & mask));
+}
+
+// The width option sets the client width plus room for one vertical scroll
+// bar; the height option sets the outer height. Both are taken as they read.
+void ApplySizeOptions(HWND popup, const PopupOptions& options) {
+    RECT outer = {0, 0, 0, 0};
+    RECT client = {0, 0, 0, 0};
+    GetWindowRect(popup, &outer);
+    GetClientRect(popup, &client);
+    const int width = OptionNumber(options.width);
+    const int height = OptionNumber(options.height);
+    const int frameWidth = outer.right - outer.left - client.right;
+    SetWindowPos(popup, NULL, 0, 0, width + frameWidth + GetSystemMetrics(SM_CXVSCROLL), height,
+                 RESIZE_FLAGS);
+    if (!IsOptionWord(options.region, "yes"))
+        return;
+    MaskStyle(popup, BARE_MASK);
+    // The window owns the region from here on; it is never deleted here.
+    SetWindowRgn(popup, CreateRectRgn(0, 0, width, height), FALSE);
+}
+
+LRESULT OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = DefWindowProcA(window, WM_SIZE, wParam, lParam);
+    FitHostToPopup();
+    return result;
+}
+
+// Any sender asking for the caption's length gets a notice and a reload of the
+// page; the answer is always 0. The notice's modal loop keeps dispatching, so
+// this may be re-entered before the refresh is asked for.
+LRESULT OnGetTextLength() {
+    MessageBoxA(NULL, "Trying to refresh", "!", MB_OK);
+    g_browserHost.Refresh();
+    return 0;
+}
+
+// The first close request ends the message loop; the window itself stays.
+LRESULT OnClose() {
+    if (!AppState.closeRequested)
+        PostQuitMessage(0);
+    AppState.closeRequested = TRUE;
+    return 0;
+}
+
+} // namespace
+
+void RegisterPopupClass(HINSTANCE instance) {
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = PopupWndProc;
+    windowClass.cbClsExtra = 0;
+    windowClass.cbWndExtra = 0;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = NULL;
+    windowClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+    windowClass.lpszMenuName = NULL;
+    windowClass.lpszClassName = AppState.className;
+    windowClass.hIconSm = NULL;
+    RegisterClassExA(&windowClass);
+}
+
+int CreatePopupWindow(HINSTANCE instance, HICON icon) {
+    HICON programIcon = ProgramIcon(instance);
+    PopupOptions options;
+    ReadPopupOptions(&options);
+
+    const int width = SizeOrDefault(options.width, DEFAULT_WIDTH);
+    const int height = SizeOrDefault(options.height, DEFAULT_HEIGHT);
+    HWND popup =
+        CreateWindowExA(PopupExStyle(options), AppState.className, "", PopupStyle(options),
+                        CW_USEDEFAULT, CW_USEDEFAULT, width, height, NULL, NULL, instance, NULL);
+    AppState.popupWindow = popup;
+    if (popup == NULL)
+        return 0;
+
+    CenterWindow(popup, GetDesktopWindow());
+    SetPopupIcons(popup, icon != NULL ? icon : programIcon);
+
+    g_browserHost.eventHandler = &g_popupEventHandler;
+    if (!g_browserHost.Create(popup))
+        return 0;
+
+    if (IsOptionWord(options.resize, "no"))
+        MaskStyle(popup, FIXED_SIZE_MASK);
+    if (options.width[0] != 0 && options.height[0] != 0)
+        ApplySizeOptions(popup, options);
+
+    FitHostToPopup();
+    g_browserHost.Navigate(AppState.documentPath, false);
+    ShowWindow(popup, SW_HIDE);
+    return 1;
+}
+
+int CenterWindow(HWND window, HWND over) {
+    if (!IsWindow(window))
+        return 0;
+    RECT r = {0, 0, 0, 0};
+    RECT o = {0, 0, 0, 0};
+    GetWindowRect(window, &r);
+    GetWindowRect(over, &o);
+    const int x = o.left + ((o.right - o.left) - (r.right - r.left)) / 2;
+    const int y = o.top + ((o.bottom - o.top) - (r.bottom - r.top)) / 2;
+    SetWindowPos(window, NULL, x, y, 0, 0, CENTER_FLAGS);
+    return 1;
+}
+
+int FitHostToPopup() {
+    HWND host = g_browserHost.m_hWnd;
+    if (!IsWindow(AppState.popupWindow) || host == NULL)
+        return 0;
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(AppState.popupWindow, &client);
+    SetWindowPos(host, NULL, 0, 0, client.right - client.left, client.bottom - client.top,
+                 FIT_FLAGS);
+    return 1;
+}
+
+LRESULT CALLBACK PopupWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE:
+        return OnSize(window, wParam, lParam);
+    case WM_GETTEXTLENGTH:
+        return OnGetTextLength();
+    case WM_CLOSE:
+        return OnClose();
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_TIMER:
+        SlideStep();
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}

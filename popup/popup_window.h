@@ -1,0 +1,18 @@
+// The popup: the program's one top-level window, hosting the browser over its client area.
+#pragma once
+
+#include "platform/win32.h"
+
+void RegisterPopupClass(HINSTANCE instance);
+
+// Creates the popup hidden from the launch options, with the browser host as
+// its child, and starts navigation. 1 when the popup and the host window exist.
+int CreatePopupWindow(HINSTANCE instance, HICON icon);
+
+// Centres window over another window. 0 when window is not a window.
+int CenterWindow(HWND window, HWND over);
+
+// Gives the browser host the popup's whole client area. 0 when either window is missing.
+int FitHostToPopup();
+
+LRESULT CALLBACK PopupWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
