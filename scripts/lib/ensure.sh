@@ -53,3 +53,19 @@ ensure_wine_tools() {
     ensure_packages wine:wine /usr/lib/i386-linux-gnu/wine/i386-windows/kernel32.dll:wine32:i386 \
         Xvfb:xvfb xwd:x11-apps convert:imagemagick
 }
+
+ensure_fuzz_tools() {
+    ensure_packages clang++:clang cmake:cmake ninja:ninja-build
+    # libFuzzer's runtime; its folder carries clang's full version number.
+    if ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+        echo "installing: libclang-rt-14-dev"
+        corvale_apt_update
+        corvale_apt apt-get install -y -q libclang-rt-14-dev
+    fi
+}
+
+ensure_bench_tools() {
+    ensure_host_tools
+    ensure_packages /usr/lib/x86_64-linux-gnu/cmake/benchmark/benchmarkConfig.cmake:libbenchmark-dev \
+        valgrind:valgrind
+}
