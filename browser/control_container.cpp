@@ -589,11 +589,12 @@ int AtlFormatClassName(char* out, int size, UINT_PTR value) {
 }
 
 ATOM AtlRegisterSuperclass(AtlWindowClassRecord* record, LPCSTR baseClass, WNDPROC startProc) {
-    if (record->atom != 0)
-        return record->atom;
     HINSTANCE instance = _Module.GetModuleInstance();
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof windowClass;
+    // Registered before and still there: nothing to do.
+    if (record->atom != 0 && ::GetClassInfoExA(instance, record->name, &windowClass))
+        return record->atom;
     if (!::GetClassInfoExA(instance, baseClass, &windowClass))
         return 0;
     AtlFormatClassName(record->name, static_cast<int>(sizeof record->name),
