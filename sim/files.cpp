@@ -52,10 +52,9 @@ bool IsDriveSegment(const std::string& segment) {
     return segment.size() == 2 && segment[1] == ':';
 }
 
-// The table's key for a path: segments joined by one backslash, empty
-// segments dropped, "." dropped, ".." removing the segment before it (never
-// the drive).
-std::string KeyOf(const char* path) {
+// A path's segments as the table keys them: empty segments dropped, "."
+// dropped, ".." removing the segment before it (never the drive).
+std::vector<std::string> KeySegments(const char* path) {
     std::vector<std::string> kept;
     for (const std::string& segment : Segments(path)) {
         if (segment.empty() || segment == ".")
@@ -67,13 +66,23 @@ std::string KeyOf(const char* path) {
         }
         kept.push_back(segment);
     }
+    return kept;
+}
+
+// The first count segments joined by one backslash.
+std::string Join(const std::vector<std::string>& segments, size_t count) {
     std::string key;
-    for (size_t i = 0; i < kept.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         if (i > 0)
             key += '\\';
-        key += kept[i];
+        key += segments[i];
     }
     return key;
+}
+
+std::string KeyOf(const char* path) {
+    std::vector<std::string> segments = KeySegments(path);
+    return Join(segments, segments.size());
 }
 
 bool EndsWithSeparator(const char* path) {
@@ -81,9 +90,13 @@ bool EndsWithSeparator(const char* path) {
     return !text.empty() && IsSeparator(text.back());
 }
 
-void AddFolders(const std::string& key) {
-    for (size_t at = key.find('\\'); at != std::string::npos; at = key.find('\\', at + 1))
-        Table()[key.substr(0, at)].folder = true;
+// Adds the entry for a path, and a folder for every segment above it (not
+// split at a trail byte that happens to be a backslash).
+FileEntry& AddEntry(const char* path) {
+    std::vector<std::string> segments = KeySegments(path);
+    for (size_t count = 1; count < segments.size(); ++count)
+        Table()[Join(segments, count)].folder = true;
+    return Table()[Join(segments, segments.size())];
 }
 
 const FileEntry* Find(const char* path) {
@@ -109,17 +122,13 @@ void SimResetFiles() {
 }
 
 void SimAddFile(const char* path, const std::string& content) {
-    std::string key = KeyOf(path);
-    AddFolders(key);
-    FileEntry& entry = Table()[key];
+    FileEntry& entry = AddEntry(path);
     entry.folder = false;
     entry.content = content;
 }
 
 void SimAddFolder(const char* path) {
-    std::string key = KeyOf(path);
-    AddFolders(key);
-    FileEntry& entry = Table()[key];
+    FileEntry& entry = AddEntry(path);
     entry.folder = true;
     entry.content.clear();
 }
