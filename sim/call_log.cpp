@@ -31,11 +31,17 @@ void SimLog(const char* format, ...) {
     Log().emplace_back(line);
 }
 
-const std::vector<std::string>& SimCallLog() { return Log(); }
+const std::vector<std::string>& SimCallLog() {
+    return Log();
+}
 
-void SimClearCallLog() { Log().clear(); }
+void SimClearCallLog() {
+    Log().clear();
+}
 
-size_t SimCallMark() { return Log().size(); }
+size_t SimCallMark() {
+    return Log().size();
+}
 
 std::vector<std::string> SimCallsSince(size_t mark, const std::vector<std::string>& prefixes) {
     std::vector<std::string> calls;

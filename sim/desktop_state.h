@@ -144,6 +144,9 @@ void FreeWindowRegion(Window& window);
 std::string Text(LPCSTR text); // quoted, or null / #atom
 std::string Hex(ULONG_PTR value);
 std::string HandleHex(const void* handle);
+// "hwnd#1, WM_SIZE, 0x0, 300x200": a message as the log shows it.
+std::string MessageText(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+std::string PositionFlagsText(UINT flags);
 
 // Atoms shared by classes and registered messages.
 UINT AddAtom(const std::string& name);

@@ -50,8 +50,36 @@ const MessageNameEntry kMessageNames[] = {
     {WM_LBUTTONUP, "WM_LBUTTONUP"},
 };
 
-// WM_SIZE and WM_MOVE carry two 16-bit numbers; the log shows them as such.
+std::string CreateText(LPARAM lParam) {
+    const CREATESTRUCTA* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+    if (create == nullptr)
+        return "null";
+    char text[96];
+    snprintf(text, sizeof text, " %d,%d %dx%d}", create->x, create->y, create->cx, create->cy);
+    return "{" + Text(create->lpszName) + text;
+}
+
+std::string PositionText(LPARAM lParam) {
+    const WINDOWPOS* position = reinterpret_cast<const WINDOWPOS*>(lParam);
+    if (position == nullptr)
+        return "null";
+    char text[64];
+    snprintf(text, sizeof text, "{%d,%d %dx%d ", position->x, position->y, position->cx,
+             position->cy);
+    return text + PositionFlagsText(position->flags) + "}";
+}
+
+// Pointer arguments differ from run to run; the log shows what they point to.
+// WM_SIZE and WM_MOVE carry two 16-bit numbers, shown as such.
 std::string ParamText(UINT message, LPARAM lParam) {
+    if (message == WM_NCCREATE || message == WM_CREATE)
+        return CreateText(lParam);
+    if (message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED)
+        return PositionText(lParam);
+    if (message == WM_SETTEXT)
+        return Text(reinterpret_cast<LPCSTR>(lParam));
+    if (message == WM_GETTEXT)
+        return lParam != 0 ? "buffer" : "null";
     char text[48];
     if (message == WM_SIZE) {
         snprintf(text, sizeof text, "%ux%u", LOWORD(lParam), HIWORD(lParam));
@@ -65,10 +93,14 @@ std::string ParamText(UINT message, LPARAM lParam) {
     return Hex(static_cast<ULONG_PTR>(lParam));
 }
 
+} // namespace
+
 std::string MessageText(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return SimHandleName(window) + ", " + SimMessageName(message) + ", " + Hex(wParam) + ", " +
            ParamText(message, lParam);
 }
+
+namespace {
 
 bool IsWithin(HWND window, HWND ancestor) {
     for (Window* current = LookupWindow(window); current != nullptr;
@@ -228,6 +260,35 @@ LRESULT DispatchImpl(const MSG* msg) {
         return 0;
     }
     return Deliver(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+std::string PositionFlagsText(UINT flags) {
+    static const struct {
+        UINT flag;
+        const char* name;
+    } kNames[] = {{SWP_NOSIZE, "NOSIZE"},
+                  {SWP_NOMOVE, "NOMOVE"},
+                  {SWP_NOZORDER, "NOZORDER"},
+                  {SWP_NOREDRAW, "NOREDRAW"},
+                  {SWP_NOACTIVATE, "NOACTIVATE"},
+                  {SWP_FRAMECHANGED, "FRAMECHANGED"},
+                  {SWP_SHOWWINDOW, "SHOWWINDOW"},
+                  {SWP_HIDEWINDOW, "HIDEWINDOW"},
+                  {SWP_NOSENDCHANGING, "NOSENDCHANGING"},
+                  {kNoClientSize, "NOCLIENTSIZE"},
+                  {kNoClientMove, "NOCLIENTMOVE"}};
+    std::string text;
+    UINT rest = flags;
+    for (const auto& entry : kNames) {
+        if (!(flags & entry.flag))
+            continue;
+        text += text.empty() ? "" : "|";
+        text += entry.name;
+        rest &= ~entry.flag;
+    }
+    if (rest != 0 || text.empty())
+        text += (text.empty() ? "" : "|") + Hex(rest);
+    return text;
 }
 
 } // namespace simdesk

@@ -290,9 +290,7 @@ LRESULT WINAPI DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM l
 
 LRESULT WINAPI CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam,
                                LPARAM lParam) {
-    SimLog("CallWindowProcA(%s, %s, %s, %s)", SimHandleName(window).c_str(),
-           SimMessageName(message).c_str(), Hex(wParam).c_str(),
-           Hex(static_cast<ULONG_PTR>(lParam)).c_str());
+    SimLog("CallWindowProcA(%s)", MessageText(window, message, wParam, lParam).c_str());
     if (proc == nullptr)
         return 0;
     return proc(window, message, wParam, lParam);

@@ -23,16 +23,16 @@ const WindowClass* LookupClass(LPCSTR name, HINSTANCE instance) {
     std::string wanted = Lower(ClassName(name));
     if (wanted.empty())
         return nullptr;
-    const WindowClass* anyInstance = nullptr;
+    const WindowClass* global = nullptr;
     for (const WindowClass& windowClass : State().classes) {
         if (Lower(windowClass.name) != wanted)
             continue;
         if (windowClass.instance == instance)
             return &windowClass;
-        if (anyInstance == nullptr)
-            anyInstance = &windowClass;
+        if (global == nullptr && (windowClass.style & CS_GLOBALCLASS))
+            global = &windowClass;
     }
-    return anyInstance;
+    return global;
 }
 
 } // namespace simdesk

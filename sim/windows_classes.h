@@ -6,7 +6,7 @@
 namespace simdesk {
 
 // The class of that name (or atom) registered by the instance; failing that,
-// the first class of that name registered by any instance.
+// a global class (CS_GLOBALCLASS) of that name from any instance.
 const WindowClass* LookupClass(LPCSTR name, HINSTANCE instance);
 
 } // namespace simdesk

@@ -9,33 +9,6 @@ namespace simdesk {
 
 namespace {
 
-std::string FlagsText(UINT flags) {
-    static const struct {
-        UINT flag;
-        const char* name;
-    } kNames[] = {{SWP_NOSIZE, "NOSIZE"},
-                  {SWP_NOMOVE, "NOMOVE"},
-                  {SWP_NOZORDER, "NOZORDER"},
-                  {SWP_NOREDRAW, "NOREDRAW"},
-                  {SWP_NOACTIVATE, "NOACTIVATE"},
-                  {SWP_FRAMECHANGED, "FRAMECHANGED"},
-                  {SWP_SHOWWINDOW, "SHOWWINDOW"},
-                  {SWP_HIDEWINDOW, "HIDEWINDOW"},
-                  {SWP_NOSENDCHANGING, "NOSENDCHANGING"}};
-    std::string text;
-    UINT rest = flags;
-    for (const auto& entry : kNames) {
-        if (!(flags & entry.flag))
-            continue;
-        text += text.empty() ? "" : "|";
-        text += entry.name;
-        rest &= ~entry.flag;
-    }
-    if (rest != 0 || text.empty())
-        text += (text.empty() ? "" : "|") + Hex(rest);
-    return text;
-}
-
 std::string InsertAfterText(HWND insertAfter) {
     if (insertAfter == HWND_TOPMOST)
         return "HWND_TOPMOST";
@@ -217,19 +190,19 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
     bool show = command != SW_HIDE;
     if (show == (wasVisible != FALSE))
         return wasVisible;
-    Deliver(handle, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER;
     flags |= show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
     if (command == SW_HIDE || command == SW_SHOWNA || command == SW_SHOWNOACTIVATE ||
         command == SW_SHOWMINNOACTIVE || (window->style & WS_CHILD))
         flags |= SWP_NOACTIVATE;
+    Deliver(handle, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     SetWindowPosImpl(handle, nullptr, 0, 0, 0, 0, flags);
     return wasVisible;
 }
 
 BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     SimLog("SetWindowPos(%s, %s, %d, %d, %d, %d, %s)", SimHandleName(window).c_str(),
-           InsertAfterText(insertAfter).c_str(), x, y, cx, cy, FlagsText(flags).c_str());
+           InsertAfterText(insertAfter).c_str(), x, y, cx, cy, PositionFlagsText(flags).c_str());
     return SetWindowPosImpl(window, insertAfter, x, y, cx, cy, flags);
 }
 

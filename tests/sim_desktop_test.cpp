@@ -70,19 +70,11 @@ class SimDesktopTest : public ::testing::Test {
     }
 
     // The messages the window procedures received since the mark, without the
-    // "Message(" wrapper; a pointer argument, different in every run, reads "ptr".
+    // "Message(" wrapper.
     static std::vector<std::string> MessagesSince(size_t mark) {
-        static const char* const kPointerMessages[] = {
-            "WM_NCCREATE", "WM_CREATE", "WM_WINDOWPOSCHANGING", "WM_WINDOWPOSCHANGED"};
         std::vector<std::string> messages;
-        for (const std::string& line : SimCallsSince(mark, {"Message("})) {
-            std::string text = line.substr(8, line.size() - 9);
-            for (const char* name : kPointerMessages) {
-                if (text.find(std::string(", ") + name + ",") != std::string::npos)
-                    text = text.substr(0, text.rfind(", ")) + ", ptr";
-            }
-            messages.push_back(text);
-        }
+        for (const std::string& line : SimCallsSince(mark, {"Message("}))
+            messages.push_back(line.substr(8, line.size() - 9));
         return messages;
     }
 
@@ -171,10 +163,14 @@ TEST_F(SimDesktopTest, CreationSendsItsMessagesInWindowsOrder) {
     HWND window = Create(WS_POPUP | WS_VISIBLE);
     ASSERT_NE(window, nullptr);
     std::vector<std::string> expected = {
-        "hwnd#1, WM_NCCREATE, 0x0, ptr",         "hwnd#1, WM_CREATE, 0x0, ptr",
-        "hwnd#1, WM_SIZE, 0x0, 300x200",         "hwnd#1, WM_MOVE, 0x0, (10,20)",
-        "hwnd#1, WM_SHOWWINDOW, 0x1, 0x0",       "hwnd#1, WM_WINDOWPOSCHANGING, 0x0, ptr",
-        "hwnd#1, WM_WINDOWPOSCHANGED, 0x0, ptr",
+        "hwnd#1, WM_NCCREATE, 0x0, {\"\" 10,20 300x200}",
+        "hwnd#1, WM_CREATE, 0x0, {\"\" 10,20 300x200}",
+        "hwnd#1, WM_SIZE, 0x0, 300x200",
+        "hwnd#1, WM_MOVE, 0x0, (10,20)",
+        "hwnd#1, WM_SHOWWINDOW, 0x1, 0x0",
+        "hwnd#1, WM_WINDOWPOSCHANGING, 0x0, {10,20 300x200 NOSIZE|NOMOVE|NOZORDER|SHOWWINDOW}",
+        "hwnd#1, WM_WINDOWPOSCHANGED, 0x0, "
+        "{10,20 300x200 NOSIZE|NOMOVE|NOZORDER|SHOWWINDOW|NOCLIENTSIZE|NOCLIENTMOVE}",
     };
     EXPECT_EQ(SimDiffCalls(MessagesSince(mark), expected), "");
     EXPECT_TRUE(IsWindowVisible(window));
@@ -217,6 +213,7 @@ TEST_F(SimDesktopTest, SetWindowPosMessagesFollowTheFlags) {
         UINT flags;
         std::vector<std::string> messages;
     };
+    // The window starts at 10,20, 300 x 200, without a frame.
     const Row rows[] = {
         {"move: changing, changed, WM_MOVE",
          30,
@@ -224,21 +221,26 @@ TEST_F(SimDesktopTest, SetWindowPosMessagesFollowTheFlags) {
          0,
          0,
          SWP_NOSIZE | SWP_NOZORDER,
-         {"WM_WINDOWPOSCHANGING", "WM_WINDOWPOSCHANGED", "WM_MOVE, 0x0, (30,40)"}},
+         {"WM_WINDOWPOSCHANGING, 0x0, {30,40 300x200 NOSIZE|NOZORDER}",
+          "WM_WINDOWPOSCHANGED, 0x0, {30,40 300x200 NOSIZE|NOZORDER|NOCLIENTSIZE}",
+          "WM_MOVE, 0x0, (30,40)"}},
         {"size: changing, changed, WM_SIZE with the client size",
          0,
          0,
          400,
          100,
          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE,
-         {"WM_WINDOWPOSCHANGING", "WM_WINDOWPOSCHANGED", "WM_SIZE, 0x0, 400x100"}},
+         {"WM_WINDOWPOSCHANGING, 0x0, {10,20 400x100 NOMOVE|NOZORDER|NOACTIVATE}",
+          "WM_WINDOWPOSCHANGED, 0x0, {10,20 400x100 NOMOVE|NOZORDER|NOACTIVATE|NOCLIENTMOVE}",
+          "WM_SIZE, 0x0, 400x100"}},
         {"move and size: WM_MOVE before WM_SIZE",
          1,
          2,
          3,
          4,
          SWP_NOZORDER,
-         {"WM_WINDOWPOSCHANGING", "WM_WINDOWPOSCHANGED", "WM_MOVE, 0x0, (1,2)",
+         {"WM_WINDOWPOSCHANGING, 0x0, {1,2 3x4 NOZORDER}",
+          "WM_WINDOWPOSCHANGED, 0x0, {1,2 3x4 NOZORDER}", "WM_MOVE, 0x0, (1,2)",
           "WM_SIZE, 0x0, 3x4"}},
         {"NOSENDCHANGING suppresses the changing message",
          30,
@@ -246,34 +248,34 @@ TEST_F(SimDesktopTest, SetWindowPosMessagesFollowTheFlags) {
          0,
          0,
          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING,
-         {"WM_WINDOWPOSCHANGED", "WM_MOVE, 0x0, (30,40)"}},
+         {"WM_WINDOWPOSCHANGED, 0x0, "
+          "{30,40 300x200 NOSIZE|NOZORDER|NOACTIVATE|NOSENDCHANGING|NOCLIENTSIZE}",
+          "WM_MOVE, 0x0, (30,40)"}},
         {"no change: only the changing message",
          10,
          20,
          0,
          0,
          SWP_NOSIZE | SWP_NOZORDER,
-         {"WM_WINDOWPOSCHANGING"}},
-        {"show: changed without move or size",
+         {"WM_WINDOWPOSCHANGING, 0x0, {10,20 300x200 NOSIZE|NOZORDER}"}},
+        {"show: changed without WM_MOVE or WM_SIZE",
          0,
          0,
          0,
          0,
          SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW,
-         {"WM_WINDOWPOSCHANGING", "WM_WINDOWPOSCHANGED"}},
+         {"WM_WINDOWPOSCHANGING, 0x0, {10,20 300x200 NOSIZE|NOMOVE|NOZORDER|SHOWWINDOW}",
+          "WM_WINDOWPOSCHANGED, 0x0, "
+          "{10,20 300x200 NOSIZE|NOMOVE|NOZORDER|SHOWWINDOW|NOCLIENTSIZE|NOCLIENTMOVE}"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.rule);
         HWND window = Create(WS_POPUP);
         size_t mark = SimCallMark();
         EXPECT_TRUE(SetWindowPos(window, nullptr, row.x, row.y, row.cx, row.cy, row.flags));
-        // Rows name the messages; the window and the WINDOWPOS pointer are the same in all.
         std::vector<std::string> expected;
-        for (const std::string& message : row.messages) {
-            bool position = message.rfind("WM_WINDOWPOS", 0) == 0;
-            expected.push_back(SimHandleName(window) + ", " + message +
-                               (position ? ", 0x0, ptr" : ""));
-        }
+        for (const std::string& message : row.messages)
+            expected.push_back(SimHandleName(window) + ", " + message);
         EXPECT_EQ(SimDiffCalls(MessagesSince(mark), expected), "");
         if (row.flags & SWP_SHOWWINDOW)
             EXPECT_TRUE(IsWindowVisible(window));
