@@ -5,9 +5,11 @@
 
 namespace {
 
+// Never destroyed: the program's static objects log from their destructors at
+// process exit, after a static vector would already be gone.
 std::vector<std::string>& Log() {
-    static std::vector<std::string> log;
-    return log;
+    static std::vector<std::string>* log = new std::vector<std::string>();
+    return *log;
 }
 
 bool StartsWithAny(const std::string& text, const std::vector<std::string>& prefixes) {

@@ -64,19 +64,39 @@ HWND Fail(const char* why) {
     return nullptr;
 }
 
-void DestroyChildren(HWND parent) {
-    for (;;) {
-        HWND child = nullptr;
-        for (const auto& entry : State().windows) {
-            if (entry.second->parent == parent && !entry.second->destroying) {
-                child = entry.second->handle;
-                break;
-            }
-        }
-        if (child == nullptr)
-            return;
-        DestroyWindowImpl(child);
+std::vector<HWND> ChildrenOf(HWND parent) {
+    std::vector<HWND> children;
+    for (const auto& entry : State().windows) {
+        if (entry.second->parent == parent)
+            children.push_back(entry.second->handle);
     }
+    return children;
+}
+
+// Windows tells the whole tree WM_DESTROY, parents first, before any window
+// of it gets WM_NCDESTROY, children first.
+void SendDestroy(HWND handle) {
+    Window* window = LookupWindow(handle);
+    if (window == nullptr)
+        return;
+    window->destroying = true;
+    Deliver(handle, WM_DESTROY, 0, 0);
+    for (HWND child : ChildrenOf(handle))
+        SendDestroy(child);
+}
+
+void FinishDestroy(HWND handle) {
+    for (HWND child : ChildrenOf(handle))
+        FinishDestroy(child);
+    if (LookupWindow(handle) == nullptr)
+        return;
+    Deliver(handle, WM_NCDESTROY, 0, 0);
+    Window* window = LookupWindow(handle);
+    if (window == nullptr)
+        return;
+    FreeWindowRegion(*window);
+    DropWindowState(handle);
+    State().windows.erase(window->id);
 }
 
 LRESULT SetIcon(Window& window, WPARAM which, HICON icon) {
@@ -148,15 +168,8 @@ BOOL DestroyWindowImpl(HWND handle) {
         SetWindowPosImpl(handle, nullptr, 0, 0, 0, 0,
                          SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    Deliver(handle, WM_DESTROY, 0, 0);
-    DestroyChildren(handle);
-    Deliver(handle, WM_NCDESTROY, 0, 0);
-    window = LookupWindow(handle);
-    if (window == nullptr)
-        return TRUE;
-    FreeWindowRegion(*window);
-    DropWindowState(handle);
-    State().windows.erase(window->id);
+    SendDestroy(handle);
+    FinishDestroy(handle);
     return TRUE;
 }
 

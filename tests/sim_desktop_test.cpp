@@ -361,19 +361,20 @@ TEST_F(SimDesktopTest, ClassesWindowDataAndDefaultProcedure) {
 TEST_F(SimDesktopTest, DestroyWindowTearsDownChildrenAndState) {
     HWND parent = Create(WS_POPUP);
     HWND child = Create(WS_CHILD, 0, 0, 0, 5, 5, parent);
+    HWND second = Create(WS_CHILD, 0, 0, 0, 5, 5, parent);
     SetTimer(parent, 1, 40, nullptr);
     SetWindowRgn(parent, CreateRectRgn(0, 0, 5, 5), FALSE);
     size_t mark = SimCallMark();
     EXPECT_TRUE(DestroyWindow(parent));
     std::vector<std::string> expected = {
-        "hwnd#1, WM_DESTROY, 0x0, 0x0",
-        "hwnd#2, WM_DESTROY, 0x0, 0x0",
-        "hwnd#2, WM_NCDESTROY, 0x0, 0x0",
-        "hwnd#1, WM_NCDESTROY, 0x0, 0x0",
+        "hwnd#1, WM_DESTROY, 0x0, 0x0",   "hwnd#2, WM_DESTROY, 0x0, 0x0",
+        "hwnd#3, WM_DESTROY, 0x0, 0x0",   "hwnd#2, WM_NCDESTROY, 0x0, 0x0",
+        "hwnd#3, WM_NCDESTROY, 0x0, 0x0", "hwnd#1, WM_NCDESTROY, 0x0, 0x0",
     };
     EXPECT_EQ(SimDiffCalls(MessagesSince(mark), expected), "");
     EXPECT_FALSE(IsWindow(parent));
     EXPECT_FALSE(IsWindow(child));
+    EXPECT_FALSE(IsWindow(second));
     EXPECT_EQ(SendMessageA(parent, WM_GETTEXTLENGTH, 0, 0), 0);
     EXPECT_TRUE(SimTimers().empty());
     EXPECT_EQ(SimLiveRegionCount(), 0u) << "the window's region goes with it";
