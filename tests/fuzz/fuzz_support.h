@@ -25,6 +25,8 @@ class FuzzInput {
   public:
     FuzzInput(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
+    size_t Remaining() const { return size_ - position_; }
+
     uint8_t Byte() { return position_ < size_ ? data_[position_++] : 0; }
 
     uint16_t Word() {

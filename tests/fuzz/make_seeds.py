@@ -121,8 +121,27 @@ def startup_path_rows():
     ]
 
 
+def title_rows():
+    # flags (1: code page 932, 2: repeat the units, 4: null title), output size, UTF-16 units
+    def row(text, size=512, flags=0):
+        return bytes([flags]) + size_word(size) + text.encode("utf-16-le", "surrogatepass")
+    return [
+        row("Promo - Corvale"),
+        row("a" * 600),
+        row("x", 512, 2),
+        row("\u65e5\u672c" * 300, 512, 1),           # two-byte characters across the cut
+        row("a" + "\u3042" * 300, 512, 1),
+        row("\u4e00 unrepresentable \u20ac", 64),
+        row("\ud83d\ude00 pair", 16),
+        row("before\u0000after", 512),
+        row("", 512, 4),
+        row("\u8868", 2, 1),
+    ]
+
+
 if __name__ == "__main__":
     write("command_line", command_line_rows())
     write("launch_option", launch_option_rows())
     write("path_split", path_rows())
     write("document_path", startup_path_rows())
+    write("title_conversion", title_rows())

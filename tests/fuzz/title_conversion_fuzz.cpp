@@ -1,0 +1,147 @@
+// Fuzz target for the event sink's title conversion: any BSTR, in each code
+// page of the simulated desktop, into any output size, and through the sink's
+// Invoke for event 113. Checks the output stays inside its buffer and
+// zero-terminated, is the conversion of the whole title cut at a character
+// boundary no more than one byte short of the buffer, and that the handler
+// receives the same text, at most 511 bytes.
+#include "fuzz_support.h"
+
+#include "browser/event_handler.h"
+#include "browser/event_sink.h"
+#include "call_log.h"
+#include "sim_kernel_control.h"
+
+#include <vector>
+
+namespace {
+
+// Keeps the last title; the other events are not sent here.
+class TitleRecorder : public IBrowserEventHandler {
+  public:
+    void CommandStateChange(LONG, LONG) override {}
+    void ProgressChange(LONG, LONG) override {}
+    void BeforeNavigate2(IDispatch*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
+                         VARIANT_BOOL*) override {}
+    void StatusTextChange(const char*) override {}
+    void DownloadBegin() override {}
+    void DownloadComplete() override {}
+    void TitleChange(const char* text) override {
+        ++calls;
+        FUZZ_CHECK(text != nullptr, "null title");
+        size_t length = strnlen(text, 600);
+        FUZZ_CHECK(length <= 511, "title of %zu bytes", length);
+        memcpy(title, text, length + 1);
+    }
+    void PropertyChange(BSTR) override {}
+    void NewWindow2(IDispatch**, VARIANT_BOOL*) override {}
+    void NavigateComplete2(IDispatch*, VARIANT*) override {}
+    void DocumentComplete(IDispatch*, VARIANT*) override {}
+    void OnQuit() override {}
+    void OnVisible(LONG) override {}
+    void OnToolBar(LONG) override {}
+    void OnMenuBar(LONG) override {}
+    void OnStatusBar(LONG) override {}
+    void OnFullScreen(LONG) override {}
+    void OnTheaterMode(LONG) override {}
+
+    int calls = 0;
+    char title[600] = {};
+};
+
+// The conversion of the whole title in one call, as the reference.
+int ConvertWhole(BSTR title, std::vector<char>* out) {
+    int needed = WideCharToMultiByte(CP_ACP, 0, title, -1, nullptr, 0, nullptr, nullptr);
+    if (needed <= 0)
+        return needed;
+    out->assign(needed, 0);
+    return WideCharToMultiByte(CP_ACP, 0, title, -1, out->data(), needed, nullptr, nullptr);
+}
+
+// True when length bytes of text end on a character boundary.
+bool EndsOnCharacter(const char* text, int length) {
+    int i = 0;
+    while (i < length)
+        i += IsDBCSLeadByte(static_cast<BYTE>(text[i])) ? 2 : 1;
+    return i == length;
+}
+
+void CheckConversion(BSTR title, int size) {
+    GuardedBuffer out(size);
+    int result = ConvertTitle(title, out.Data(), size);
+    FUZZ_CHECK(out.GuardsIntact(), "size %d", size);
+    FUZZ_CHECK(result == 0 || result == 1, "result %d", result);
+    if (size < 1) {
+        FUZZ_CHECK(result == 0 && out.Untouched(), "size %d", size);
+        return;
+    }
+    int length = out.TerminatedLength();
+    FUZZ_CHECK(length >= 0 && length <= size - 1, "length %d in %d bytes", length, size);
+    if (!title) {
+        FUZZ_CHECK(result == 1 && length == 0, "null title");
+        return;
+    }
+    std::vector<char> whole;
+    if (ConvertWhole(title, &whole) <= 0) {
+        FUZZ_CHECK(result == 0 && length == 0, "a failed conversion gave '%s'", out.Data());
+        return;
+    }
+    int wholeLength = static_cast<int>(strlen(whole.data()));
+    if (wholeLength <= size - 1) {
+        FUZZ_CHECK(
+            result == 1 && length == wholeLength && memcmp(out.Data(), whole.data(), length) == 0,
+            "fits in %d bytes, gave %d '%s' for '%s'", size, result, out.Data(), whole.data());
+        return;
+    }
+    FUZZ_CHECK(result == 0, "cut title reported whole");
+    FUZZ_CHECK(memcmp(out.Data(), whole.data(), length) == 0, "'%s' is no prefix of '%s'",
+               out.Data(), whole.data());
+    FUZZ_CHECK(length >= size - 2 && EndsOnCharacter(whole.data(), length), "cut at %d of %d bytes",
+               length, size);
+}
+
+void CheckInvoke(BSTR title) {
+    static BrowserEventSink sink;
+    static TitleRecorder recorder;
+    sink.SetHandler(&recorder);
+    VARIANT argument;
+    VariantInit(&argument);
+    V_VT(&argument) = VT_BSTR;
+    V_BSTR(&argument) = title;
+    DISPPARAMS params = {&argument, nullptr, 1, 0};
+    int before = recorder.calls;
+    HRESULT hr = sink.Invoke(DISPID_TITLECHANGE, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr,
+                             nullptr, nullptr);
+    FUZZ_CHECK(hr == S_OK && recorder.calls == before + 1, "Invoke 0x%08x", hr);
+    char expected[512];
+    ConvertTitle(title, expected, sizeof expected);
+    FUZZ_CHECK(strcmp(expected, recorder.title) == 0, "handler got '%s', expected '%s'",
+               recorder.title, expected);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzInput input(data, size);
+    uint8_t flags = input.Byte();
+    SimSetCodePage(flags & 1 ? 932 : 1252);
+    int outputSize = input.Size(700);
+    static WCHAR units[2048];
+    size_t count = input.Remaining() / 2;
+    if (count > 2048)
+        count = 2048;
+    for (size_t i = 0; i < count; ++i)
+        units[i] = static_cast<WCHAR>(input.Word());
+    // Now and then a title made of one unit repeated, long enough to be cut
+    // many times over.
+    if (flags & 2) {
+        for (size_t i = count; i < 2048; ++i)
+            units[i] = units[i % (count ? count : 1)];
+        count = 2048;
+    }
+    BSTR title = (flags & 4) ? nullptr : SysAllocStringLen(units, static_cast<UINT>(count));
+    CheckConversion(title, outputSize);
+    CheckInvoke(title);
+    SysFreeString(title);
+    SimClearCallLog();
+    return 0;
+}
