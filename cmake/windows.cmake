@@ -18,9 +18,13 @@ target_link_options(corvale PRIVATE -Wl,--undefined=_WinMain@16)
 
 # --- the shipped shape of corvale.exe ----------------------------------------------
 # Size first: every function and data item in its own section so the linker can
-# drop what nothing uses; the GCC runtime and the C++ library linked in, so the
-# program needs only DLLs that every Windows has; symbols stripped.
-target_compile_options(corvale_core PRIVATE -Os -ffunction-sections -fdata-sections)
+# drop what nothing uses; no exception tables and no run-time type information
+# (the program uses neither, and either would pull the C++ library's unwinder,
+# terminate handler and demangler into the executable); the GCC runtime and the
+# C++ library linked in, so the program needs only DLLs that every Windows has;
+# symbols stripped.
+target_compile_options(corvale_core PRIVATE -Os -ffunction-sections -fdata-sections
+                       $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
 
 set(CORVALE_SIZE_SCRIPT ${CMAKE_BINARY_DIR}/print_size.cmake)
 file(WRITE ${CORVALE_SIZE_SCRIPT}
@@ -32,7 +36,8 @@ function(corvale_release_shape target)
         target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/res/corvale.rc)
     endif()
     set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
-    target_compile_options(${target} PRIVATE -Os -ffunction-sections -fdata-sections)
+    target_compile_options(${target} PRIVATE -Os -ffunction-sections -fdata-sections
+                           $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
     target_link_options(${target} PRIVATE -mwindows -static-libgcc -static-libstdc++ -s
                         -Wl,--gc-sections)
     add_custom_command(TARGET ${target} POST_BUILD
@@ -41,9 +46,7 @@ function(corvale_release_shape target)
         VERBATIM)
 endfunction()
 
-if(TARGET corvale)
-    corvale_release_shape(corvale)
-endif()
+corvale_release_shape(corvale)
 
 # --- end to end under Wine (e2e/) ----------------------------------------------------
 # The stand-in browser control, the probe, and the tests that run corvale.exe
@@ -86,17 +89,6 @@ target_compile_options(corvale_probe PRIVATE -Wall -Wextra)
 target_link_options(corvale_probe PRIVATE -static-libgcc -static-libstdc++ -s)
 target_link_libraries(corvale_probe PRIVATE ole32 uuid gdi32 user32 kernel32)
 
-# Until the program links, the harness runs against a small executable of its own.
-if(TARGET corvale)
-    set(CORVALE_E2E_EXE $<TARGET_FILE:corvale>)
-else()
-    add_executable(corvale_tiny_popup WIN32 ${CMAKE_SOURCE_DIR}/e2e/tiny_popup.cpp)
-    set_target_properties(corvale_tiny_popup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CORVALE_E2E_DIR})
-    target_link_options(corvale_tiny_popup PRIVATE -static-libgcc -static-libstdc++ -s)
-    target_link_libraries(corvale_tiny_popup PRIVATE ole32 oleaut32 uuid user32 kernel32)
-    set(CORVALE_E2E_EXE $<TARGET_FILE:corvale_tiny_popup>)
-endif()
-
 enable_testing()
 find_program(CORVALE_WINE wine)
 find_program(CORVALE_XVFB Xvfb)
@@ -104,7 +96,7 @@ find_program(CORVALE_OBJDUMP NAMES ${CORVALE_MINGW_TRIPLE}-objdump i686-w64-ming
 
 set(CORVALE_E2E_ENV
     CORVALE_E2E_DIR=${CORVALE_E2E_DIR}
-    CORVALE_E2E_EXE=${CORVALE_E2E_EXE}
+    CORVALE_E2E_EXE=$<TARGET_FILE:corvale>
     CORVALE_E2E_PROBE=$<TARGET_FILE:corvale_probe>
     CORVALE_E2E_STAND_IN=$<TARGET_FILE:corvale_stand_in>
     CORVALE_E2E_SAMPLES=${CMAKE_SOURCE_DIR}/samples
@@ -118,7 +110,7 @@ function(corvale_e2e_test name seconds)
                          TIMEOUT ${seconds} ${ARGN})
 endfunction()
 
-if(TARGET corvale AND CORVALE_OBJDUMP)
+if(CORVALE_OBJDUMP)
     corvale_e2e_test(imports 30)
 endif()
 if(NOT CORVALE_WINE OR NOT CORVALE_XVFB)

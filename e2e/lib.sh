@@ -174,6 +174,12 @@ e2e_pixel() {
     convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6 | tr 'A-F' 'a-f'
 }
 
+# e2e_has_colour FILE X Y W H RRGGBB: the rectangle holds at least one pixel of the colour.
+e2e_has_colour() {
+    convert "$1" -crop "$4x$5+$2+$3" +repage -format %c histogram:info: |
+        grep -qi "#$6"
+}
+
 # --- checks -------------------------------------------------------------------------
 
 expect_eq() {

@@ -12,6 +12,8 @@
 //   probe sample CLASS MS               rectangles and region over time, from the
 //                                       moment the window is first visible
 //   probe gone CLASS MS                 wait until no window of CLASS exists
+//   probe record FILE ARG...            append the arguments to FILE (a stand-in
+//                                       shell handler for web addresses)
 //
 // Exit code 0 on success, 1 when what was asked for did not happen, 2 on usage errors.
 #ifndef WIN32_LEAN_AND_MEAN
@@ -142,10 +144,6 @@ int Info(const char* className) {
     printf("caption=%s\n", caption);
     printf("visible=%d\n", IsWindowVisible(window) ? 1 : 0);
     printf("pid=%lu\n", static_cast<unsigned long>(pid));
-    printf("small_icon=%d\n",
-           SendMessageTimeoutA(window, WM_GETICON, ICON_SMALL, 0, SMTO_ABORTIFHUNG, 2000, nullptr)
-               ? 1
-               : 0);
     HWND host = GetWindow(window, GW_CHILD);
     printf("host=%d\n", host ? 1 : 0);
     if (!host)
@@ -280,9 +278,21 @@ int Gone(const char* className, DWORD timeoutMs) {
     return 0;
 }
 
+int Record(const char* path, int count, char** args) {
+    FILE* out = fopen(path, "a");
+    if (!out)
+        return 1;
+    for (int i = 0; i < count; ++i)
+        fprintf(out, "%s%s", i ? " " : "", args[i]);
+    fprintf(out, "\n");
+    fclose(out);
+    return 0;
+}
+
 int Usage() {
     fprintf(stderr, "usage: probe cocreate | wait CLASS MS [visible] | info CLASS | workarea |"
-                    " close CLASS | textlength CLASS MS | sample CLASS MS | gone CLASS MS\n");
+                    " close CLASS | textlength CLASS MS | sample CLASS MS | gone CLASS MS |"
+                    " record FILE ARG...\n");
     return 2;
 }
 
@@ -304,6 +314,8 @@ int main(int argc, char** argv) {
         return Info(className);
     if (strcmp(command, "close") == 0)
         return Close(className);
+    if (strcmp(command, "record") == 0)
+        return Record(argv[2], argc - 3, argv + 3);
     if (argc < 4)
         return Usage();
     if (strcmp(command, "wait") == 0)

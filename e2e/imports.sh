@@ -1,0 +1,40 @@
+# The shipped executable: a 32-bit GUI program that imports only system DLLs,
+# loads the shell at run time, and carries its resources.
+set -euo pipefail
+: "${CORVALE_E2E_EXE:?set by the build}"
+: "${CORVALE_OBJDUMP:?set by the build}"
+
+failures=0
+check() {
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok   $what"
+    else
+        echo "FAIL $what"
+        failures=$((failures + 1))
+    fi
+}
+
+headers=$("$CORVALE_OBJDUMP" -p "$CORVALE_E2E_EXE")
+imports=$(printf '%s\n' "$headers" | sed -n 's/^\s*DLL Name: //p' | tr 'a-z' 'A-Z' | sort)
+echo "size: $(stat -c %s "$CORVALE_E2E_EXE") bytes"
+echo "imports: $(printf '%s ' $imports)"
+
+allowed=" KERNEL32.DLL USER32.DLL GDI32.DLL OLE32.DLL OLEAUT32.DLL COMCTL32.DLL MSVCRT.DLL "
+unexpected=""
+for dll in $imports; do
+    case "$allowed" in *" $dll "*) ;; *) unexpected="$unexpected $dll" ;; esac
+done
+check "imports only system DLLs (unexpected:${unexpected:- none})" test -z "$unexpected"
+check "does not import SHELL32" test -z "$(printf '%s\n' "$imports" | grep -x SHELL32.DLL)"
+check "names the shell for loading at run time" grep -qai 'shell32' "$CORVALE_E2E_EXE"
+check "names ShellExecuteA for GetProcAddress" grep -qa 'ShellExecuteA' "$CORVALE_E2E_EXE"
+check "32-bit PE" grep -q 'file format pei-i386' <<<"$headers"
+check "GUI subsystem" grep -qE '^Subsystem\s+0*2\s+\(Windows GUI\)' <<<"$headers"
+check "stripped: no symbol table" test -z "$("$CORVALE_OBJDUMP" -f "$CORVALE_E2E_EXE" | grep HAS_SYMS)"
+check "manifest asks for common controls 6" grep -qa 'Microsoft.Windows.Common-Controls' "$CORVALE_E2E_EXE"
+check "class name string in the string table" grep -qaP 'C\x00O\x00R\x00V\x00A\x00L\x00E\x00' "$CORVALE_E2E_EXE"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "all checks passed"
