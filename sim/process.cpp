@@ -1,6 +1,9 @@
 #include "sim_process.h"
 
 #include "call_log.h"
+#include "sim_browser_control.h"
+#include "sim_desktop.h"
+#include "sim_kernel_control.h"
 #include "win32_system.h"
 
 #include "app/main.h"
@@ -20,9 +23,12 @@ struct ProcessRecord {
     int reportFd = -1;
     bool exited = false;
     int exitCode = 0;
+    size_t startMark = 0;
     size_t exitMark = 0;
-    SimExitProbe probes[MAX_PROBES] = {};
-    int probeCount = 0;
+    SimProbe returnProbes[MAX_PROBES] = {};
+    int returnProbeCount = 0;
+    SimProbe exitProbes[MAX_PROBES] = {};
+    int exitProbeCount = 0;
 };
 
 ProcessRecord& Process() {
@@ -45,15 +51,34 @@ void WriteAll(int fd, const std::string& text) {
     }
 }
 
+void AddProbe(SimProbe* probes, int* count, SimProbe probe) {
+    if (probe == nullptr || *count >= MAX_PROBES)
+        return;
+    probes[(*count)++] = probe;
+}
+
+void RunProbes(const char* heading, SimProbe* probes, int count) {
+    if (count == 0)
+        return;
+    SimReport("%s", heading);
+    for (int i = 0; i < count; ++i)
+        probes[i]();
+}
+
 // Built before every program object and so destroyed after all of them: its
-// destructor sees the process as the C runtime leaves it. The constructor
-// touches the state the report reads, so that state is built first too and
-// outlives the report.
+// destructor sees the process as the C runtime leaves it. The simulator keeps
+// its state in objects built on first use; the constructor uses the ones the
+// program's teardown and the exit probes reach, so they are built before the
+// program's objects and outlive them too.
 struct ExitReport {
     ExitReport() {
         Process();
         Observations();
         SimCallLog();
+        SimBrowser();
+        SimBrowserRefCounts();
+        SimLiveBstrCount();
+        SimFaults();
     }
     ~ExitReport() {
         if (Process().reportFd < 0)
@@ -90,12 +115,21 @@ void SimRunProcess() {
     static char tail[32768];
     const char* source = SimCommandTail();
     snprintf(tail, sizeof tail, "%s", source != nullptr ? source : "");
-    int code = WinMain(GetModuleHandleA(NULL), NULL, tail, SimShowFlag());
-    Process().exited = true;
-    Process().exitCode = code;
-    Process().exitMark = SimCallMark();
+    HINSTANCE instance = GetModuleHandleA(NULL);
+    const int showFlag = SimShowFlag();
+    Process().startMark = SimCallMark();
+    int code = WinMain(instance, NULL, tail, showFlag);
+    ProcessRecord& record = Process();
+    record.exited = true;
+    record.exitCode = code;
+    RunProbes("-- at return", record.returnProbes, record.returnProbeCount);
+    record.exitMark = SimCallMark();
     fflush(nullptr);
     exit(code);
+}
+
+size_t SimProcessStartMark() {
+    return Process().startMark;
 }
 
 void SimSetExitReportFd(int fd) {
@@ -111,20 +145,17 @@ void SimReport(const char* format, ...) {
     Observations().emplace_back(line);
 }
 
-void SimAddExitProbe(SimExitProbe probe) {
-    ProcessRecord& record = Process();
-    if (probe == nullptr || record.probeCount >= MAX_PROBES)
-        return;
-    record.probes[record.probeCount++] = probe;
+void SimAddReturnProbe(SimProbe probe) {
+    AddProbe(Process().returnProbes, &Process().returnProbeCount, probe);
+}
+
+void SimAddExitProbe(SimProbe probe) {
+    AddProbe(Process().exitProbes, &Process().exitProbeCount, probe);
 }
 
 std::string SimExitReportText() {
     ProcessRecord& record = Process();
-    if (record.probeCount > 0) {
-        SimReport("-- at exit");
-        for (int i = 0; i < record.probeCount; ++i)
-            record.probes[i]();
-    }
+    RunProbes("-- at exit", record.exitProbes, record.exitProbeCount);
     std::string text = "[observations]\n";
     for (const std::string& line : Observations())
         text += line + "\n";

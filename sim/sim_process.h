@@ -2,6 +2,7 @@
 // point, and the report of what the process left behind when it ended.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Forms the command tail from the simulated command line, calls WinMain with
@@ -14,6 +15,10 @@
 const char* SimCommandTail();
 int SimShowFlag();
 
+// The call-log position at which WinMain was called: what the program did is
+// SimCallsSince(SimProcessStartMark()).
+size_t SimProcessStartMark();
+
 // The exit report goes to this file descriptor (-1: no report). It is written
 // after every program object has been destroyed, so it sees what their
 // destructors did.
@@ -23,18 +28,26 @@ void SimSetExitReportFd(int fd);
 // to note what they see at each step of the run.
 void SimReport(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Called while the report is written, after the program's objects are gone;
-// each probe adds its lines with SimReport. At most 8 probes.
-typedef void (*SimExitProbe)();
-void SimAddExitProbe(SimExitProbe probe);
+// Probes add the final state to the report with SimReport, each set under a
+// line of its own. At most 8 of each.
+//
+// A return probe runs when WinMain has returned, before the process exits:
+// everything is still alive, so it may read any of the desktop's state. Its
+// lines come under "-- at return".
+//
+// An exit probe runs while the report is written, after the program's static
+// objects are gone; its lines come under "-- at exit". By then it may read
+// only what the report keeps alive for it: the call log, the browser
+// control's record and reference counts, the BSTR counts and the faults.
+typedef void (*SimProbe)();
+void SimAddReturnProbe(SimProbe probe);
+void SimAddExitProbe(SimProbe probe);
 
 // The report's text, as it would be written now. Sections, each a header line
 // followed by its lines:
 //   [observations]  the SimReport lines, in order
 //   [exit]          "code N", or "code none" when WinMain has not returned
 //   [after-exit]    the call-log entries made from WinMain's return on
-// Probes added with SimAddExitProbe write into [observations] before it is
-// printed, under a line "-- at exit".
 std::string SimExitReportText();
 
 // Splits a report into its sections: the lines under a given header.

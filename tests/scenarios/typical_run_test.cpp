@@ -1,0 +1,197 @@
+// The run the program is made for, end to end: a promotion page in a topmost
+// tool window of 300 x 200 that slides into the corner of the work area, and
+// the variations of it that touch the slide while it runs.
+#include "scenario_harness.h"
+
+#include "sim_browser_control.h"
+#include "sim_desktop.h"
+#include "sim_process.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char TYPICAL_LINE[] =
+    "C:\\Apps\\pop.exe promo.htm width=300&height=200&animate=1&topmost=yes";
+const char CAPTION[] = "Spring offer";
+
+// Outer width after the sizing step: the client width asked for, one vertical
+// scroll bar and the sizing frame on both sides.
+int SizedOuterWidth(int clientWidth) {
+    return clientWidth + GetSystemMetrics(SM_CXVSCROLL) + 2 * GetSystemMetrics(SM_CXFRAME);
+}
+
+// One line per slide step: the popup flush with the work area's right edge,
+// offset pixels below its final place, clipped at the work area's bottom.
+std::string SlideLine(DWORD ms, int width, int height, LONG offset) {
+    const RECT& work = SCENARIO_WORK_AREA;
+    const LONG top = work.bottom - height + offset;
+    RECT rect = {work.right - width, top, work.right, top + height};
+    return TimelineLine(ms, true, rect, RectText(0, 0, width, height - offset), CAPTION, true);
+}
+
+// The host's rectangle in the popup's client area when it fills a client of "WxH".
+std::string HostFilling(std::string clientSize) {
+    return "0,0," + clientSize.replace(clientSize.find('x'), 1, ",");
+}
+
+const LONG SLIDE_OFFSETS[] = {91, 82, 73, 64, 55, 46, 37, 28, 19, 10, 1, 0};
+
+Scenario TypicalScenario() {
+    Scenario scenario;
+    scenario.commandLine = TYPICAL_LINE;
+    scenario.files = {{"C:\\Apps\\promo.htm", PageWithTitle(CAPTION)}};
+    return scenario;
+}
+
+TEST(TypicalRun, SizedTopmostToolWindowSlidesIntoTheCornerAndCloses) {
+    ScenarioReport report = RunScenario(TypicalScenario());
+    const int width = SizedOuterWidth(300);
+
+    // Created hidden at 300 x 200, centred on the 1024 x 768 screen, then
+    // given a client width of 300 plus a scroll bar and an outer height of 200
+    // with its corner kept.
+    const std::vector<std::string> startup = {
+        "CreateWindowExA(0x88, \"CORVALE\", \"\", 0x2CF0000, CW_USEDEFAULT, CW_USEDEFAULT, 300, "
+        "200, null, null, 0x400000, null)",
+        "SetWindowPos(hwnd#1, null, 362, 284, 0, 0, NOSIZE|NOZORDER)",
+        "SendMessageA(hwnd#1, WM_SETICON, 0x0, PROGRAM_ICON)",
+        "SendMessageA(hwnd#1, WM_SETICON, 0x1, PROGRAM_ICON)",
+        "SetWindowPos(hwnd#1, null, 0, 0, " + std::to_string(width) +
+            ", 200, NOMOVE|NOZORDER|NOACTIVATE)",
+        "ShowWindow(hwnd#1, 0)",
+    };
+    EXPECT_EQ(DiffLines(report.startupCalls, startup), "") << report.raw;
+
+    // The page loads on the first turns of the loop: the title becomes the
+    // caption and the first step runs before the popup is first seen; then one
+    // step per 40 ms tick, twelve in all, the last one pixel.
+    std::vector<std::string> timeline;
+    DWORD ms = 0;
+    for (LONG offset : SLIDE_OFFSETS) {
+        timeline.push_back(SlideLine(ms, width, 200, offset));
+        ms = ms == 0 ? 41 : ms + 40;
+    }
+    EXPECT_EQ(DiffLines(report.timeline, timeline), "") << report.raw;
+
+    EXPECT_EQ(report.Fact("shape"), "class CORVALE style 0x12CF0000 ex 0x00000088");
+    EXPECT_EQ(report.Fact("outer"), std::to_string(width) + "x200");
+    EXPECT_EQ(report.Fact("client").substr(0, 4), "317x") << "300 plus one scroll bar";
+    EXPECT_EQ(report.Fact("host"),
+              "0," + std::string("0,") + report.Fact("client").replace(3, 1, ",") + " shown")
+        << "the host fills the client area";
+    EXPECT_EQ(report.Fact("icons"), "small program big program") << "no promo.ico";
+    EXPECT_EQ(report.Fact("navigations"), "C:\\Apps\\promo.htm flags vt 3 4");
+    EXPECT_EQ(report.Fact("timers"), "1/40") << "one timer, never killed";
+    EXPECT_EQ(report.Fact("program regions"), "0") << "every region was handed to the window";
+    EXPECT_EQ(report.Fact("faults"), "");
+
+    // The close ends the loop; the popup is not destroyed, and at exit the
+    // host disconnects the event sink from the control.
+    EXPECT_EQ(report.Fact("quit posts"), "1");
+    EXPECT_EQ(report.Fact("popup"), "exists shown");
+    EXPECT_EQ(report.exitCode, "0");
+    EXPECT_TRUE(report.exitedNormally);
+    EXPECT_EQ(report.exitStatus, 0);
+    EXPECT_NE(std::find(report.afterExit.begin(), report.afterExit.end(),
+                        "IConnectionPoint::Unadvise(1)"),
+              report.afterExit.end())
+        << report.raw;
+    EXPECT_EQ(report.ExitFact("sinks"), "0");
+    EXPECT_EQ(report.ExitFact("live bstrs"), "0");
+    EXPECT_EQ(report.ExitFact("faults"), "");
+}
+
+// A second document completion in the middle of the slide runs one extra step
+// at once and sets timer 1 again, so the next tick comes 40 ms after it: the
+// slide ends one period early and no second timer appears.
+TEST(TypicalRun, SecondDocumentCompletionDuringTheSlide) {
+    Scenario scenario = TypicalScenario();
+    scenario.setup = [] {
+        SimAt(100, [] {
+            SimBrowserFire(DISPID_DOCUMENTCOMPLETE, {VARIANT{}, VARIANT{}});
+            SimReport("note completed again at %u", SimNow());
+        });
+    };
+    ScenarioReport report = RunScenario(scenario);
+    const int width = SizedOuterWidth(300);
+    const DWORD times[] = {0, 41, 81, 101, 141, 181, 221, 261, 301, 341, 381, 421};
+    std::vector<std::string> timeline;
+    for (size_t i = 0; i < 12; ++i)
+        timeline.push_back(SlideLine(times[i], width, 200, SLIDE_OFFSETS[i]));
+    EXPECT_EQ(DiffLines(report.timeline, timeline), "") << report.raw;
+    EXPECT_EQ(report.notes, std::vector<std::string>{"completed again at 100"});
+    EXPECT_EQ(report.Fact("timers"), "1/40");
+}
+
+// The caption-length query from outside: a notice, and the page reloaded when
+// it is gone. Its modal loop keeps the slide going, and a close that arrives
+// meanwhile posts the quit, which ends the notice and then the program.
+TEST(TypicalRun, RefreshNoticeWithTicksAndACloseWhileItIsUp) {
+    Scenario scenario = TypicalScenario();
+    scenario.closeAt = 190;
+    scenario.setup = [] {
+        SimAt(100, [] {
+            HWND popup = SimFindWindow("CORVALE");
+            LRESULT answer = SendMessageA(popup, WM_GETTEXTLENGTH, 0, 0);
+            SimReport("note answered %ld at %u", static_cast<long>(answer), SimNow());
+        });
+    };
+    ScenarioReport report = RunScenario(scenario);
+    const int width = SizedOuterWidth(300);
+    // Ticks at 120 and 160 are handled inside the notice's loop.
+    const DWORD times[] = {0, 41, 81, 121, 161};
+    std::vector<std::string> timeline;
+    for (size_t i = 0; i < 5; ++i)
+        timeline.push_back(SlideLine(times[i], width, 200, SLIDE_OFFSETS[i]));
+    EXPECT_EQ(DiffLines(report.timeline, timeline), "") << report.raw;
+    EXPECT_EQ(report.Fact("boxes"), "NULL \"Trying to refresh\" \"!\" 0 100-190 0") << report.raw;
+    EXPECT_EQ(report.notes, std::vector<std::string>{"answered 0 at 190"});
+    EXPECT_EQ(report.Fact("control").substr(0, 31), "put_Visible [-1,-1] refresh 1 s")
+        << "one refresh, after the notice";
+    EXPECT_EQ(report.Fact("quit posts"), "1");
+    EXPECT_EQ(report.exitCode, "0");
+}
+
+// A refresh notice answered by the user: the loop goes on, the page reloads,
+// and the caption's length always reads as 0.
+TEST(TypicalRun, RefreshNoticeDismissedAndTwoCloses) {
+    Scenario scenario = TypicalScenario();
+    scenario.closeAt = 0;
+    scenario.setup = [] {
+        SimSetMessageBoxPolicy(30, IDOK);
+        SimAt(500, [] {
+            HWND popup = SimFindWindow("CORVALE");
+            LRESULT length = SendMessageA(popup, WM_GETTEXTLENGTH, 0, 0);
+            LRESULT first = SendMessageA(popup, WM_CLOSE, 0, 0);
+            LRESULT second = SendMessageA(popup, WM_CLOSE, 0, 0);
+            SimReport("note length %ld close %ld close %ld window %d", static_cast<long>(length),
+                      static_cast<long>(first), static_cast<long>(second), IsWindow(popup));
+        });
+    };
+    ScenarioReport report = RunScenario(scenario);
+    EXPECT_EQ(report.Fact("boxes"), "NULL \"Trying to refresh\" \"!\" 0 500-530 1");
+    EXPECT_EQ(report.notes, std::vector<std::string>{"length 0 close 0 close 0 window 1"});
+    EXPECT_EQ(report.Fact("quit posts"), "1") << "the second close posts nothing";
+    EXPECT_EQ(report.Fact("control").substr(0, 29), "put_Visible [-1,-1] refresh 1");
+    EXPECT_EQ(report.Fact("popup"), "exists shown");
+    EXPECT_EQ(report.exitCode, "0");
+}
+
+// A tick of another timer on the popup still runs one step.
+TEST(TypicalRun, TimerMessageWithAnotherIdentifierStillSteps) {
+    Scenario scenario = TypicalScenario();
+    // The popup does not exist yet when the setup runs: it is found at 20 ms.
+    scenario.setup = [] {
+        SimAt(20, [] { PostMessageA(SimFindWindow("CORVALE"), WM_TIMER, 7, 0); });
+    };
+    ScenarioReport report = RunScenario(scenario);
+    const int width = SizedOuterWidth(300);
+    const DWORD times[] = {0, 21, 41, 81, 121, 161, 201, 241, 281, 321, 361, 401};
+    std::vector<std::string> timeline;
+    for (size_t i = 0; i < 12; ++i)
+        timeline.push_back(SlideLine(times[i], width, 200, SLIDE_OFFSETS[i]));
+    EXPECT_EQ(DiffLines(report.timeline, timeline), "") << report.raw;
+}
+
+} // namespace
