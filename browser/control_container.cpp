@@ -129,6 +129,7 @@ class AxHostContainer final : public IOleClientSite,
 
     void ResizeControl(int width, int height);
     void UIActivateControl();
+    void FocusControlWindow();
     void DestroyControl();
     void Detach();
 
@@ -268,9 +269,15 @@ void AxHostContainer::ResizeControl(int width, int height) {
     inPlace->Release();
 }
 
+// A control that is UI-active already only needs the focus back in its window;
+// UI activation moves the focus there itself.
 void AxHostContainer::UIActivateControl() {
-    if (control_ == nullptr || uiActive_)
+    if (control_ == nullptr)
         return;
+    if (uiActive_) {
+        FocusControlWindow();
+        return;
+    }
     IOleObject* oleObject = nullptr;
     control_->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&oleObject));
     if (oleObject == nullptr)
@@ -280,6 +287,18 @@ void AxHostContainer::UIActivateControl() {
     oleObject->DoVerb(OLEIVERB_UIACTIVATE, nullptr, static_cast<IOleClientSite*>(this), 0, window_,
                       &client);
     oleObject->Release();
+}
+
+void AxHostContainer::FocusControlWindow() {
+    IOleInPlaceObject* inPlace = nullptr;
+    control_->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&inPlace));
+    if (inPlace == nullptr)
+        return;
+    HWND controlWindow = nullptr;
+    inPlace->GetWindow(&controlWindow);
+    inPlace->Release();
+    if (controlWindow != nullptr)
+        ::SetFocus(controlWindow);
 }
 
 // The reverse of CreateControl: in-place deactivate, close, drop the client

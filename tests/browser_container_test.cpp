@@ -285,6 +285,13 @@ TEST_F(ContainerTest, ControlLifeIsSymmetric) {
     };
     EXPECT_EQ("", SimDiffCalls(SimCallsSince(mark, kControlCalls), living));
     EXPECT_TRUE(SimBrowser().uiActive);
+    EXPECT_EQ(SimBrowser().window, GetFocus());
+
+    // Focus coming back to a control that is still UI-active goes straight into it.
+    SetFocus(window);
+    EXPECT_EQ(SimBrowser().window, GetFocus());
+    EXPECT_EQ(1, SimBrowser().uiActivations);
+    EXPECT_EQ(0, SimBrowser().repeatUiActivations);
 
     mark = SimCallMark();
     DestroyWindow(window);
