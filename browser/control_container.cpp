@@ -505,22 +505,22 @@ HRESULT CComModule::Init(_ATL_OBJMAP_ENTRY* objectMap, HINSTANCE instance) {
     return S_OK;
 }
 
-void CComModule::AddCreateWndData(_AtlCreateWndData* data, void* object) {
+void CComModule::AddCreateWndData(AtlCreateWndData* data, void* object) {
     data->object = object;
     data->next = m_pCreateWndList;
     m_pCreateWndList = data;
 }
 
 void* CComModule::ExtractCreateWndData() {
-    _AtlCreateWndData* data = m_pCreateWndList;
+    AtlCreateWndData* data = m_pCreateWndList;
     if (data == nullptr)
         return nullptr;
     m_pCreateWndList = data->next;
     return data->object;
 }
 
-void CComModule::RemoveCreateWndData(_AtlCreateWndData* data) {
-    for (_AtlCreateWndData** link = &m_pCreateWndList; *link != nullptr; link = &(*link)->next) {
+void CComModule::RemoveCreateWndData(AtlCreateWndData* data) {
+    for (AtlCreateWndData** link = &m_pCreateWndList; *link != nullptr; link = &(*link)->next) {
         if (*link == data) {
             *link = data->next;
             return;

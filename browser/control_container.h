@@ -14,9 +14,9 @@ struct _ATL_OBJMAP_ENTRY {
 
 // A window object waiting for its window: CWindowImpl::Create links one in
 // before CreateWindowExA, and the window's first message takes it out again.
-struct _AtlCreateWndData {
+struct AtlCreateWndData {
     void* object;
-    _AtlCreateWndData* next;
+    AtlCreateWndData* next;
 };
 
 // The module object. The entry point sets cbSize and dwAtlBuildVer, then
@@ -28,16 +28,16 @@ class CComModule {
     HINSTANCE m_hInstResource;
     _ATL_OBJMAP_ENTRY* m_pObjMap;
     DWORD dwAtlBuildVer;
-    _AtlCreateWndData* m_pCreateWndList;
+    AtlCreateWndData* m_pCreateWndList;
 
     HRESULT Init(_ATL_OBJMAP_ENTRY* objectMap, HINSTANCE instance);
     HINSTANCE GetModuleInstance() const { return m_hInst; }
 
     // The creation hand-off. Everything runs on the one GUI thread, so a
     // plain list is enough; the records live on the creating caller's stack.
-    void AddCreateWndData(_AtlCreateWndData* data, void* object);
+    void AddCreateWndData(AtlCreateWndData* data, void* object);
     void* ExtractCreateWndData();
-    void RemoveCreateWndData(_AtlCreateWndData* data);
+    void RemoveCreateWndData(AtlCreateWndData* data);
 };
 
 // Zero-initialised before any constructor runs: usable from the start.
@@ -130,7 +130,7 @@ template <class T, class TBase = CAxWindow> class CWindowImpl : public TBase {
             return nullptr;
         m_pfnSuperWindowProc = record.baseProc;
 
-        _AtlCreateWndData data;
+        AtlCreateWndData data;
         _Module.AddCreateWndData(&data, static_cast<CWindowImpl*>(this));
         HWND window = ::CreateWindowExA(exStyle, record.name, windowName, style, rect.left,
                                         rect.top, rect.right - rect.left, rect.bottom - rect.top,

@@ -35,6 +35,10 @@ int PieceLength(const WCHAR* p) {
 // without its trail byte. The text is well formed from its start, so walking
 // it character by character finds the boundaries.
 int WholeCharacterLength(const char* text, int length) {
+    // Only a text that ends in a byte of the lead-byte range can end in half
+    // a character; then only a walk from the start tells lead from trail.
+    if (length == 0 || !::IsDBCSLeadByte(static_cast<BYTE>(text[length - 1])))
+        return length;
     int i = 0;
     while (i < length) {
         int step = ::IsDBCSLeadByte(static_cast<BYTE>(text[i])) ? 2 : 1;

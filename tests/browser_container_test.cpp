@@ -127,8 +127,8 @@ TEST_F(ContainerTest, ModuleKeepsWhatTheEntryGaveIt) {
     // The hand-off: last in, first out; removing a record that was taken is harmless.
     int first = 1;
     int second = 2;
-    _AtlCreateWndData outer;
-    _AtlCreateWndData inner;
+    AtlCreateWndData outer;
+    AtlCreateWndData inner;
     _Module.AddCreateWndData(&outer, &first);
     _Module.AddCreateWndData(&inner, &second);
     EXPECT_EQ(&second, _Module.ExtractCreateWndData());
