@@ -1,0 +1,220 @@
+// What page events make the popup show: the title as caption, the popup shown
+// by a proper title or by the completed document, the "hidden" and
+// "scrollbar" options, and the slide running on a popup that is still hidden.
+#include "scenario_harness.h"
+
+#include "sim_browser_control.h"
+#include "sim_desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+// No size options: 510 x 430, centred on the screen.
+const RECT CENTRED = {257, 169, 767, 599};
+const int LATER_TITLE_AT = 190;
+
+enum TitleSource { PAGE_TITLE, EMPTY_TITLE, NULL_TITLE };
+
+struct TitleRow {
+    const char* what;
+    const char* document; // the first argument
+    const char* options;
+    const char* title; // the page's <title>; none when null
+    TitleSource source;
+    const char* laterTitle; // fired at LATER_TITLE_AT when not null
+    std::vector<std::string> timeline;
+    const char* control;
+};
+
+void PrintTo(const TitleRow& row, std::ostream* out) {
+    *out << row.what;
+}
+
+std::string Seen(DWORD ms, bool shown, const std::string& caption) {
+    return TimelineLine(ms, shown, CENTRED, "none", caption, true);
+}
+
+void FireTitle(const char16_t* text) {
+    VARIANT title = {};
+    title.vt = VT_BSTR;
+    title.bstrVal = SysAllocString(text);
+    SimBrowserFire(DISPID_TITLECHANGE, {title});
+    SysFreeString(title.bstrVal);
+}
+
+class PageEvents : public ::testing::TestWithParam<TitleRow> {};
+
+TEST_P(PageEvents, CaptionAndVisibility) {
+    const TitleRow& row = GetParam();
+    Scenario scenario;
+    scenario.commandLine = std::string("C:\\Apps\\pop.exe ") + row.document +
+                           (row.options[0] ? " " : "") + row.options;
+    scenario.files = {{"C:\\Apps\\" + std::string(row.document), PageWithTitle(row.title)}};
+    scenario.closeAt = 300;
+    scenario.sampleUntil = 300;
+    const TitleSource source = row.source;
+    const bool later = row.laterTitle != nullptr;
+    scenario.setup = [source, later] {
+        if (source == EMPTY_TITLE)
+            SimBrowserSetTitleOverride(u"", 0);
+        if (source == NULL_TITLE)
+            SimBrowserSetTitleOverride(nullptr, 0);
+        if (later)
+            SimAt(LATER_TITLE_AT, [] { FireTitle(u"Later"); });
+    };
+    ScenarioReport report = RunScenario(scenario);
+    EXPECT_EQ(DiffLines(report.timeline, row.timeline), "") << report.raw;
+    EXPECT_EQ(report.Fact("control"), row.control);
+    EXPECT_EQ(report.Fact("faults"), "");
+    EXPECT_EQ(report.exitCode, "0");
+}
+
+const std::string LONG_TITLE = [] {
+    std::string title;
+    for (int i = 0; i < 60; ++i)
+        title += "Offer" + std::to_string(i % 10) + "abcd";
+    return title; // 600 characters
+}();
+
+const char SHOWN_TWICE[] = "put_Visible [-1,-1] refresh 0 scroll unset";
+const char SHOWN_ONCE[] = "put_Visible [-1] refresh 0 scroll unset";
+
+const TitleRow TITLE_ROWS[] = {
+    {"a proper title becomes the caption",
+     "page.htm",
+     "",
+     "Spring offer",
+     PAGE_TITLE,
+     nullptr,
+     {Seen(0, true, "Spring offer")},
+     SHOWN_TWICE},
+    {"a title with a backslash is ignored; the completed document shows the popup",
+     "page.htm",
+     "",
+     "C:\\docs\\offer",
+     PAGE_TITLE,
+     nullptr,
+     {Seen(0, true, "")},
+     SHOWN_ONCE},
+    {"a page without a title reports its path, which is ignored",
+     "page.htm",
+     "",
+     nullptr,
+     PAGE_TITLE,
+     nullptr,
+     {Seen(0, true, "")},
+     SHOWN_ONCE},
+    {"the first argument in another case is no title",
+     "promo.htm",
+     "",
+     "PROMO.HTM",
+     PAGE_TITLE,
+     nullptr,
+     {Seen(0, true, "")},
+     SHOWN_ONCE},
+    {"a 600-character title leaves 255 in the caption",
+     "page.htm",
+     "",
+     LONG_TITLE.c_str(),
+     PAGE_TITLE,
+     nullptr,
+     {Seen(0, true, LONG_TITLE.substr(0, 255))},
+     SHOWN_TWICE},
+    {"hidden=on: an accepted title still shows the popup",
+     "page.htm",
+     "hidden=on",
+     "Offer",
+     PAGE_TITLE,
+     nullptr,
+     {Seen(0, true, "Offer")},
+     SHOWN_ONCE},
+    {"hidden=on with an empty title: accepted, so shown with an empty caption",
+     "page.htm",
+     "hidden=on",
+     "Offer",
+     EMPTY_TITLE,
+     nullptr,
+     {Seen(0, true, "")},
+     SHOWN_ONCE},
+    {"hidden=on with a null title: read as empty, so shown",
+     "page.htm",
+     "hidden=on",
+     "Offer",
+     NULL_TITLE,
+     nullptr,
+     {Seen(0, true, "")},
+     SHOWN_ONCE},
+    {"hidden=on, no proper title: hidden, host shown, until a later title shows it",
+     "page.htm",
+     "hidden=on",
+     nullptr,
+     PAGE_TITLE,
+     "Later",
+     {Seen(0, false, ""), Seen(LATER_TITLE_AT + 1, true, "Later")},
+     SHOWN_ONCE},
+    {"hidden=ON counts as on",
+     "page.htm",
+     "hidden=ON",
+     nullptr,
+     PAGE_TITLE,
+     nullptr,
+     {Seen(0, false, "")},
+     "put_Visible [] refresh 0 scroll unset"},
+    {"hidden=yes is not on",
+     "page.htm",
+     "hidden=yes",
+     nullptr,
+     PAGE_TITLE,
+     nullptr,
+     {Seen(0, true, "")},
+     SHOWN_ONCE},
+    {"scrollbar=No switches the body's scroll bars off",
+     "page.htm",
+     "scrollbar=No",
+     "Offer",
+     PAGE_TITLE,
+     nullptr,
+     {Seen(0, true, "Offer")},
+     "put_Visible [-1,-1] refresh 0 scroll \"no\""},
+    {"scrollbar=yes leaves the body alone",
+     "page.htm",
+     "scrollbar=yes",
+     "Offer",
+     PAGE_TITLE,
+     nullptr,
+     {Seen(0, true, "Offer")},
+     SHOWN_TWICE},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, PageEvents, ::testing::ValuesIn(TITLE_ROWS));
+
+// With "animate" and "hidden" "on" the steps move and clip the hidden popup;
+// a later title shows it where the latest step put it, and the slide goes on.
+TEST(PageEventsSlide, HiddenPopupSlidesAndIsShownWhereItStands) {
+    Scenario scenario;
+    scenario.commandLine = "C:\\Apps\\pop.exe page.htm hidden=on&animate=1";
+    scenario.files = {{"C:\\Apps\\page.htm", PageWithTitle(nullptr)}};
+    scenario.closeAt = 260;
+    scenario.sampleUntil = 260;
+    scenario.setup = [] { SimAt(LATER_TITLE_AT, [] { FireTitle(u"Later"); }); };
+    ScenarioReport report = RunScenario(scenario);
+
+    auto step = [](DWORD ms, bool shown, LONG offset, const char* caption) {
+        const RECT& work = SCENARIO_WORK_AREA;
+        const LONG top = work.bottom - 430 + offset;
+        RECT rect = {work.right - 510, top, work.right, top + 430};
+        return TimelineLine(ms, shown, rect, RectText(0, 0, 510, 430 - offset), caption, true);
+    };
+    const std::vector<std::string> timeline = {
+        step(0, false, 91, ""),       step(41, false, 82, ""),      step(81, false, 73, ""),
+        step(121, false, 64, ""),     step(161, false, 55, ""),     step(191, true, 55, "Later"),
+        step(201, true, 46, "Later"), step(241, true, 37, "Later"),
+    };
+    EXPECT_EQ(DiffLines(report.timeline, timeline), "") << report.raw;
+    EXPECT_EQ(report.Fact("shape"), "class CORVALE style 0x12CF0000 ex 0x00000080");
+}
+
+} // namespace
