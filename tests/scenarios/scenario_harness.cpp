@@ -195,6 +195,12 @@ void ReportAtReturn() {
     Fact("program calls", CallNames(calls));
     ReportStartupCalls(calls);
     Fact("quit posts", std::to_string(CountCalls(calls, "PostQuitMessage(")));
+    std::string fileChecks;
+    for (const std::string& call : calls) {
+        if (StartsWith(call, "GetFileAttributesA("))
+            fileChecks += (fileChecks.empty() ? "" : "; ") + call;
+    }
+    Fact("file checks", fileChecks);
     std::string shell;
     for (const SimShellExecuteCall& call : SimShellExecuteCalls()) {
         shell += (shell.empty() ? "" : "; ") + std::string(call.owner ? "owner" : "NULL") + " " +

@@ -1,0 +1,193 @@
+// How a run starts, and how it ends early: web addresses handed to the shell,
+// documents that do not exist, the program folder as the document, a quoted
+// argument, and a machine without the browser control.
+#include "scenario_harness.h"
+
+#include "sim_browser_control.h"
+#include "sim_kernel_control.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+// Calls that mean the window system, COM or the shell was touched.
+const char* const WINDOW_AND_COM[] = {"RegisterClassExA", "InitCommonControlsEx", "CoInitialize",
+                                      "CreateWindowExA", "GetMessageA"};
+
+bool Calls(const ScenarioReport& report, const std::string& name) {
+    const std::string names = " " + report.Fact("program calls") + " ";
+    return names.find(" " + name + " ") != std::string::npos;
+}
+
+enum ShellSetup { SHELL_PRESENT, SHELL_ALREADY_LOADED, SHELL_MISSING, SHELL_NO_ENTRY };
+
+struct EarlyExitRow {
+    const char* what;
+    const char* commandLine;
+    ShellSetup shell;
+    const char* shellCalls; // the ShellExecuteA calls
+    bool libraryUsed;       // LoadLibraryA was called
+    const char* fileChecks; // the GetFileAttributesA calls
+};
+
+void PrintTo(const EarlyExitRow& row, std::ostream* out) {
+    *out << row.what;
+}
+
+class EarlyExit : public ::testing::TestWithParam<EarlyExitRow> {};
+
+TEST_P(EarlyExit, EndsWithoutAWindow) {
+    const EarlyExitRow& row = GetParam();
+    Scenario scenario;
+    scenario.commandLine = row.commandLine;
+    scenario.files = {{"C:\\Apps\\promo.htm", PageWithTitle("Offer")}};
+    const ShellSetup shell = row.shell;
+    scenario.setup = [shell] {
+        if (shell == SHELL_ALREADY_LOADED)
+            SimSetShellAlreadyLoaded(true);
+        if (shell == SHELL_MISSING)
+            SimSetShellLibrary(SIM_SHELL_MISSING);
+        if (shell == SHELL_NO_ENTRY)
+            SimSetShellLibrary(SIM_SHELL_NO_ENTRY);
+    };
+    ScenarioReport report = RunScenario(scenario);
+
+    EXPECT_EQ(report.exitCode, "0");
+    EXPECT_EQ(report.exitStatus, 0);
+    EXPECT_EQ(report.Fact("shell"), row.shellCalls);
+    EXPECT_EQ(Calls(report, "LoadLibraryA"), row.libraryUsed) << report.Fact("program calls");
+    EXPECT_EQ(report.Fact("shell loaded"), shell == SHELL_ALREADY_LOADED ? "1" : "0")
+        << "a library loaded here is freed again; one loaded before stays";
+    EXPECT_EQ(report.Fact("file checks"), row.fileChecks);
+    for (const char* name : WINDOW_AND_COM)
+        EXPECT_FALSE(Calls(report, name)) << name << " in " << report.Fact("program calls");
+    EXPECT_EQ(report.Fact("windows"), "0");
+    EXPECT_EQ(report.Fact("com inits"), "0");
+    EXPECT_TRUE(report.timeline.empty());
+    EXPECT_EQ(report.Fact("faults"), "");
+}
+
+const EarlyExitRow EARLY_ROWS[] = {
+    {"an http address goes to the shell", "C:\\Apps\\pop.exe http://example.com/offer width=300",
+     SHELL_PRESENT, "NULL open http://example.com/offer \"\" NULL 5", true, ""},
+    {"an https address goes to the shell", "C:\\Apps\\pop.exe https://example.com/", SHELL_PRESENT,
+     "NULL open https://example.com/ \"\" NULL 5", true, ""},
+    {"a shell library already loaded is used and left loaded",
+     "C:\\Apps\\pop.exe http://example.com/", SHELL_ALREADY_LOADED,
+     "NULL open http://example.com/ \"\" NULL 5", false, ""},
+    {"no shell library: nothing is opened", "C:\\Apps\\pop.exe http://example.com/", SHELL_MISSING,
+     "", true, ""},
+    {"a shell library without ShellExecuteA: nothing is opened",
+     "C:\\Apps\\pop.exe http://example.com/", SHELL_NO_ENTRY, "", true, ""},
+    // Only an argument that begins with a marker is a web address: one that
+    // merely holds it is a document name and goes through the existence test.
+    {"a marker after other text is a document name",
+     "C:\\Apps\\pop.exe file:x?u=http://example.com", SHELL_PRESENT, "", false,
+     "GetFileAttributesA(\"C:\\Apps\\file:x?u=http://example.com\") = 0xFFFFFFFF"},
+    {"a marker in capitals is a document name", "C:\\Apps\\pop.exe HTTP://example.com",
+     SHELL_PRESENT, "", false, "GetFileAttributesA(\"C:\\Apps\\HTTP://example.com\") = 0xFFFFFFFF"},
+    {"a document that does not exist", "C:\\Apps\\pop.exe nothere.htm width=300", SHELL_PRESENT, "",
+     false, "GetFileAttributesA(\"C:\\Apps\\nothere.htm\") = 0xFFFFFFFF"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, EarlyExit, ::testing::ValuesIn(EARLY_ROWS));
+
+struct ShownRow {
+    const char* what;
+    const char* commandLine;
+    std::vector<ScenarioFile> files;
+    const char* navigation;
+    std::vector<std::string> timeline;
+};
+
+void PrintTo(const ShownRow& row, std::ostream* out) {
+    *out << row.what;
+}
+
+class StartUp : public ::testing::TestWithParam<ShownRow> {};
+
+TEST_P(StartUp, ShowsTheDocument) {
+    const ShownRow& row = GetParam();
+    Scenario scenario;
+    scenario.commandLine = row.commandLine;
+    scenario.files = row.files;
+    scenario.closeAt = 100;
+    scenario.sampleUntil = 100;
+    ScenarioReport report = RunScenario(scenario);
+    EXPECT_EQ(report.Fact("navigations"), row.navigation) << report.raw;
+    EXPECT_EQ(DiffLines(report.timeline, row.timeline), "") << report.raw;
+    EXPECT_EQ(report.Fact("shell"), "");
+    EXPECT_EQ(report.exitCode, "0");
+    EXPECT_EQ(report.Fact("faults"), "");
+}
+
+const ShownRow SHOWN_ROWS[] = {
+    {"an empty command tail shows the program's folder, whose path is no title",
+     "C:\\Apps\\pop.exe",
+     {},
+     "C:\\Apps\\ flags vt 3 4",
+     {TimelineLine(0, true, {257, 169, 767, 599}, "none", "", true)}},
+    {"a quoted first argument with a blank is one document name",
+     "\"C:\\Apps\\pop.exe\" \"my page.htm\" width=300",
+     {{"C:\\Apps\\my page.htm", PageWithTitle("My page")}},
+     "C:\\Apps\\my page.htm flags vt 3 4",
+     {TimelineLine(0, true, {362, 169, 662, 599}, "none", "My page", true)}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, StartUp, ::testing::ValuesIn(SHOWN_ROWS));
+
+// Without a working control no page event ever comes: the popup stays hidden
+// with its empty caption, and the program still ends on the close.
+struct NoEventsRow {
+    const char* what;
+    bool missing;
+    // At exit the host's teardown still asks a control it can reach to drop
+    // the sink, with the cookie it holds, which is 0 when the advise failed.
+    std::vector<std::string> unadvise;
+};
+
+void PrintTo(const NoEventsRow& row, std::ostream* out) {
+    *out << row.what;
+}
+
+class NoPageEvents : public ::testing::TestWithParam<NoEventsRow> {};
+
+TEST_P(NoPageEvents, PopupStaysHiddenUntilClosed) {
+    const bool missing = GetParam().missing;
+    Scenario scenario;
+    scenario.commandLine = "C:\\Apps\\pop.exe promo.htm animate=1";
+    scenario.files = {{"C:\\Apps\\promo.htm", PageWithTitle("Offer")}};
+    scenario.setup = [missing] {
+        if (missing)
+            SimBrowserSetMissing(true);
+        else
+            SimBrowserSetRefuseAdvise(true);
+    };
+    ScenarioReport report = RunScenario(scenario);
+    const std::vector<std::string> timeline = {
+        TimelineLine(0, false, {257, 169, 767, 599}, "none", "", false)};
+    EXPECT_EQ(DiffLines(report.timeline, timeline), "") << report.raw;
+    EXPECT_EQ(report.Fact("popup"), "exists hidden");
+    EXPECT_EQ(report.Fact("timers"), "") << "no document completion, no slide";
+    EXPECT_EQ(report.Fact("quit posts"), "1");
+    EXPECT_EQ(report.exitCode, "0");
+    EXPECT_EQ(report.exitStatus, 0);
+    EXPECT_EQ(report.ExitFact("sinks"), "0");
+    EXPECT_EQ(report.ExitFact("faults"), "");
+    std::vector<std::string> unadvise;
+    for (const std::string& call : report.afterExit) {
+        if (call.find("Unadvise") != std::string::npos)
+            unadvise.push_back(call);
+    }
+    EXPECT_EQ(DiffLines(unadvise, GetParam().unadvise), "") << report.raw;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, NoPageEvents,
+                         ::testing::Values(NoEventsRow{"no browser control", true, {}},
+                                           NoEventsRow{"the control refuses the sink",
+                                                       false,
+                                                       {"IConnectionPoint::Unadvise(0)"}}));
+
+} // namespace
