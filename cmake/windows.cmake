@@ -100,6 +100,7 @@ set(CORVALE_E2E_ENV
     CORVALE_E2E_PROBE=$<TARGET_FILE:corvale_probe>
     CORVALE_E2E_STAND_IN=$<TARGET_FILE:corvale_stand_in>
     CORVALE_E2E_SAMPLES=${CMAKE_SOURCE_DIR}/samples
+    CORVALE_E2E_SOURCE=${CMAKE_SOURCE_DIR}
     CORVALE_OBJDUMP=${CORVALE_OBJDUMP})
 
 # One test per script; each runs under its own time limit.
@@ -119,7 +120,7 @@ if(NOT CORVALE_WINE OR NOT CORVALE_XVFB)
 endif()
 # The private Wine prefixes are made once per build tree, then copied per test.
 corvale_e2e_test(prefixes 300 FIXTURES_SETUP e2e_prefixes)
-foreach(name IN ITEMS stand_in_probe wine_control shown refresh region slide_in web_address
+foreach(name IN ITEMS stand_in_probe wine_control shown refresh region slide_in icon web_address
              missing_document)
     if(EXISTS ${CMAKE_SOURCE_DIR}/e2e/${name}.sh)
         corvale_e2e_test(${name} 120 FIXTURES_REQUIRED e2e_prefixes)

@@ -5,6 +5,10 @@ The picture is a small popup window: a dark frame, a blue caption bar with a
 white close box, and a white page with a few grey lines of text. It is drawn
 from the character map below, one character per pixel, so the icon can be
 changed by editing the map and running this script again.
+
+Usage: make_icon.py [OUTPUT] [--caption green|red]
+The caption option draws the same picture with a green or red caption bar:
+icons for tests that must tell a page's own icon from the program's.
 """
 import os
 import struct
@@ -32,6 +36,8 @@ PALETTE = [
 
 # One character per pixel, top row first. "." is transparent.
 COLOURS = {"k": 0, "n": 4, "b": 12, "g": 8, "s": 7, "w": 15, "y": 11}
+# Dark and light caption colours ("n" and "b" above) of the variants.
+CAPTIONS = {"blue": (4, 12), "green": (2, 10), "red": (1, 9)}
 PICTURE = [
     "................",
     ".kkkkkkkkkkkkkk.",
@@ -60,13 +66,13 @@ def pixel_rows():
     return PICTURE
 
 
-def colour_bitmap(rows):
+def colour_bitmap(rows, colours):
     """4 bits per pixel, rows bottom-up, each row 8 bytes (already 32-bit aligned)."""
     data = bytearray()
     for row in reversed(rows):
         for x in range(0, SIZE, 2):
-            high = COLOURS.get(row[x], 0)
-            low = COLOURS.get(row[x + 1], 0)
+            high = colours.get(row[x], 0)
+            low = colours.get(row[x + 1], 0)
             data.append((high << 4) | low)
     return bytes(data)
 
@@ -82,9 +88,11 @@ def mask_bitmap(rows):
     return bytes(data)
 
 
-def icon_file():
+def icon_file(caption):
     rows = pixel_rows()
-    colours = colour_bitmap(rows)
+    palette_indices = dict(COLOURS)
+    palette_indices["n"], palette_indices["b"] = CAPTIONS[caption]
+    colours = colour_bitmap(rows, palette_indices)
     mask = mask_bitmap(rows)
     palette = b"".join(bytes(quad) for quad in PALETTE)
     # BITMAPINFOHEADER: the height counts both the colour and the mask bitmap.
@@ -98,9 +106,17 @@ def icon_file():
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    target = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "corvale.ico")
+    args = sys.argv[1:]
+    caption = "blue"
+    if "--caption" in args:
+        at = args.index("--caption")
+        if at + 1 >= len(args) or args[at + 1] not in CAPTIONS:
+            raise SystemExit(__doc__)
+        caption = args[at + 1]
+        del args[at:at + 2]
+    target = args[0] if args else os.path.join(here, "corvale.ico")
     with open(target, "wb") as out:
-        out.write(icon_file())
+        out.write(icon_file(caption))
     print(target)
 
 
