@@ -4,6 +4,7 @@
 #include "app/process_objects.h"
 #include "browser/browser_host.h"
 #include "popup/slide_in.h"
+#include "popup/wrapping_math.h"
 #include "text/launch_options.h"
 #include "platform/win32.h"
 
@@ -99,9 +100,9 @@ void ApplySizeOptions(HWND popup, const PopupOptions& options) {
     GetClientRect(popup, &client);
     const int width = OptionNumber(options.width);
     const int height = OptionNumber(options.height);
-    const int frameWidth = outer.right - outer.left - client.right;
-    SetWindowPos(popup, NULL, 0, 0, width + frameWidth + GetSystemMetrics(SM_CXVSCROLL), height,
-                 RESIZE_FLAGS);
+    const int frameWidth = Sub32(Sub32(outer.right, outer.left), client.right);
+    const int outerWidth = Add32(Add32(width, frameWidth), GetSystemMetrics(SM_CXVSCROLL));
+    SetWindowPos(popup, NULL, 0, 0, outerWidth, height, RESIZE_FLAGS);
     if (!IsOptionWord(options.region, "yes"))
         return;
     MaskStyle(popup, BARE_MASK);
@@ -190,8 +191,10 @@ int CenterWindow(HWND window, HWND over) {
     RECT o = {0, 0, 0, 0};
     GetWindowRect(window, &r);
     GetWindowRect(over, &o);
-    const int x = o.left + ((o.right - o.left) - (r.right - r.left)) / 2;
-    const int y = o.top + ((o.bottom - o.top) - (r.bottom - r.top)) / 2;
+    const int spareWidth = Sub32(Sub32(o.right, o.left), Sub32(r.right, r.left));
+    const int spareHeight = Sub32(Sub32(o.bottom, o.top), Sub32(r.bottom, r.top));
+    const int x = Add32(o.left, spareWidth / 2);
+    const int y = Add32(o.top, spareHeight / 2);
     SetWindowPos(window, NULL, x, y, 0, 0, CENTER_FLAGS);
     return 1;
 }
@@ -202,8 +205,8 @@ int FitHostToPopup() {
         return 0;
     RECT client = {0, 0, 0, 0};
     GetClientRect(AppState.popupWindow, &client);
-    SetWindowPos(host, NULL, 0, 0, client.right - client.left, client.bottom - client.top,
-                 FIT_FLAGS);
+    SetWindowPos(host, NULL, 0, 0, Sub32(client.right, client.left),
+                 Sub32(client.bottom, client.top), FIT_FLAGS);
     return 1;
 }
 

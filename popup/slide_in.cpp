@@ -1,6 +1,7 @@
 #include "popup/slide_in.h"
 
 #include "app/app_state.h"
+#include "popup/wrapping_math.h"
 #include "platform/win32.h"
 
 namespace {
@@ -24,8 +25,8 @@ void ReadSlideSize() {
     RECT outer = {0, 0, 0, 0};
     if (!GetWindowRect(AppState.popupWindow, &outer))
         return;
-    AppState.slideWidth = outer.right - outer.left;
-    AppState.slideHeight = outer.bottom - outer.top;
+    AppState.slideWidth = Sub32(outer.right, outer.left);
+    AppState.slideHeight = Sub32(outer.bottom, outer.top);
 }
 
 } // namespace
@@ -37,12 +38,12 @@ void SlideStep() {
     ReadSlideSize();
 
     const LONG offset = static_cast<LONG>(AppState.slideOffset);
-    HRGN visible = CreateRectRgn(0, 0, AppState.slideWidth, AppState.slideHeight - offset);
+    HRGN visible = CreateRectRgn(0, 0, AppState.slideWidth, Sub32(AppState.slideHeight, offset));
     // The window owns the region from here on and frees the one it replaces.
     SetWindowRgn(AppState.popupWindow, visible, TRUE);
 
     RECT work = {0, 0, 0, 0};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    SetWindowPos(AppState.popupWindow, NULL, work.right - AppState.slideWidth,
-                 work.bottom - AppState.slideHeight + offset, 0, 0, SLIDE_MOVE_FLAGS);
+    SetWindowPos(AppState.popupWindow, NULL, Sub32(work.right, AppState.slideWidth),
+                 Add32(Sub32(work.bottom, AppState.slideHeight), offset), 0, 0, SLIDE_MOVE_FLAGS);
 }
