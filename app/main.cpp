@@ -41,6 +41,8 @@ void InitControlClasses() {
 // The program registers no classes of its own: the map is its terminating entry alone.
 _ATL_OBJMAP_ENTRY g_objectMap[] = {{NULL}};
 
+// The module record's size and version fields are set as the container's
+// version 3.0 records them, before Init.
 void InitControlModule() {
     _Module.cbSize = 132;
     _Module.dwAtlBuildVer = 0x300;
