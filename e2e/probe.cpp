@@ -9,8 +9,8 @@
 //   probe close CLASS                   post WM_CLOSE
 //   probe textlength CLASS MS           send WM_GETTEXTLENGTH, dismiss the message
 //                                       box it raises, print box and answer
-//   probe sample CLASS MS               rectangles and region over time, from the
-//                                       moment the window is first visible
+//   probe sample CLASS MS               rectangles and region for MS milliseconds
+//                                       from the moment the window is first visible
 //   probe gone CLASS MS                 wait until no window of CLASS exists
 //   probe record FILE ARG...            append the arguments to FILE (a stand-in
 //                                       shell handler for web addresses)
@@ -237,10 +237,14 @@ int TextLength(const char* className, DWORD timeoutMs) {
     return box && call.answered ? 0 : 1;
 }
 
-// Samples the window as fast as it can and prints every change of position,
-// size, region or visibility, with the time since it was first seen visible.
+// Waits (up to 30 s) for the window to be visible, then samples it as fast as
+// it can for the given time and prints every change of position, size, region
+// or visibility, with the time since it was first seen visible. It says
+// "ready" first, so a test can start the program only once it is watching.
 int Sample(const char* className, DWORD durationMs) {
-    HWND window = WaitForWindow(className, durationMs, true);
+    printf("ready=1\n");
+    fflush(stdout);
+    HWND window = WaitForWindow(className, 30000, true);
     if (!window) {
         printf("found=0\n");
         return 1;

@@ -7,8 +7,16 @@
 e2e_begin slide_in stand-in
 metrics=$(e2e_probe workarea)
 IFS=, read -r workLeft workTop workRight workBottom <<<"$(value workarea "$metrics")"
+# The sampler watches before the program starts, so it sees the first step.
+wine "$CORVALE_E2E_PROBE" sample CORVALE 2500 >"$E2E_RUN/samples.raw" 2>/dev/null &
+sampler=$!
+for _ in $(seq 300); do
+    grep -q ready "$E2E_RUN/samples.raw" 2>/dev/null && break
+    sleep 0.1
+done
 e2e_launch promo.htm "width=300&height=200&animate=1&topmost=yes"
-e2e_probe sample CORVALE 2500 >"$E2E_RUN/samples.txt"
+wait "$sampler" || true
+tr -d '\r' <"$E2E_RUN/samples.raw" >"$E2E_RUN/samples.txt"
 e2e_note "note samples (ms since first seen, window rectangle, region box):"
 sed 's/^/    /' "$E2E_RUN/samples.txt"
 info=$(e2e_probe info CORVALE)
@@ -48,6 +56,7 @@ read -r lastT lastTop <<<"$last"
 expect_true "seen moving in steps ($moves states)" test "$moves" -ge 5
 expect_true "first seen below its final place ($firstTop > $lastTop)" test "$firstTop" -gt "$lastTop"
 expect_eq "samples clipped at the work area's bottom edge" 0 "$badClip"
+e2e_note "note first seen $((firstTop - (workBottom - height))) px below the final place"
 e2e_note "note slide duration from first seen to final place: $((lastT - firstT)) ms"
 expect_true "slide takes about 440 ms ($((lastT - firstT)) ms)" \
     test $((lastT - firstT)) -ge 300 -a $((lastT - firstT)) -le 1500
