@@ -50,3 +50,7 @@ if(benchmark_FOUND AND NOT CORVALE_SANITIZE AND EXISTS ${CMAKE_SOURCE_DIR}/bench
     add_executable(corvale_bench ${CMAKE_SOURCE_DIR}/bench/text_bench.cpp)
     target_link_libraries(corvale_bench PRIVATE corvale_core corvale_sim benchmark::benchmark)
 endif()
+if(NOT CORVALE_SANITIZE AND EXISTS ${CMAKE_SOURCE_DIR}/bench/startup_run.cpp)
+    add_executable(corvale_startup_run ${CMAKE_SOURCE_DIR}/bench/startup_run.cpp)
+    target_link_libraries(corvale_startup_run PRIVATE corvale_core corvale_sim)
+endif()

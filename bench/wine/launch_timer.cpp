@@ -5,8 +5,8 @@
 //
 // Each program is started once to warm the caches, then A and B alternate RUNS
 // times. Each run: CreateProcess, poll every millisecond for a visible
-// top-level window of the new process, read the process's peak working set
-// (GetProcessMemoryInfo), post WM_CLOSE to the window and wait for the exit.
+// top-level window of the new process, let it settle, read its peak working
+// set (GetProcessMemoryInfo), post WM_CLOSE to the window and wait for the exit.
 // Prints one line per program: median, minimum and maximum in milliseconds and
 // the largest peak working set in KiB, then the ratio of the medians (B / A).
 #include <windows.h>
@@ -21,6 +21,7 @@ namespace {
 
 const int kMaxRuns = 64;
 const DWORD kTimeoutMs = 30000;
+const DWORD kSettleMs = 700;
 
 struct WindowSearch {
     DWORD processId;
@@ -78,16 +79,18 @@ RunResult TimeOneLaunch(const char* commandLine) {
     result.shown = search.found != nullptr;
     result.milliseconds = Milliseconds(start, now);
 
-    if (search.found)
+    // The program settles (the page loads, a slide-in runs) before its peak is
+    // read; Wine keeps no counters for a process that has ended.
+    if (search.found) {
+        WaitForSingleObject(process.hProcess, kSettleMs);
+        PROCESS_MEMORY_COUNTERS counters = {};
+        counters.cb = sizeof counters;
+        if (GetProcessMemoryInfo(process.hProcess, &counters, sizeof counters))
+            result.peakWorkingSet = counters.PeakWorkingSetSize;
         PostMessageA(search.found, WM_CLOSE, 0, 0);
+    }
     if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0)
         TerminateProcess(process.hProcess, 1);
-    // The counters stay readable through the handle after the exit, so the
-    // peak covers the whole life of the process.
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof counters;
-    if (GetProcessMemoryInfo(process.hProcess, &counters, sizeof counters))
-        result.peakWorkingSet = counters.PeakWorkingSetSize;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return result;
