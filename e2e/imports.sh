@@ -18,7 +18,8 @@ check() {
 
 headers=$("$CORVALE_OBJDUMP" -p "$CORVALE_E2E_EXE")
 imports=$(printf '%s\n' "$headers" | sed -n 's/^\s*DLL Name: //p' | tr 'a-z' 'A-Z' | sort)
-echo "size: $(stat -c %s "$CORVALE_E2E_EXE") bytes"
+size=$(stat -c %s "$CORVALE_E2E_EXE")
+echo "size: $size bytes"
 echo "imports: $(printf '%s ' $imports)"
 
 allowed=" KERNEL32.DLL USER32.DLL GDI32.DLL OLE32.DLL OLEAUT32.DLL COMCTL32.DLL MSVCRT.DLL "
@@ -34,6 +35,9 @@ check "32-bit PE" grep -q 'file format pei-i386' <<<"$headers"
 check "GUI subsystem" grep -qE '^Subsystem\s+0*2\s+\(Windows GUI\)' <<<"$headers"
 check "stripped: no symbol table" test -z "$("$CORVALE_OBJDUMP" -f "$CORVALE_E2E_EXE" | grep HAS_SYMS)"
 check "manifest asks for common controls 6" grep -qa 'Microsoft.Windows.Common-Controls' "$CORVALE_E2E_EXE"
+# About 41 KB today; a jump past the budget means something pulled in a large
+# part of the C++ library (exceptions, streams) or lost the size options.
+check "size within 64 KiB" test "$size" -le 65536
 check "class name string in the string table" grep -qaP 'C\x00O\x00R\x00V\x00A\x00L\x00E\x00' "$CORVALE_E2E_EXE"
 
 [ "$failures" -eq 0 ] || exit 1

@@ -7,6 +7,7 @@
 //   probe info CLASS                    rectangles, styles, region, caption, host child
 //   probe workarea                      the primary display's work area
 //   probe close CLASS                   post WM_CLOSE
+//   probe key CLASS VK                  post WM_KEYDOWN of a virtual key, then WM_KEYUP
 //   probe textlength CLASS MS           send WM_GETTEXTLENGTH, dismiss the message
 //                                       box it raises, print box and answer
 //   probe sample CLASS MS               rectangles and region for MS milliseconds
@@ -175,6 +176,19 @@ int Close(const char* className) {
     return 0;
 }
 
+// The key goes to the window's queue, as typing into it would.
+int Key(const char* className, UINT key) {
+    HWND window = FindWindowA(className, nullptr);
+    if (!window) {
+        printf("found=0\n");
+        return 1;
+    }
+    BOOL down = PostMessageA(window, WM_KEYDOWN, key, 1);
+    BOOL up = PostMessageA(window, WM_KEYUP, key, 0xC0000001);
+    printf("posted=%d\n", down && up ? 1 : 0);
+    return 0;
+}
+
 struct TextLengthCall {
     HWND window;
     DWORD timeoutMs;
@@ -294,9 +308,10 @@ int Record(const char* path, int count, char** args) {
 }
 
 int Usage() {
-    fprintf(stderr, "usage: probe cocreate | wait CLASS MS [visible] | info CLASS | workarea |"
-                    " close CLASS | textlength CLASS MS | sample CLASS MS | gone CLASS MS |"
-                    " record FILE ARG...\n");
+    fprintf(stderr,
+            "usage: probe cocreate | wait CLASS MS [visible] | info CLASS | workarea |"
+            " close CLASS | key CLASS VK | textlength CLASS MS | sample CLASS MS | gone CLASS MS |"
+            " record FILE ARG...\n");
     return 2;
 }
 
@@ -322,6 +337,8 @@ int main(int argc, char** argv) {
         return Record(argv[2], argc - 3, argv + 3);
     if (argc < 4)
         return Usage();
+    if (strcmp(command, "key") == 0)
+        return Key(className, strtoul(argv[3], nullptr, 0));
     if (strcmp(command, "wait") == 0)
         return Wait(className, ms, argc > 4 && strcmp(argv[4], "visible") == 0);
     if (strcmp(command, "textlength") == 0)
