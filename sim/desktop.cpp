@@ -160,8 +160,10 @@ RECT ScreenRect(const Window& window) {
 
 RECT ClientSize(const Window& window) {
     RECT insets = FrameInsets(window.style, window.exStyle);
-    LONG width = window.rect.right - window.rect.left - insets.left - insets.right;
-    LONG height = window.rect.bottom - window.rect.top - insets.top - insets.bottom;
+    LONG width =
+        WrapSub(WrapSub(WrapSub(window.rect.right, window.rect.left), insets.left), insets.right);
+    LONG height =
+        WrapSub(WrapSub(WrapSub(window.rect.bottom, window.rect.top), insets.top), insets.bottom);
     return {0, 0, std::max<LONG>(width, 0), std::max<LONG>(height, 0)};
 }
 

@@ -9,6 +9,17 @@
 #include <string>
 #include <vector>
 
+// Coordinates reach the simulator from the program as any 32-bit numbers;
+// edges are computed as the 32-bit arithmetic of the real system computes them,
+// wrapping instead of overflowing.
+inline LONG WrapAdd(LONG a, LONG b) {
+    return static_cast<LONG>(static_cast<DWORD>(a) + static_cast<DWORD>(b));
+}
+
+inline LONG WrapSub(LONG a, LONG b) {
+    return static_cast<LONG>(static_cast<DWORD>(a) - static_cast<DWORD>(b));
+}
+
 namespace simdesk {
 
 // Flags the window manager adds to a WINDOWPOS when the client area did not move

@@ -23,7 +23,8 @@ constexpr UINT kNoPositionChange =
     SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | kNoClientSize | kNoClientMove;
 
 bool SameSize(const RECT& a, const RECT& b) {
-    return a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
+    return WrapSub(a.right, a.left) == WrapSub(b.right, b.left) &&
+           WrapSub(a.bottom, a.top) == WrapSub(b.bottom, b.top);
 }
 
 void ApplyZOrder(Window& window, HWND insertAfter, UINT flags) {
@@ -136,8 +137,8 @@ BOOL SetWindowPosImpl(HWND handle, HWND insertAfter, int x, int y, int cx, int c
         position.y = window->rect.top;
     }
     if (flags & SWP_NOSIZE) {
-        position.cx = window->rect.right - window->rect.left;
-        position.cy = window->rect.bottom - window->rect.top;
+        position.cx = WrapSub(window->rect.right, window->rect.left);
+        position.cy = WrapSub(window->rect.bottom, window->rect.top);
     }
     if (!(flags & SWP_NOSENDCHANGING)) {
         Deliver(handle, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position));
@@ -148,7 +149,8 @@ BOOL SetWindowPosImpl(HWND handle, HWND insertAfter, int x, int y, int cx, int c
     RECT oldRect = window->rect;
     RECT oldClient = ClientSize(*window);
     POINT oldOrigin = ClientOrigin(*window);
-    RECT newRect = {position.x, position.y, position.x + position.cx, position.y + position.cy};
+    RECT newRect = {position.x, position.y, WrapAdd(position.x, position.cx),
+                    WrapAdd(position.y, position.cy)};
     window->rect = newRect;
     ApplyZOrder(*window, position.hwndInsertAfter, position.flags);
     bool wasVisible = (window->style & WS_VISIBLE) != 0;
