@@ -64,6 +64,14 @@ UINT& AnsiPage() {
     return page;
 }
 
+// Whether an output buffer that is too small receives the part that fits. Real
+// systems write it, but only the failure is promised; the switch lets a test show
+// that a caller does not depend on it.
+bool& ShortBufferWrites() {
+    static bool writes = true;
+    return writes;
+}
+
 bool IsLead932(BYTE ch) {
     return (ch >= 0x81 && ch <= 0x9F) || (ch >= 0xE0 && ch <= 0xFC);
 }
@@ -199,6 +207,11 @@ bool SimIsLeadByteInAnsiPage(BYTE ch) {
 
 void SimResetCodePages() {
     AnsiPage() = WESTERN;
+    ShortBufferWrites() = true;
+}
+
+void SimSetShortBufferWrites(bool writes) {
+    ShortBufferWrites() = writes;
 }
 
 void SimSetCodePage(UINT codePage) {
@@ -238,7 +251,8 @@ int WINAPI lstrlenW(LPCWSTR text) {
 }
 
 // Counts with the terminating zero for count -1; output size 0 asks for the
-// size needed; an output too small receives what fits and the result is 0.
+// size needed; an output too small receives what fits (unless switched off)
+// and the result is 0.
 int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiByteCount,
                                LPWSTR wide, int wideCount) {
     UINT page = ResolvePage(codePage);
@@ -254,6 +268,8 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int
             result = needed;
         } else {
             int fitting = needed < wideCount ? needed : wideCount;
+            if (needed > wideCount && !ShortBufferWrites())
+                fitting = 0;
             for (int i = 0; i < fitting; ++i)
                 wide[i] = converted[i];
             result = needed <= wideCount ? needed : 0;
@@ -296,6 +312,8 @@ int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wid
             result = needed;
         } else {
             int fitting = needed < multiByteCount ? needed : multiByteCount;
+            if (needed > multiByteCount && !ShortBufferWrites())
+                fitting = 0;
             for (int i = 0; i < fitting; ++i)
                 multiByte[i] = converted[i];
             result = needed <= multiByteCount ? needed : 0;

@@ -61,6 +61,9 @@ bool SimIsFolder(const char* path);
 // The ANSI code page: 1252 (Western) or 932 (Japanese, double-byte).
 // See sim/code_pages.cpp for the double-byte characters the table holds.
 void SimSetCodePage(UINT codePage);
+// Whether a conversion into a too-small output writes the part that fits before it
+// fails (on by default, as real systems do; only the failure is promised).
+void SimSetShortBufferWrites(bool writes);
 
 // BSTRs.
 int SimLiveBstrCount();

@@ -189,6 +189,16 @@ TEST_F(AnsiToBstrTest, ConvertsTheWholeText) {
     EXPECT_EQ(SimLiveBstrCount(), 0);
 }
 
+TEST_F(AnsiToBstrTest, DoesNotRelyOnWhatAFailedConversionLeaves) {
+    // A system that writes nothing into a too-small output still gets the whole text.
+    SimSetShortBufferWrites(false);
+    BSTR text = AnsiToBstr("C:\\Apps\\page.htm", -1);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(SysStringLen(text), 16u);
+    EXPECT_EQ(std::u16string(text), u"C:\\Apps\\page.htm");
+    SysFreeString(text);
+}
+
 TEST_F(AnsiToBstrTest, EmptyTextGivesAnEmptyString) {
     BSTR text = AnsiToBstr("", -1);
     ASSERT_NE(text, nullptr);

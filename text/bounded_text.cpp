@@ -121,8 +121,12 @@ BSTR AnsiToBstr(const char* text, int length) {
     BSTR result = SysAllocStringLen(nullptr, static_cast<UINT>(needed - 1));
     if (result == nullptr)
         return nullptr;
-    // The string is one character short of the conversion's terminating zero,
-    // which the allocation has already put in place.
-    MultiByteToWideChar(CP_ACP, 0, text, -1, result, needed - 1);
+    // The allocation holds needed - 1 characters and a terminating zero, that is
+    // room for the whole conversion with its own zero. Converting into needed - 1
+    // characters instead would fail for want of room, and what a failed conversion
+    // leaves in its output is not promised. The last slot is the string's
+    // terminator whatever the conversion put there.
+    MultiByteToWideChar(CP_ACP, 0, text, -1, result, needed);
+    result[needed - 1] = 0;
     return result;
 }
