@@ -123,6 +123,8 @@ corvale_e2e_test(prefixes 300 FIXTURES_SETUP e2e_prefixes)
 foreach(name IN ITEMS stand_in_probe wine_control shown refresh keys region slide_in icon web_address
              missing_document)
     if(EXISTS ${CMAKE_SOURCE_DIR}/e2e/${name}.sh)
-        corvale_e2e_test(${name} 120 FIXTURES_REQUIRED e2e_prefixes)
+        # Wine and Xvfb take about two processors per test; more at once would
+        # starve the timing checks.
+        corvale_e2e_test(${name} 120 FIXTURES_REQUIRED e2e_prefixes PROCESSORS 2)
     endif()
 endforeach()

@@ -56,10 +56,18 @@ read -r lastT lastTop <<<"$last"
 expect_true "seen moving in steps ($moves states)" test "$moves" -ge 5
 expect_true "first seen below its final place ($firstTop > $lastTop)" test "$firstTop" -gt "$lastTop"
 expect_eq "samples clipped at the work area's bottom edge" 0 "$badClip"
-e2e_note "note first seen $((firstTop - (workBottom - height))) px below the final place"
-e2e_note "note slide duration from first seen to final place: $((lastT - firstT)) ms"
-expect_true "slide takes about 440 ms ($((lastT - firstT)) ms)" \
-    test $((lastT - firstT)) -ge 300 -a $((lastT - firstT)) -le 1500
+# From the offset at which it was first seen, (offset + 8) / 9 ticks of the
+# 40 ms timer remain: 11 ticks, about 440 ms, from the first step. Under load
+# the first sighting can come a few steps late, so the timer is judged by the
+# mean time per remaining tick.
+firstOffset=$((firstTop - (workBottom - height)))
+ticks=$(( (firstOffset + 8) / 9 ))
+duration=$((lastT - firstT))
+e2e_note "note first seen ${firstOffset} px below the final place, $ticks ticks before the end"
+e2e_note "note slide duration from first seen to final place: $duration ms"
+expect_true "at least five ticks watched ($ticks)" test "$ticks" -ge 5
+perTick=$(( ticks > 0 ? duration / ticks : 0 ))
+expect_true "about 40 ms per step ($perTick ms)" test "$perTick" -ge 25 -a "$perTick" -le 120
 
 shot=$(e2e_screenshot slide_in)
 expect_eq "corner of the work area shows the page" fff4d6 \
