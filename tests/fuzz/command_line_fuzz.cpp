@@ -2,8 +2,8 @@
 // output size. Checks the output stays inside its buffer and zero-terminated,
 // the result is 0 or 1, a missing token leaves the empty text, a found range is
 // a piece of the text, and a smaller buffer gets a prefix of what a large one
-// gets. For texts without double quotes the tokens are plain delimiter-separated
-// fields, and the output is compared against that simple reading.
+// gets, and that the output is the range a plain reading of the token rules
+// gives.
 #include "fuzz_support.h"
 
 #include "text/command_line.h"
@@ -12,46 +12,60 @@ namespace {
 
 const int kLargeSize = 4200;
 
-struct Field {
+struct Token {
     int start;
-    int end; // last character, start - 1 for the final empty token
+    int end; // its last character: the closing quote, or L - 1 for an open one
 };
 
-// Splits a quote-free text into its fields by the delimiter rules alone.
-int SplitPlainFields(const char* text, char delimiter, Field* fields, int capacity) {
+// Cuts the text into its tokens by the delimiter and double-quote rules; an
+// open quote ends the list.
+int SplitTokens(const char* text, char delimiter, Token* tokens, int capacity) {
     int length = static_cast<int>(strlen(text));
+    if (length == 0)
+        return 0;
     int count = 0;
     int p = 0;
     while (count < capacity) {
         while (p < length && text[p] == delimiter)
             ++p;
-        if (p >= length) {
-            // Trailing delimiters leave one final empty token.
-            if (length > 0 && text[length - 1] == delimiter)
-                fields[count++] = Field{length, length - 1};
-            return count;
-        }
         int start = p;
-        while (p < length && text[p] != delimiter)
-            ++p;
-        fields[count++] = Field{start, p - 1};
+        if (p < length && text[p] == '"') {
+            const char* close = strchr(text + p + 1, '"');
+            if (!close) {
+                tokens[count++] = Token{start, length - 1};
+                return count;
+            }
+            p = static_cast<int>(close - text) + 1;
+            tokens[count++] = Token{start, p - 1};
+        } else {
+            while (p < length && text[p] != delimiter)
+                ++p;
+            tokens[count++] = Token{start, p - 1};
+        }
         if (p >= length)
             return count;
     }
     return count;
 }
 
-// What GetCommandLineToken should give for a text without double quotes, with
-// an unlimited buffer: the result, and the range copied.
-int ExpectedPlainRange(const char* text, int first, int last, char delimiter, int* start,
-                       int* end) {
-    static Field fields[kLargeSize];
-    int count = SplitPlainFields(text, delimiter, fields, kLargeSize);
+// What GetCommandLineToken should give with an unlimited buffer: the result,
+// and the range copied. A range that is one lone quote may be copied as the
+// quote or as nothing; *loneQuote says so.
+int ExpectedRange(const char* text, int first, int last, char delimiter, int* start, int* end,
+                  bool* loneQuote) {
+    static Token tokens[kLargeSize];
+    int count = SplitTokens(text, delimiter, tokens, kLargeSize);
     if (first < 1 || first > count)
         return 0;
     int length = static_cast<int>(strlen(text));
-    *start = fields[first - 1].start;
-    *end = (last >= first && last <= count) ? fields[last - 1].end : length - 1;
+    *start = tokens[first - 1].start;
+    *end = (last >= first && last <= count) ? tokens[last - 1].end : length - 1;
+    *loneQuote = false;
+    if (*start < length && text[*start] == '"' && text[*end] == '"') {
+        *loneQuote = *start == *end;
+        ++*start;
+        --*end;
+    }
     return 1;
 }
 
@@ -108,15 +122,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(GetCommandLineToken(text, first, last, nullptr, outputSize, delimiter) == 0,
                "null output");
 
-    if (strchr(text, '"') || delimiter == 0)
-        return 0;
     int start = 0;
     int end = 0;
-    int expected = ExpectedPlainRange(text, first, last, delimiter, &start, &end);
+    bool loneQuote = false;
+    int expected = ExpectedRange(text, first, last, delimiter, &start, &end, &loneQuote);
     FUZZ_CHECK(largeResult == expected, "text '%s' %d..%d: result %d, expected %d", text, first,
                last, largeResult, expected);
     if (expected == 0)
         return 0;
+    if (loneQuote) {
+        FUZZ_CHECK(strcmp(large.Data(), "") == 0 || strcmp(large.Data(), "\"") == 0,
+                   "a lone quote gave '%s'", large.Data());
+        return 0;
+    }
     int expectedLength = end - start + 1;
     FUZZ_CHECK(static_cast<int>(strlen(large.Data())) == expectedLength &&
                    memcmp(large.Data(), text + start, expectedLength) == 0,

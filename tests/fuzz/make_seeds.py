@@ -122,9 +122,11 @@ def startup_path_rows():
 
 
 def title_rows():
-    # flags (1: code page 932, 2: repeat the units, 4: null title), output size, UTF-16 units
-    def row(text, size=512, flags=0):
-        return bytes([flags]) + size_word(size) + text.encode("utf-16-le", "surrogatepass")
+    # flags (1: code page 932, 2: repeat the units, 4: null title), output size,
+    # an event (number selector, argument count, eight type selectors), UTF-16 units
+    def row(text, size=512, flags=0, event=bytes([13, 1, 3, 0, 0, 0, 0, 0, 0, 0])):
+        return (bytes([flags]) + size_word(size) + event +
+                text.encode("utf-16-le", "surrogatepass"))
     return [
         row("Promo - Corvale"),
         row("a" * 600),
@@ -136,6 +138,10 @@ def title_rows():
         row("before\u0000after", 512),
         row("", 512, 4),
         row("\u8868", 2, 1),
+        row("x", 64, 0, bytes([5, 2, 2, 1, 0, 0, 0, 0, 0, 0])),   # 105 with its two arguments
+        row("x", 64, 0, bytes([8, 1, 1, 0, 0, 0, 0, 0, 0, 0])),   # 108 with one argument short
+        row("x", 64, 0, bytes([159, 2, 0, 0, 0, 0, 0, 0, 0, 0])), # 259
+        row("x", 64, 0, bytes([150, 7, 0, 3, 1, 2, 0, 0, 0, 0])), # 250
     ]
 
 

@@ -3,7 +3,9 @@
 // Invoke for event 113. Checks the output stays inside its buffer and
 // zero-terminated, is the conversion of the whole title cut at a character
 // boundary no more than one byte short of the buffer, and that the handler
-// receives the same text, at most 511 bytes.
+// receives the same text, at most 511 bytes. Then one event of any number
+// with any count of arguments of the plain types: the sink answers S_OK,
+// calls the handler at most once and reads no argument the array lacks.
 #include "fuzz_support.h"
 
 #include "browser/event_handler.h"
@@ -47,6 +49,86 @@ class TitleRecorder : public IBrowserEventHandler {
     int calls = 0;
     char title[600] = {};
 };
+
+// Counts every call, whatever the event.
+class CallCounter : public IBrowserEventHandler {
+  public:
+    void CommandStateChange(LONG, LONG) override { ++calls; }
+    void ProgressChange(LONG, LONG) override { ++calls; }
+    void BeforeNavigate2(IDispatch*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
+                         VARIANT_BOOL*) override {
+        ++calls;
+    }
+    void StatusTextChange(const char* text) override {
+        FUZZ_CHECK(text == nullptr, "status text passed on");
+        ++calls;
+    }
+    void DownloadBegin() override { ++calls; }
+    void DownloadComplete() override { ++calls; }
+    void TitleChange(const char* text) override {
+        FUZZ_CHECK(text != nullptr && strnlen(text, 600) <= 511, "title");
+        ++calls;
+    }
+    void PropertyChange(BSTR) override { ++calls; }
+    void NewWindow2(IDispatch**, VARIANT_BOOL*) override { ++calls; }
+    void NavigateComplete2(IDispatch*, VARIANT*) override { ++calls; }
+    void DocumentComplete(IDispatch*, VARIANT*) override { ++calls; }
+    void OnQuit() override { ++calls; }
+    void OnVisible(LONG) override { ++calls; }
+    void OnToolBar(LONG) override { ++calls; }
+    void OnMenuBar(LONG) override { ++calls; }
+    void OnStatusBar(LONG) override { ++calls; }
+    void OnFullScreen(LONG) override { ++calls; }
+    void OnTheaterMode(LONG) override { ++calls; }
+
+    int calls = 0;
+};
+
+struct EventShape {
+    DISPID event;
+    int arguments;
+    VARTYPE types[8];
+};
+
+// One event of any number, with up to eight arguments of the plain types a
+// control sends; the title, when one is a string.
+void CheckAnyEvent(const EventShape& shape, BSTR title) {
+    static BrowserEventSink sink;
+    static CallCounter counter;
+    sink.SetHandler(&counter);
+    // Exactly as many elements as the count says, so a read past them is seen.
+    std::vector<VARIANT> arguments(shape.arguments);
+    for (int i = 0; i < shape.arguments; ++i) {
+        VariantInit(&arguments[i]);
+        V_VT(&arguments[i]) = shape.types[i];
+        if (shape.types[i] == VT_BSTR)
+            V_BSTR(&arguments[i]) = title;
+        else if (shape.types[i] == VT_I4)
+            V_I4(&arguments[i]) = static_cast<LONG>(0x80000000u + i);
+        else if (shape.types[i] == VT_BOOL)
+            V_BOOL(&arguments[i]) = i & 1 ? VARIANT_TRUE : VARIANT_FALSE;
+    }
+    DISPPARAMS params = {arguments.empty() ? nullptr : arguments.data(), nullptr,
+                         static_cast<UINT>(shape.arguments), 0};
+    int before = counter.calls;
+    HRESULT hr =
+        sink.Invoke(shape.event, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+    FUZZ_CHECK(hr == S_OK, "event %d answered 0x%08x", shape.event, hr);
+    FUZZ_CHECK(counter.calls - before <= 1, "event %d reached the handler %d times", shape.event,
+               counter.calls - before);
+}
+
+EventShape ReadShape(FuzzInput& input) {
+    static const VARTYPE kTypes[] = {VT_EMPTY, VT_I4, VT_BOOL, VT_BSTR, VT_I2, VT_NULL};
+    EventShape shape = {};
+    uint8_t selector = input.Byte();
+    // Mostly the numbers around those the control sends.
+    shape.event = selector < 200 ? 100 + selector % 170 : static_cast<DISPID>(input.Word()) - 5;
+    shape.arguments = input.Byte() % 9;
+    for (int i = 0; i < 8; ++i)
+        shape.types[i] = kTypes[input.Byte() % (sizeof kTypes / sizeof kTypes[0])];
+    return shape;
+}
 
 // The conversion of the whole title in one call, as the reference.
 int ConvertWhole(BSTR title, std::vector<char>* out) {
@@ -125,6 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t flags = input.Byte();
     SimSetCodePage(flags & 1 ? 932 : 1252);
     int outputSize = input.Size(700);
+    EventShape shape = ReadShape(input);
     static WCHAR units[2048];
     size_t count = input.Remaining() / 2;
     if (count > 2048)
@@ -141,6 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BSTR title = (flags & 4) ? nullptr : SysAllocStringLen(units, static_cast<UINT>(count));
     CheckConversion(title, outputSize);
     CheckInvoke(title);
+    CheckAnyEvent(shape, title);
     SysFreeString(title);
     SimClearCallLog();
     return 0;
