@@ -77,8 +77,8 @@ e2e_copy_prefix() {
 
 # --- one test run -------------------------------------------------------------------
 
-# e2e_begin NAME KIND: a fresh run folder with a prefix copy, the program and
-# the sample pages in an app folder, and an Xvfb of its own.
+# e2e_begin NAME KIND: a fresh run folder with a prefix copy, the program, the
+# sample pages and the tests' own pages in an app folder, and an Xvfb of its own.
 e2e_begin() {
     local name=$1 kind=$2
     E2E_RUN=$CORVALE_E2E_DIR/runs/$name
@@ -90,7 +90,7 @@ e2e_begin() {
     e2e_copy_prefix "$(e2e_template "$kind")" "$E2E_RUN/prefix"
     export WINEPREFIX=$E2E_RUN/prefix
     cp "$CORVALE_E2E_EXE" "$E2E_RUN/app/corvale.exe"
-    cp "$CORVALE_E2E_SAMPLES"/* "$E2E_RUN/app/"
+    cp "$CORVALE_E2E_SAMPLES"/* "$(dirname "${BASH_SOURCE[0]}")"/pages/* "$E2E_RUN/app/"
     export CORVALE_STANDIN_LOG
     CORVALE_STANDIN_LOG=$(e2e_winpath "$E2E_RUN/stand_in.log")
     : >"$E2E_RUN/stand_in.log"
