@@ -6,6 +6,8 @@
 #include "sim_kernel_control.h"
 #include "sim_process.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -365,6 +367,11 @@ ScenarioReport RunScenario(const Scenario& scenario) {
     report.exitedNormally = WIFEXITED(status);
     report.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     Parse(&report);
+    // The program ends with exit code 0 on every path: anything else is a crash,
+    // the child's alarm, or a sanitizer report in the child, and fails the test.
+    if (!report.exitedNormally || report.exitStatus != 0)
+        ADD_FAILURE() << "the scenario's process ended abnormally (wait status " << status << "):\n"
+                      << report.raw;
     return report;
 }
 
