@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +45,11 @@ struct BadInputRow {
     // The reference counts at exit, when they are not those of a good run.
     std::optional<std::string> refs;
 };
+
+// The row's name stands for it in test names and failure messages.
+void PrintTo(const BadInputRow& row, std::ostream* out) {
+    *out << row.name;
+}
 
 void SetUpControl(Control control) {
     SimBrowserSetMissing(control == Control::Missing);
