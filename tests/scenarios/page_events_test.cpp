@@ -3,12 +3,15 @@
 // "scrollbar" options, and the slide running on a popup that is still hidden.
 #include "scenario_harness.h"
 
+#include "call_log.h"
 #include "sim_browser_control.h"
 #include "sim_desktop.h"
+#include "sim_process.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <sstream>
 
 namespace {
 
@@ -216,5 +219,106 @@ TEST(PageEventsSlide, HiddenPopupSlidesAndIsShownWhereItStands) {
     EXPECT_EQ(DiffLines(report.timeline, timeline), "") << report.raw;
     EXPECT_EQ(report.Fact("shape"), "class CORVALE style 0x12CF0000 ex 0x00000080");
 }
+
+// What the handlers do and in which order, from the first turn of the loop to
+// the close: the calls that caption, clip, move, time and show the popup
+// (hwnd#1), the host (hwnd#2) and the control. The page's events come in the control's order, the
+// title before the completed document.
+const std::vector<std::string> HANDLER_CALL_PREFIXES = {
+    "SetWindowTextA(",
+    "ShowWindow(hwnd#1",
+    "ShowWindow(hwnd#2",
+    "IWebBrowser2::put_Visible(",
+    "CreateRectRgn(",
+    "SetWindowRgn(",
+    "SystemParametersInfoA(",
+    "SetWindowPos(hwnd#1",
+    "SetTimer(",
+    "IHTMLBodyElement::put_scroll(",
+};
+
+void ReportHandlerCalls() {
+    const std::vector<std::string> calls = SimCallsSince(SimProcessStartMark());
+    std::string text;
+    bool inLoop = false;
+    for (const std::string& call : calls) {
+        inLoop = inLoop || call.compare(0, 12, "GetMessageA(") == 0;
+        if (!inLoop)
+            continue;
+        for (const std::string& prefix : HANDLER_CALL_PREFIXES) {
+            if (call.compare(0, prefix.size(), prefix) == 0)
+                text += (text.empty() ? "" : " | ") + call;
+        }
+    }
+    SimReport("handler calls: %s", text.c_str());
+}
+
+std::vector<std::string> SplitCalls(const std::string& text) {
+    std::vector<std::string> calls;
+    const std::string separator = " | ";
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(separator, start);
+        if (end == std::string::npos)
+            end = text.size();
+        calls.push_back(text.substr(start, end - start));
+        start = end + separator.size();
+    }
+    return calls;
+}
+
+struct HandlerRow {
+    const char* what;
+    const char* options;
+    const char* title; // the page's <title>; none when null
+    std::vector<std::string> calls;
+};
+
+void PrintTo(const HandlerRow& row, std::ostream* out) {
+    *out << row.what;
+}
+
+class PageHandlerCalls : public ::testing::TestWithParam<HandlerRow> {};
+
+TEST_P(PageHandlerCalls, InOrder) {
+    const HandlerRow& row = GetParam();
+    Scenario scenario;
+    scenario.commandLine = std::string("C:\\Apps\\pop.exe page.htm ") + row.options;
+    scenario.files = {{"C:\\Apps\\page.htm", PageWithTitle(row.title)}};
+    // Closed before the slide's first tick.
+    scenario.closeAt = 30;
+    scenario.sampleUntil = 30;
+    scenario.setup = [] { SimAddReturnProbe(ReportHandlerCalls); };
+    ScenarioReport report = RunScenario(scenario);
+    EXPECT_EQ(DiffLines(SplitCalls(report.Fact("handler calls")), row.calls), "") << report.raw;
+}
+
+std::string SlideMove(LONG offset) {
+    std::ostringstream call;
+    call << "SetWindowPos(hwnd#1, null, " << 1024 - 510 << ", " << 728 - 430 + offset
+         << ", 0, 0, NOSIZE|NOZORDER|NOACTIVATE|NOSENDCHANGING)";
+    return call.str();
+}
+
+const char SHOW_HOST[] = "ShowWindow(hwnd#2, 5)";
+const char SHOW_CONTROL[] = "IWebBrowser2::put_Visible(-1)";
+const char SHOW_POPUP[] = "ShowWindow(hwnd#1, 5)";
+
+const HandlerRow HANDLER_ROWS[] = {
+    {"title: caption, then host, control and popup shown; completion: one slide step, the "
+     "timer, the scroll bars, then host, control and popup shown",
+     "animate=1&scrollbar=no",
+     "Offer",
+     {"SetWindowTextA(hwnd#1, \"Offer\")", SHOW_HOST, SHOW_CONTROL, SHOW_POPUP,
+      "CreateRectRgn(0, 0, 510, 339)", "SetWindowRgn(hwnd#1, hrgn#1, 1)",
+      "SystemParametersInfoA(0x30, 0, 0x0)", SlideMove(91), "SetTimer(hwnd#1, 0x1, 40, null)",
+      "IHTMLBodyElement::put_scroll(\"no\")", SHOW_HOST, SHOW_CONTROL, SHOW_POPUP}},
+    {"hidden=on and no proper title: completion shows the host and stops",
+     "hidden=on",
+     nullptr,
+     {SHOW_HOST}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, PageHandlerCalls, ::testing::ValuesIn(HANDLER_ROWS));
 
 } // namespace
