@@ -3,6 +3,7 @@
 // and from what is seen once the page has loaded.
 #include "scenario_harness.h"
 
+#include "sim_desktop.h"
 #include "sim_kernel_control.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,29 @@ TEST(PopupOptionsAnimate, AnimateNoStillSlides) {
     ASSERT_EQ(report.timeline.size(), 3u) << report.raw;
     const RECT first = {1024 - 510, 728 - 430 + 91, 1024, 728 + 91};
     EXPECT_EQ(report.timeline[0], TimelineLine(0, true, first, "0,0,510,339", "Offer", true));
+}
+
+// A popup resized after start-up, as its sizing border allows: each size
+// change fits the host to the new client area.
+TEST(PopupResize, HostFollowsTheClientArea) {
+    Scenario scenario;
+    scenario.commandLine = "C:\\Apps\\pop.exe page.htm";
+    scenario.files = {{"C:\\Apps\\page.htm", PageWithTitle("Offer")}};
+    scenario.closeAt = 100;
+    scenario.sampleUntil = 100;
+    scenario.setup = [] {
+        SimAt(50, [] {
+            SetWindowPos(SimFindWindow("CORVALE"), NULL, 0, 0, 640, 480, SWP_NOMOVE | SWP_NOZORDER);
+        });
+    };
+    ScenarioReport report = RunScenario(scenario);
+    const int clientWidth = 640 - 2 * GetSystemMetrics(SM_CXFRAME);
+    const int clientHeight =
+        480 - 2 * GetSystemMetrics(SM_CYFRAME) - GetSystemMetrics(SM_CYCAPTION);
+    EXPECT_EQ(report.Fact("outer"), "640x480") << report.raw;
+    EXPECT_EQ(report.Fact("client"),
+              std::to_string(clientWidth) + "x" + std::to_string(clientHeight));
+    EXPECT_EQ(report.Fact("host"), RectText(0, 0, clientWidth, clientHeight) + " shown");
 }
 
 // The icon: the "icon" option's file, else the document's name with ".ico",

@@ -77,8 +77,7 @@ TEST(TypicalRun, SizedTopmostToolWindowSlidesIntoTheCornerAndCloses) {
     EXPECT_EQ(report.Fact("shape"), "class CORVALE style 0x12CF0000 ex 0x00000088");
     EXPECT_EQ(report.Fact("outer"), std::to_string(width) + "x200");
     EXPECT_EQ(report.Fact("client").substr(0, 4), "317x") << "300 plus one scroll bar";
-    EXPECT_EQ(report.Fact("host"),
-              "0," + std::string("0,") + report.Fact("client").replace(3, 1, ",") + " shown")
+    EXPECT_EQ(report.Fact("host"), HostFilling(report.Fact("client")) + " shown")
         << "the host fills the client area";
     EXPECT_EQ(report.Fact("icons"), "small program big program") << "no promo.ico";
     EXPECT_EQ(report.Fact("navigations"), "C:\\Apps\\promo.htm flags vt 3 4");
