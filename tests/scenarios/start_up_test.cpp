@@ -3,23 +3,27 @@
 // argument, and a machine without the browser control.
 #include "scenario_harness.h"
 
+#include "call_log.h"
 #include "sim_browser_control.h"
 #include "sim_kernel_control.h"
+#include "sim_process.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
-// Calls that mean the window system, COM or the shell was touched.
-const char* const WINDOW_AND_COM[] = {"RegisterClassExA", "InitCommonControlsEx", "CoInitialize",
-                                      "CreateWindowExA", "GetMessageA"};
-
-bool Calls(const ScenarioReport& report, const std::string& name) {
-    const std::string names = " " + report.Fact("program calls") + " ";
-    return names.find(" " + name + " ") != std::string::npos;
-}
+// An early exit makes these calls and no others (each name once, in the order
+// of its first call): the shell hand-off, or the path of the document and its
+// existence test.
+const char SHELL_CALLS[] = "GetModuleHandleA LoadLibraryA GetProcAddress ShellExecuteA FreeLibrary";
+const char LOADED_SHELL_CALLS[] = "GetModuleHandleA GetProcAddress ShellExecuteA";
+const char DOCUMENT_CALLS[] =
+    "GetModuleHandleA GetModuleFileNameA IsDBCSLeadByte GetFileAttributesA";
 
 enum ShellSetup { SHELL_PRESENT, SHELL_ALREADY_LOADED, SHELL_MISSING, SHELL_NO_ENTRY };
 
@@ -27,9 +31,9 @@ struct EarlyExitRow {
     const char* what;
     const char* commandLine;
     ShellSetup shell;
-    const char* shellCalls; // the ShellExecuteA calls
-    bool libraryUsed;       // LoadLibraryA was called
-    const char* fileChecks; // the GetFileAttributesA calls
+    const char* shellCalls;   // the ShellExecuteA calls
+    const char* programCalls; // every call the program made, by name
+    const char* fileChecks;   // the GetFileAttributesA calls
 };
 
 void PrintTo(const EarlyExitRow& row, std::ostream* out) {
@@ -57,12 +61,10 @@ TEST_P(EarlyExit, EndsWithoutAWindow) {
     EXPECT_EQ(report.exitCode, "0");
     EXPECT_EQ(report.exitStatus, 0);
     EXPECT_EQ(report.Fact("shell"), row.shellCalls);
-    EXPECT_EQ(Calls(report, "LoadLibraryA"), row.libraryUsed) << report.Fact("program calls");
+    EXPECT_EQ(report.Fact("program calls"), row.programCalls);
     EXPECT_EQ(report.Fact("shell loaded"), shell == SHELL_ALREADY_LOADED ? "1" : "0")
         << "a library loaded here is freed again; one loaded before stays";
     EXPECT_EQ(report.Fact("file checks"), row.fileChecks);
-    for (const char* name : WINDOW_AND_COM)
-        EXPECT_FALSE(Calls(report, name)) << name << " in " << report.Fact("program calls");
     EXPECT_EQ(report.Fact("windows"), "0");
     EXPECT_EQ(report.Fact("com inits"), "0");
     EXPECT_TRUE(report.timeline.empty());
@@ -71,25 +73,27 @@ TEST_P(EarlyExit, EndsWithoutAWindow) {
 
 const EarlyExitRow EARLY_ROWS[] = {
     {"an http address goes to the shell", "C:\\Apps\\pop.exe http://example.com/offer width=300",
-     SHELL_PRESENT, "NULL open http://example.com/offer \"\" NULL 5", true, ""},
+     SHELL_PRESENT, "NULL open http://example.com/offer \"\" NULL 5", SHELL_CALLS, ""},
     {"an https address goes to the shell", "C:\\Apps\\pop.exe https://example.com/", SHELL_PRESENT,
-     "NULL open https://example.com/ \"\" NULL 5", true, ""},
+     "NULL open https://example.com/ \"\" NULL 5", SHELL_CALLS, ""},
     {"a shell library already loaded is used and left loaded",
      "C:\\Apps\\pop.exe http://example.com/", SHELL_ALREADY_LOADED,
-     "NULL open http://example.com/ \"\" NULL 5", false, ""},
+     "NULL open http://example.com/ \"\" NULL 5", LOADED_SHELL_CALLS, ""},
     {"no shell library: nothing is opened", "C:\\Apps\\pop.exe http://example.com/", SHELL_MISSING,
-     "", true, ""},
+     "", "GetModuleHandleA LoadLibraryA", ""},
     {"a shell library without ShellExecuteA: nothing is opened",
-     "C:\\Apps\\pop.exe http://example.com/", SHELL_NO_ENTRY, "", true, ""},
+     "C:\\Apps\\pop.exe http://example.com/", SHELL_NO_ENTRY, "",
+     "GetModuleHandleA LoadLibraryA GetProcAddress FreeLibrary", ""},
     // Only an argument that begins with a marker is a web address: one that
     // merely holds it is a document name and goes through the existence test.
     {"a marker after other text is a document name",
-     "C:\\Apps\\pop.exe file:x?u=http://example.com", SHELL_PRESENT, "", false,
+     "C:\\Apps\\pop.exe file:x?u=http://example.com", SHELL_PRESENT, "", DOCUMENT_CALLS,
      "GetFileAttributesA(\"C:\\Apps\\file:x?u=http://example.com\") = 0xFFFFFFFF"},
     {"a marker in capitals is a document name", "C:\\Apps\\pop.exe HTTP://example.com",
-     SHELL_PRESENT, "", false, "GetFileAttributesA(\"C:\\Apps\\HTTP://example.com\") = 0xFFFFFFFF"},
+     SHELL_PRESENT, "", DOCUMENT_CALLS,
+     "GetFileAttributesA(\"C:\\Apps\\HTTP://example.com\") = 0xFFFFFFFF"},
     {"a document that does not exist", "C:\\Apps\\pop.exe nothere.htm width=300", SHELL_PRESENT, "",
-     false, "GetFileAttributesA(\"C:\\Apps\\nothere.htm\") = 0xFFFFFFFF"},
+     DOCUMENT_CALLS, "GetFileAttributesA(\"C:\\Apps\\nothere.htm\") = 0xFFFFFFFF"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, EarlyExit, ::testing::ValuesIn(EARLY_ROWS));
@@ -137,6 +141,101 @@ const ShownRow SHOWN_ROWS[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, StartUp, ::testing::ValuesIn(SHOWN_ROWS));
+
+// WinMain's own calls from its start to the icon, with their arguments, in
+// order: the document path and its test, the class name, the window class,
+// common controls, COM, the control-hosting module, then the icon (the option
+// first, then the program's path).
+const char* const START_UP_PREFIXES[] = {
+    "GetModuleHandleA(", "GetModuleFileNameA(", "GetFileAttributesA(",
+    "LoadStringA(",      "RegisterClassExA(",   "InitCommonControlsEx(",
+    "CoInitialize(",     "GetCommandLineA(",    "LoadImageA(",
+};
+
+// The calls up to the icon's LoadImageA, one fact each under "start-up call NN".
+void ReportStartUpCalls() {
+    const std::vector<std::string> prefixes(std::begin(START_UP_PREFIXES),
+                                            std::end(START_UP_PREFIXES));
+    int index = 0;
+    for (std::string call : SimCallsSince(SimProcessStartMark(), prefixes)) {
+        // The window class's own fields belong to the popup's tests.
+        if (call.compare(0, 17, "RegisterClassExA(") == 0)
+            call = call.substr(0, call.find(','));
+        const bool icon = call.compare(0, 11, "LoadImageA(") == 0;
+        // A loaded icon's handle value is the simulator's; only its presence counts.
+        if (icon && call.compare(call.size() - 7, 7, " = NULL") != 0)
+            call = call.substr(0, call.rfind(" = ")) + " = icon";
+        SimReport("start-up call %02d: %s", ++index, call.c_str());
+        if (icon)
+            return;
+    }
+}
+
+std::vector<std::string> ReportedStartUpCalls(const ScenarioReport& report) {
+    std::vector<std::string> calls;
+    for (const auto& fact : report.atReturn) {
+        if (fact.first.compare(0, 14, "start-up call ") == 0)
+            calls.push_back(fact.second);
+    }
+    return calls;
+}
+
+struct StartUpCallsRow {
+    const char* what;
+    const char* commandLine;
+    std::vector<ScenarioFile> files;
+    const char* fileCheck;
+    const char* iconLoad;
+};
+
+void PrintTo(const StartUpCallsRow& row, std::ostream* out) {
+    *out << row.what;
+}
+
+class StartUpCalls : public ::testing::TestWithParam<StartUpCallsRow> {};
+
+TEST_P(StartUpCalls, InOrderWithTheirArguments) {
+    const StartUpCallsRow& row = GetParam();
+    Scenario scenario;
+    scenario.commandLine = row.commandLine;
+    scenario.files = row.files;
+    scenario.closeAt = 100;
+    scenario.sampleUntil = 100;
+    scenario.setup = [] { SimAddReturnProbe(ReportStartUpCalls); };
+    ScenarioReport report = RunScenario(scenario);
+    const std::vector<std::string> expected = {
+        "GetModuleHandleA(NULL) = 0x400000",
+        "GetModuleFileNameA(0x400000, 512) = 15",
+        row.fileCheck,
+        "LoadStringA(0x400000, 109, 100) = 7",
+        "RegisterClassExA(\"CORVALE\"",
+        "InitCommonControlsEx(8, 0x4FF)",
+        "CoInitialize(NULL) = S_OK",
+        "GetModuleHandleA(NULL) = 0x400000",
+        "GetCommandLineA()",
+        "GetModuleHandleA(NULL) = 0x400000",
+        "GetModuleFileNameA(0x400000, 512) = 15",
+        row.iconLoad,
+    };
+    EXPECT_EQ(DiffLines(ReportedStartUpCalls(report), expected), "") << report.raw;
+    EXPECT_EQ(report.exitCode, "0");
+}
+
+const StartUpCallsRow START_UP_CALL_ROWS[] = {
+    {"the document's base name with .ico",
+     "C:\\Apps\\pop.exe promo.htm width=300",
+     {{"C:\\Apps\\promo.htm", PageWithTitle("Offer")}},
+     "GetFileAttributesA(\"C:\\Apps\\promo.htm\") = 0x00000020",
+     "LoadImageA(NULL, \"C:\\Apps\\promo.ico\", 1, 16, 16, 0x10) = NULL"},
+    {"an icon file named by the option, for a document in a subfolder",
+     "\"C:\\Apps\\pop.exe\" help\\promo.htm icon=img\\my.ico",
+     {{"C:\\Apps\\help\\promo.htm", PageWithTitle("Offer")},
+      {"C:\\Apps\\img\\my.ico", SimMakeIconFile(16, 16)}},
+     "GetFileAttributesA(\"C:\\Apps\\help\\promo.htm\") = 0x00000020",
+     "LoadImageA(NULL, \"C:\\Apps\\img\\my.ico\", 1, 16, 16, 0x10) = icon"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, StartUpCalls, ::testing::ValuesIn(START_UP_CALL_ROWS));
 
 // Without a working control no page event ever comes: the popup stays hidden
 // with its empty caption, and the program still ends on the close.
