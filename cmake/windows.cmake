@@ -12,9 +12,9 @@ enable_language(RC)
 # its shipped shape. The entry point and everything else come from corvale_core.
 add_executable(corvale WIN32 ${CMAKE_SOURCE_DIR}/res/corvale.rc)
 target_link_libraries(corvale PRIVATE corvale_core)
-# The runtime's start-up code that calls WinMain sits in a library linked after
-# corvale_core, so the entry point is asked for up front.
-target_link_options(corvale PRIVATE -Wl,--undefined=_WinMain@16)
+# The runtime's start-up code calls main, which the program defines (platform/windows/
+# program_entry.cpp); it is asked for up front, since it sits in corvale_core.
+target_link_options(corvale PRIVATE -Wl,--undefined=_main)
 
 # --- the shipped shape of corvale.exe ----------------------------------------------
 # Size first: every function and data item in its own section so the linker can
@@ -121,7 +121,7 @@ endif()
 # The private Wine prefixes are made once per build tree, then copied per test.
 corvale_e2e_test(prefixes 300 FIXTURES_SETUP e2e_prefixes)
 foreach(name IN ITEMS stand_in_probe wine_control shown titles refresh keys region slide_in
-             icon web_address missing_document)
+             icon web_address missing_document command_tail)
     if(EXISTS ${CMAKE_SOURCE_DIR}/e2e/${name}.sh)
         # Wine and Xvfb take about two processors per test; more at once would
         # starve the timing checks.

@@ -15,6 +15,9 @@
 //   probe gone CLASS MS                 wait until no window of CLASS exists
 //   probe record FILE ARG...            append the arguments to FILE (a stand-in
 //                                       shell handler for web addresses)
+//   probe run MS LINE                   start a program with exactly LINE as its command
+//                                       line (in the current folder), wait up to MS for
+//                                       it to end, print its exit code
 //
 // Exit code 0 on success, 1 when what was asked for did not happen, 2 on usage errors.
 #ifndef WIN32_LEAN_AND_MEAN
@@ -307,11 +310,40 @@ int Record(const char* path, int count, char** args) {
     return 0;
 }
 
+// The command line goes to CreateProcess as it stands, so a test can give the
+// program a line that no shell would form, such as a quoted program name with
+// the next argument right behind its closing quote.
+int Run(DWORD timeoutMs, const char* line) {
+    char buffer[1024];
+    snprintf(buffer, sizeof buffer, "%s", line);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, buffer, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        printf("started=0\n");
+        return 1;
+    }
+    CloseHandle(process.hThread);
+    printf("started=1\n");
+    fflush(stdout);
+    DWORD waited = WaitForSingleObject(process.hProcess, timeoutMs);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    if (waited != WAIT_OBJECT_0) {
+        printf("exit=running\n");
+        return 1;
+    }
+    printf("exit=%lu\n", code);
+    return 0;
+}
+
 int Usage() {
     fprintf(stderr,
             "usage: probe cocreate | wait CLASS MS [visible] | info CLASS | workarea |"
             " close CLASS | key CLASS VK | textlength CLASS MS | sample CLASS MS | gone CLASS MS |"
-            " record FILE ARG...\n");
+            " record FILE ARG... | run MS LINE\n");
     return 2;
 }
 
@@ -335,6 +367,8 @@ int main(int argc, char** argv) {
         return Close(className);
     if (strcmp(command, "record") == 0)
         return Record(argv[2], argc - 3, argv + 3);
+    if (strcmp(command, "run") == 0 && argc >= 4)
+        return Run(strtoul(argv[2], nullptr, 10), argv[3]);
     if (argc < 4)
         return Usage();
     if (strcmp(command, "key") == 0)

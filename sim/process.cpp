@@ -7,7 +7,7 @@
 #include "win32_system.h"
 
 #include "app/main.h"
-#include "text/command_line.h"
+#include "app/startup.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -98,16 +98,11 @@ bool IsSectionHeader(const std::string& line) {
 } // namespace
 
 const char* SimCommandTail() {
-    return SkipProgramName(GetCommandLineA());
+    return ProgramCommandTail();
 }
 
 int SimShowFlag() {
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    GetStartupInfoA(&startup);
-    if (startup.dwFlags & STARTF_USESHOWWINDOW)
-        return startup.wShowWindow;
-    return SW_SHOWDEFAULT;
+    return ProgramShowFlag();
 }
 
 void SimRunProcess() {
