@@ -152,14 +152,14 @@ RECT ScreenRect(const Window& window) {
     if (parent == nullptr)
         return rect;
     RECT parentScreen = ScreenRect(*parent);
-    RECT insets = FrameInsets(parent->style, parent->exStyle);
+    RECT insets = FrameInsets(parent->frameStyle, parent->frameExStyle);
     LONG dx = parentScreen.left + insets.left;
     LONG dy = parentScreen.top + insets.top;
     return {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
 }
 
 RECT ClientSize(const Window& window) {
-    RECT insets = FrameInsets(window.style, window.exStyle);
+    RECT insets = FrameInsets(window.frameStyle, window.frameExStyle);
     LONG width =
         WrapSub(WrapSub(WrapSub(window.rect.right, window.rect.left), insets.left), insets.right);
     LONG height =
@@ -168,7 +168,7 @@ RECT ClientSize(const Window& window) {
 }
 
 POINT ClientOrigin(const Window& window) {
-    RECT insets = FrameInsets(window.style, window.exStyle);
+    RECT insets = FrameInsets(window.frameStyle, window.frameExStyle);
     return {window.rect.left + insets.left, window.rect.top + insets.top};
 }
 
@@ -244,7 +244,7 @@ SimWindowInfo Describe(const Window& window) {
     info.exStyle = window.exStyle;
     info.windowRect = ScreenRect(window);
     info.clientRect = ClientSize(window);
-    RECT insets = FrameInsets(window.style, window.exStyle);
+    RECT insets = FrameInsets(window.frameStyle, window.frameExStyle);
     info.clientScreen = {info.windowRect.left + insets.left, info.windowRect.top + insets.top,
                          info.windowRect.left + insets.left + info.clientRect.right,
                          info.windowRect.top + insets.top + info.clientRect.bottom};

@@ -54,6 +54,11 @@ struct Window {
     HWND owner = nullptr;  // top-level windows only
     DWORD style = 0;
     DWORD exStyle = 0;
+    // The styles the non-client area was last computed for. Windows keeps the
+    // frame it computed until the window is sized, told its frame changed, or given
+    // a region; a style written with SetWindowLongA alone does not move it.
+    DWORD frameStyle = 0;
+    DWORD frameExStyle = 0;
     RECT rect = {}; // screen coordinates, or parent-client coordinates for a child
     std::string text;
     HICON iconSmall = nullptr;

@@ -101,6 +101,12 @@ int WINAPI SetWindowRgn(HWND handle, HRGN regionHandle, BOOL redraw) {
     }
     if (redraw)
         ++window->invalidations;
+    // A new region means a new window shape: the system recomputes the frame and
+    // tells the window, as for SWP_FRAMECHANGED.
+    UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;
+    if (!redraw)
+        flags |= SWP_NOREDRAW;
+    SetWindowPosImpl(handle, nullptr, 0, 0, 0, 0, flags);
     return 1;
 }
 

@@ -210,6 +210,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     // The window becomes visible only after creation, through ShowWindow.
     window.style = style & ~static_cast<DWORD>(WS_VISIBLE);
     window.exStyle = exStyle;
+    window.frameStyle = window.style;
+    window.frameExStyle = exStyle;
     window.rect = {x, y, WrapAdd(x, width), WrapAdd(y, height)};
     window.proc = windowClass.proc;
     window.controlId = child ? reinterpret_cast<LONG_PTR>(menu) : 0;

@@ -60,8 +60,9 @@ LONG_PTR ReadLong(const Window& window, int index) {
     }
 }
 
-// Style changes keep the outer rectangle and give the window the client area
-// of its new frame, as Windows does once the frame has been recomputed.
+// Style changes keep the outer rectangle and the frame the window has: the new
+// frame takes effect when the window is next sized, told its frame changed
+// (SWP_FRAMECHANGED) or given a region, as in Windows.
 void WriteLong(Window& window, int index, LONG_PTR value) {
     switch (index) {
     case GWL_STYLE:
@@ -152,6 +153,10 @@ BOOL SetWindowPosImpl(HWND handle, HWND insertAfter, int x, int y, int cx, int c
     RECT newRect = {position.x, position.y, WrapAdd(position.x, position.cx),
                     WrapAdd(position.y, position.cy)};
     window->rect = newRect;
+    if (!SameSize(oldRect, newRect) || (position.flags & SWP_FRAMECHANGED)) {
+        window->frameStyle = window->style;
+        window->frameExStyle = window->exStyle;
+    }
     ApplyZOrder(*window, position.hwndInsertAfter, position.flags);
     bool wasVisible = (window->style & WS_VISIBLE) != 0;
     if (position.flags & SWP_SHOWWINDOW)

@@ -124,21 +124,49 @@ TEST_F(SimDesktopTest, ClientRectangleFollowsTheFrameStyles) {
     }
 }
 
-TEST_F(SimDesktopTest, StyleChangeKeepsOuterRectangleAndDerivesNewClient) {
-    HWND window = Create(WS_OVERLAPPEDWINDOW | WS_VSCROLL);
-    RECT client = {};
-    GetClientRect(window, &client);
-    EXPECT_EQ(client.right, 292 - 17);
-    EXPECT_EQ(client.bottom, 173);
+// A style written with SetWindowLongA keeps the frame the window has; the new
+// frame is computed when the window is next sized, told its frame changed, or
+// given a region (as Windows and Wine do).
+TEST_F(SimDesktopTest, StyleChangeTakesEffectWhenTheFrameIsRecomputed) {
+    struct Row {
+        const char* what;
+        void (*recompute)(HWND);
+        LONG clientWidth;
+        LONG clientHeight;
+    };
+    const Row rows[] = {
+        {"style written, nothing else", [](HWND) {}, 292 - 17, 173},
+        {"moved only", [](HWND w) { SetWindowPos(w, NULL, 5, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER); },
+         292 - 17, 173},
+        {"shown", [](HWND w) { ShowWindow(w, SW_SHOW); }, 292 - 17, 173},
+        {"frame changed",
+         [](HWND w) {
+             SetWindowPos(w, NULL, 0, 0, 0, 0,
+                          SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+         },
+         292, 192},
+        {"sized", [](HWND w) { SetWindowPos(w, NULL, 0, 0, 310, 200, SWP_NOMOVE | SWP_NOZORDER); },
+         302, 192},
+        {"given a region", [](HWND w) { SetWindowRgn(w, CreateRectRgn(0, 0, 300, 200), FALSE); },
+         292, 192},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        HWND window = Create(WS_OVERLAPPEDWINDOW | WS_VSCROLL);
+        RECT client = {};
+        GetClientRect(window, &client);
+        EXPECT_EQ(client.right, 292 - 17);
+        EXPECT_EQ(client.bottom, 173);
 
-    SetWindowLongA(window, GWL_STYLE, GetWindowLongA(window, GWL_STYLE) & 0xFF0FFFFF);
-    RECT outer = {};
-    GetWindowRect(window, &outer);
-    GetClientRect(window, &client);
-    EXPECT_EQ(outer.right - outer.left, 300);
-    EXPECT_EQ(outer.bottom - outer.top, 200);
-    EXPECT_EQ(client.right, 292);
-    EXPECT_EQ(client.bottom, 192);
+        SetWindowLongA(window, GWL_STYLE, GetWindowLongA(window, GWL_STYLE) & 0xFF0FFFFF);
+        row.recompute(window);
+        RECT outer = {};
+        GetWindowRect(window, &outer);
+        GetClientRect(window, &client);
+        EXPECT_EQ(outer.bottom - outer.top, 200) << "the outer rectangle stays";
+        EXPECT_EQ(client.right, row.clientWidth);
+        EXPECT_EQ(client.bottom, row.clientHeight);
+    }
 }
 
 TEST_F(SimDesktopTest, ChildRectanglesAreReportedInScreenCoordinates) {
