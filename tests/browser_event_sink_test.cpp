@@ -2,6 +2,7 @@
 // with which arguments, what is ignored, its COM rules, and the title
 // conversion in both code pages, checked against the whole conversion.
 #include "browser/event_sink.h"
+#include "tests/support/event_support.h"
 #include "browser/control_container.h"
 #include "call_log.h"
 #include "sim_browser_control.h"
@@ -15,6 +16,11 @@
 #include <vector>
 
 namespace {
+
+using eventtest::Bool;
+using eventtest::Empty;
+using eventtest::Long;
+using eventtest::Text;
 
 // Records every handler call as one line: "TitleChange(Hi)".
 class RecordingHandler : public IBrowserEventHandler {
@@ -71,36 +77,6 @@ class RecordingHandler : public IBrowserEventHandler {
         return std::string(name) + "(" + std::to_string(value) + ")";
     }
 };
-
-VARIANT Long(LONG value) {
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_I4;
-    V_I4(&v) = value;
-    return v;
-}
-
-VARIANT Bool(VARIANT_BOOL value) {
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_BOOL;
-    V_BOOL(&v) = value;
-    return v;
-}
-
-VARIANT Text(BSTR value) {
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_BSTR;
-    V_BSTR(&v) = value;
-    return v;
-}
-
-VARIANT Empty() {
-    VARIANT v;
-    VariantInit(&v);
-    return v;
-}
 
 std::u16string Wide(const char* text) {
     std::u16string wide;

@@ -3,6 +3,7 @@
 // control), the message map, the sink's connection, and reference counts
 // that every operation leaves as it found them.
 #include "browser/browser_host.h"
+#include "tests/support/event_support.h"
 #include "call_log.h"
 #include "sim_browser_control.h"
 #include "sim_desktop.h"
@@ -16,27 +17,10 @@
 
 namespace {
 
-class CountingHandler : public IBrowserEventHandler {
+class CountingHandler : public eventtest::NullEventHandler {
   public:
-    void CommandStateChange(LONG, LONG) override {}
-    void ProgressChange(LONG, LONG) override {}
-    void BeforeNavigate2(IDispatch*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
-                         VARIANT_BOOL*) override {}
-    void StatusTextChange(const char*) override {}
-    void DownloadBegin() override {}
-    void DownloadComplete() override {}
     void TitleChange(const char* title) override { titles.push_back(title); }
-    void PropertyChange(BSTR) override {}
-    void NewWindow2(IDispatch**, VARIANT_BOOL*) override {}
-    void NavigateComplete2(IDispatch*, VARIANT*) override {}
     void DocumentComplete(IDispatch*, VARIANT*) override { ++documents; }
-    void OnQuit() override {}
-    void OnVisible(LONG) override {}
-    void OnToolBar(LONG) override {}
-    void OnMenuBar(LONG) override {}
-    void OnStatusBar(LONG) override {}
-    void OnFullScreen(LONG) override {}
-    void OnTheaterMode(LONG) override {}
 
     std::vector<std::string> titles;
     int documents = 0;

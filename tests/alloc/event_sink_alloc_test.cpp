@@ -7,6 +7,7 @@
 
 #include "browser/event_handler.h"
 #include "browser/event_sink.h"
+#include "tests/support/event_support.h"
 #include "call_log.h"
 #include "sim_kernel_control.h"
 
@@ -14,6 +15,11 @@
 #include <vector>
 
 namespace {
+
+using eventtest::Bool;
+using eventtest::Empty;
+using eventtest::Long;
+using eventtest::Text;
 
 // Takes every event and does nothing with it, so what is counted is the sink's.
 class QuietHandler : public IBrowserEventHandler {
@@ -43,36 +49,6 @@ class QuietHandler : public IBrowserEventHandler {
     int calls = 0;
 };
 
-VARIANT Long(LONG value) {
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_I4;
-    V_I4(&v) = value;
-    return v;
-}
-
-VARIANT Boolean(VARIANT_BOOL value) {
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_BOOL;
-    V_BOOL(&v) = value;
-    return v;
-}
-
-VARIANT Text(BSTR value) {
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_BSTR;
-    V_BSTR(&v) = value;
-    return v;
-}
-
-VARIANT Empty() {
-    VARIANT v;
-    VariantInit(&v);
-    return v;
-}
-
 // The event's arguments as the control passes them: last parameter first.
 std::vector<VARIANT> ArgumentsOf(DISPID event, BSTR text) {
     switch (event) {
@@ -81,7 +57,7 @@ std::vector<VARIANT> ArgumentsOf(DISPID event, BSTR text) {
     case DISPID_PROPERTYCHANGE:
         return {Text(text)};
     case DISPID_COMMANDSTATECHANGE:
-        return {Boolean(VARIANT_TRUE), Long(CSC_NAVIGATEBACK)};
+        return {Bool(VARIANT_TRUE), Long(CSC_NAVIGATEBACK)};
     case DISPID_PROGRESSCHANGE:
         return {Long(100), Long(40)};
     case DISPID_BEFORENAVIGATE2:
@@ -96,7 +72,7 @@ std::vector<VARIANT> ArgumentsOf(DISPID event, BSTR text) {
     case DISPID_ONSTATUSBAR:
     case DISPID_ONFULLSCREEN:
     case DISPID_ONTHEATERMODE:
-        return {Boolean(VARIANT_TRUE)};
+        return {Bool(VARIANT_TRUE)};
     default:
         return {};
     }

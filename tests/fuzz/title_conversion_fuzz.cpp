@@ -10,6 +10,7 @@
 
 #include "browser/event_handler.h"
 #include "browser/event_sink.h"
+#include "tests/support/event_support.h"
 #include "call_log.h"
 #include "sim_kernel_control.h"
 
@@ -18,15 +19,8 @@
 namespace {
 
 // Keeps the last title; the other events are not sent here.
-class TitleRecorder : public IBrowserEventHandler {
+class TitleRecorder : public eventtest::NullEventHandler {
   public:
-    void CommandStateChange(LONG, LONG) override {}
-    void ProgressChange(LONG, LONG) override {}
-    void BeforeNavigate2(IDispatch*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
-                         VARIANT_BOOL*) override {}
-    void StatusTextChange(const char*) override {}
-    void DownloadBegin() override {}
-    void DownloadComplete() override {}
     void TitleChange(const char* text) override {
         ++calls;
         FUZZ_CHECK(text != nullptr, "null title");
@@ -34,17 +28,6 @@ class TitleRecorder : public IBrowserEventHandler {
         FUZZ_CHECK(length <= 511, "title of %zu bytes", length);
         memcpy(title, text, length + 1);
     }
-    void PropertyChange(BSTR) override {}
-    void NewWindow2(IDispatch**, VARIANT_BOOL*) override {}
-    void NavigateComplete2(IDispatch*, VARIANT*) override {}
-    void DocumentComplete(IDispatch*, VARIANT*) override {}
-    void OnQuit() override {}
-    void OnVisible(LONG) override {}
-    void OnToolBar(LONG) override {}
-    void OnMenuBar(LONG) override {}
-    void OnStatusBar(LONG) override {}
-    void OnFullScreen(LONG) override {}
-    void OnTheaterMode(LONG) override {}
 
     int calls = 0;
     char title[600] = {};

@@ -1,0 +1,64 @@
+// What the event-sink tests, the allocation counts and the fuzz target share:
+// event arguments as the control passes them, and a handler that ignores every
+// event, for tests that watch only a few.
+#pragma once
+
+#include "browser/event_handler.h"
+#include "platform/win32.h"
+
+namespace eventtest {
+
+inline VARIANT Long(LONG value) {
+    VARIANT v;
+    VariantInit(&v);
+    V_VT(&v) = VT_I4;
+    V_I4(&v) = value;
+    return v;
+}
+
+inline VARIANT Bool(VARIANT_BOOL value) {
+    VARIANT v;
+    VariantInit(&v);
+    V_VT(&v) = VT_BOOL;
+    V_BOOL(&v) = value;
+    return v;
+}
+
+inline VARIANT Text(BSTR value) {
+    VARIANT v;
+    VariantInit(&v);
+    V_VT(&v) = VT_BSTR;
+    V_BSTR(&v) = value;
+    return v;
+}
+
+inline VARIANT Empty() {
+    VARIANT v;
+    VariantInit(&v);
+    return v;
+}
+
+class NullEventHandler : public IBrowserEventHandler {
+  public:
+    void CommandStateChange(LONG, LONG) override {}
+    void ProgressChange(LONG, LONG) override {}
+    void BeforeNavigate2(IDispatch*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
+                         VARIANT_BOOL*) override {}
+    void StatusTextChange(const char*) override {}
+    void DownloadBegin() override {}
+    void DownloadComplete() override {}
+    void TitleChange(const char*) override {}
+    void PropertyChange(BSTR) override {}
+    void NewWindow2(IDispatch**, VARIANT_BOOL*) override {}
+    void NavigateComplete2(IDispatch*, VARIANT*) override {}
+    void DocumentComplete(IDispatch*, VARIANT*) override {}
+    void OnQuit() override {}
+    void OnVisible(LONG) override {}
+    void OnToolBar(LONG) override {}
+    void OnMenuBar(LONG) override {}
+    void OnStatusBar(LONG) override {}
+    void OnFullScreen(LONG) override {}
+    void OnTheaterMode(LONG) override {}
+};
+
+} // namespace eventtest
