@@ -21,33 +21,8 @@ using eventtest::Empty;
 using eventtest::Long;
 using eventtest::Text;
 
-// Takes every event and does nothing with it, so what is counted is the sink's.
-class QuietHandler : public IBrowserEventHandler {
-  public:
-    void CommandStateChange(LONG, LONG) override { ++calls; }
-    void ProgressChange(LONG, LONG) override { ++calls; }
-    void BeforeNavigate2(IDispatch*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
-                         VARIANT_BOOL*) override {
-        ++calls;
-    }
-    void StatusTextChange(const char*) override { ++calls; }
-    void DownloadBegin() override { ++calls; }
-    void DownloadComplete() override { ++calls; }
-    void TitleChange(const char*) override { ++calls; }
-    void PropertyChange(BSTR) override { ++calls; }
-    void NewWindow2(IDispatch**, VARIANT_BOOL*) override { ++calls; }
-    void NavigateComplete2(IDispatch*, VARIANT*) override { ++calls; }
-    void DocumentComplete(IDispatch*, VARIANT*) override { ++calls; }
-    void OnQuit() override { ++calls; }
-    void OnVisible(LONG) override { ++calls; }
-    void OnToolBar(LONG) override { ++calls; }
-    void OnMenuBar(LONG) override { ++calls; }
-    void OnStatusBar(LONG) override { ++calls; }
-    void OnFullScreen(LONG) override { ++calls; }
-    void OnTheaterMode(LONG) override { ++calls; }
-
-    int calls = 0;
-};
+// Takes every event and only counts it, so the allocations counted are the sink's.
+using QuietHandler = eventtest::CountingEventHandler;
 
 // The event's arguments as the control passes them: last parameter first.
 std::vector<VARIANT> ArgumentsOf(DISPID event, BSTR text) {

@@ -34,37 +34,16 @@ class TitleRecorder : public eventtest::NullEventHandler {
 };
 
 // Counts every call, whatever the event.
-class CallCounter : public IBrowserEventHandler {
+class CallCounter : public eventtest::CountingEventHandler {
   public:
-    void CommandStateChange(LONG, LONG) override { ++calls; }
-    void ProgressChange(LONG, LONG) override { ++calls; }
-    void BeforeNavigate2(IDispatch*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
-                         VARIANT_BOOL*) override {
-        ++calls;
-    }
     void StatusTextChange(const char* text) override {
         FUZZ_CHECK(text == nullptr, "status text passed on");
-        ++calls;
+        CountingEventHandler::StatusTextChange(text);
     }
-    void DownloadBegin() override { ++calls; }
-    void DownloadComplete() override { ++calls; }
     void TitleChange(const char* text) override {
         FUZZ_CHECK(text != nullptr && strnlen(text, 600) <= 511, "title");
-        ++calls;
+        CountingEventHandler::TitleChange(text);
     }
-    void PropertyChange(BSTR) override { ++calls; }
-    void NewWindow2(IDispatch**, VARIANT_BOOL*) override { ++calls; }
-    void NavigateComplete2(IDispatch*, VARIANT*) override { ++calls; }
-    void DocumentComplete(IDispatch*, VARIANT*) override { ++calls; }
-    void OnQuit() override { ++calls; }
-    void OnVisible(LONG) override { ++calls; }
-    void OnToolBar(LONG) override { ++calls; }
-    void OnMenuBar(LONG) override { ++calls; }
-    void OnStatusBar(LONG) override { ++calls; }
-    void OnFullScreen(LONG) override { ++calls; }
-    void OnTheaterMode(LONG) override { ++calls; }
-
-    int calls = 0;
 };
 
 struct EventShape {

@@ -1,6 +1,6 @@
 // What the event-sink tests, the allocation counts and the fuzz target share:
-// event arguments as the control passes them, and a handler that ignores every
-// event, for tests that watch only a few.
+// event arguments as the control passes them, a handler that ignores every
+// event, for tests that watch only a few, and one that only counts them.
 #pragma once
 
 #include "browser/event_handler.h"
@@ -59,6 +59,34 @@ class NullEventHandler : public IBrowserEventHandler {
     void OnStatusBar(LONG) override {}
     void OnFullScreen(LONG) override {}
     void OnTheaterMode(LONG) override {}
+};
+
+// Counts every call, whatever the event.
+class CountingEventHandler : public IBrowserEventHandler {
+  public:
+    void CommandStateChange(LONG, LONG) override { ++calls; }
+    void ProgressChange(LONG, LONG) override { ++calls; }
+    void BeforeNavigate2(IDispatch*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
+                         VARIANT_BOOL*) override {
+        ++calls;
+    }
+    void StatusTextChange(const char*) override { ++calls; }
+    void DownloadBegin() override { ++calls; }
+    void DownloadComplete() override { ++calls; }
+    void TitleChange(const char*) override { ++calls; }
+    void PropertyChange(BSTR) override { ++calls; }
+    void NewWindow2(IDispatch**, VARIANT_BOOL*) override { ++calls; }
+    void NavigateComplete2(IDispatch*, VARIANT*) override { ++calls; }
+    void DocumentComplete(IDispatch*, VARIANT*) override { ++calls; }
+    void OnQuit() override { ++calls; }
+    void OnVisible(LONG) override { ++calls; }
+    void OnToolBar(LONG) override { ++calls; }
+    void OnMenuBar(LONG) override { ++calls; }
+    void OnStatusBar(LONG) override { ++calls; }
+    void OnFullScreen(LONG) override { ++calls; }
+    void OnTheaterMode(LONG) override { ++calls; }
+
+    int calls = 0;
 };
 
 } // namespace eventtest
