@@ -31,11 +31,11 @@ for row in "${cases[@]}"; do
         # used in its place, the program's own icon is.
         expect_true "[$name] program icon" e2e_has_colour "$shot" "$left" "$top" 28 28 000080
         expect_true "[$name] not the document's icon" \
-            bash -c "! convert '$shot' -crop 28x28+$left+$top +repage -format %c histogram:info: | grep -qi '#${dark[$caption]}'"
+            e2e_lacks_colour "$shot" "$left" "$top" 28 28 "${dark[$caption]}"
     else
         expect_true "[$name] icon from the file" e2e_has_colour "$shot" "$left" "$top" 28 28 "${dark[$caption]}"
         expect_true "[$name] not the program's icon" \
-            bash -c "! convert '$shot' -crop 28x28+$left+$top +repage -format %c histogram:info: | grep -qi '#000080'"
+            e2e_lacks_colour "$shot" "$left" "$top" 28 28 000080
     fi
     e2e_probe close CORVALE >/dev/null
     e2e_wait_exit 15

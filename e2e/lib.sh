@@ -10,6 +10,9 @@ set -euo pipefail
 : "${CORVALE_E2E_PROBE:?set by the build}"
 : "${CORVALE_E2E_STAND_IN:?set by the build}"
 : "${CORVALE_E2E_SAMPLES:?set by the build}"
+: "${CORVALE_E2E_SOURCE:?set by the build}"
+
+. "$CORVALE_E2E_SOURCE/scripts/lib/magick.sh"
 
 export WINEARCH=win32
 export WINEDEBUG=-all
@@ -164,20 +167,32 @@ value() {
 
 e2e_screenshot() {
     local file=$E2E_RUN/$1.png
-    xwd -root -silent -display "$DISPLAY" | convert xwd:- "$file"
+    if [ "$CORVALE_MAGICK" = corvale_magick_missing ]; then
+        e2e_note "FAIL screenshot $1: ImageMagick is not installed (apt-get install -y imagemagick)"
+        exit 1
+    fi
+    xwd -root -silent -display "$DISPLAY" | "$CORVALE_MAGICK" xwd:- "$file"
     cp "$file" "$CORVALE_E2E_DIR/screenshots/$(basename "$E2E_RUN")-$1.png"
     printf '%s' "$file"
 }
 
 # e2e_pixel FILE X Y: the colour at one pixel as rrggbb.
 e2e_pixel() {
-    convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6 | tr 'A-F' 'a-f'
+    "$CORVALE_MAGICK" "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6 | tr 'A-F' 'a-f'
 }
 
 # e2e_has_colour FILE X Y W H RRGGBB: the rectangle holds at least one pixel of the colour.
 e2e_has_colour() {
-    convert "$1" -crop "$4x$5+$2+$3" +repage -format %c histogram:info: |
-        grep -qi "#$6"
+    local colours
+    colours=$("$CORVALE_MAGICK" "$1" -crop "$4x$5+$2+$3" +repage -format %c histogram:info:) || return 2
+    grep -qi "#$6" <<<"$colours"
+}
+
+# e2e_lacks_colour FILE X Y W H RRGGBB: the rectangle was read and holds no pixel of the colour.
+e2e_lacks_colour() {
+    local colours
+    colours=$("$CORVALE_MAGICK" "$1" -crop "$4x$5+$2+$3" +repage -format %c histogram:info:) || return 1
+    ! grep -qi "#$6" <<<"$colours"
 }
 
 # --- checks -------------------------------------------------------------------------

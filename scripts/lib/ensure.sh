@@ -1,6 +1,7 @@
 # Installs missing Debian packages: directly as root, through sudo otherwise.
-# Usage: ensure_packages "check-command-or-file:package" ...
-# A check that starts with / is a file that must exist, anything else a command.
+# Usage: ensure_packages PACKAGE[:ARCH] ...
+# A package counts as present only when dpkg says it is installed: a command of
+# the same name on PATH can be a stand-in, an older copy or another program.
 
 corvale_apt() {
     if [ "$(id -u)" = 0 ]; then
@@ -17,17 +18,15 @@ corvale_apt_update() {
     corvale_apt_updated=1
 }
 
+# package_installed PACKAGE[:ARCH]: dpkg has it unpacked and configured.
+package_installed() {
+    [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]
+}
+
 ensure_packages() {
-    local missing=() pair check package
-    for pair in "$@"; do
-        check=${pair%%:*}
-        package=${pair#*:}
-        if [ "${check#/}" != "$check" ]; then
-            [ -e "$check" ] && continue
-        else
-            command -v "$check" >/dev/null 2>&1 && continue
-        fi
-        missing+=("$package")
+    local missing=() package
+    for package in "$@"; do
+        package_installed "$package" || missing+=("$package")
     done
     [ ${#missing[@]} = 0 ] && return 0
     echo "installing: ${missing[*]}"
@@ -36,12 +35,11 @@ ensure_packages() {
 }
 
 ensure_host_tools() {
-    ensure_packages g++:g++ cmake:cmake ninja:ninja-build \
-        /usr/lib/x86_64-linux-gnu/cmake/GTest/GTestConfig.cmake:libgtest-dev
+    ensure_packages g++ cmake ninja-build libgtest-dev
 }
 
 ensure_windows_tools() {
-    ensure_packages i686-w64-mingw32-g++:mingw-w64 cmake:cmake ninja:ninja-build
+    ensure_packages mingw-w64 cmake ninja-build
 }
 
 ensure_wine_tools() {
@@ -50,22 +48,20 @@ ensure_wine_tools() {
         corvale_apt dpkg --add-architecture i386
         corvale_apt_updated=0
     fi
-    ensure_packages wine:wine /usr/lib/i386-linux-gnu/wine/i386-windows/kernel32.dll:wine32:i386 \
-        Xvfb:xvfb xwd:x11-apps convert:imagemagick
+    ensure_packages wine wine32:i386 xvfb x11-apps imagemagick python3
+}
+
+ensure_linux_tools() {
+    ensure_packages g++ cmake ninja-build pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev \
+        xvfb x11-apps x11-utils openbox xdotool imagemagick python3
 }
 
 ensure_fuzz_tools() {
-    ensure_packages clang++:clang cmake:cmake ninja:ninja-build
-    # libFuzzer's runtime; its folder carries clang's full version number.
-    if ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
-        echo "installing: libclang-rt-14-dev"
-        corvale_apt_update
-        corvale_apt apt-get install -y -q libclang-rt-14-dev
-    fi
+    # libFuzzer's runtime comes with clang's runtime libraries.
+    ensure_packages clang libclang-rt-14-dev cmake ninja-build
 }
 
 ensure_bench_tools() {
     ensure_host_tools
-    ensure_packages /usr/lib/x86_64-linux-gnu/cmake/benchmark/benchmarkConfig.cmake:libbenchmark-dev \
-        valgrind:valgrind
+    ensure_packages libbenchmark-dev valgrind
 }
