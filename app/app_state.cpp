@@ -1,16 +1,18 @@
 #include "app/app_state.h"
 
+#include "popup/slide_path.h"
+
 AppStateRecord AppState = {
-    NULL,  // popupWindow
-    FALSE, // closeRequested
-    "",    // firstArgument
-    "",    // documentPath
-    "",    // className
-    "",    // captionText
-    "",    // hiddenOption
-    "",    // animateOption
-    100,   // slideOffset
-    0,     // slideWidth
-    0,     // slideHeight
+    NULL,               // popupWindow
+    FALSE,              // closeRequested
+    "",                 // firstArgument
+    "",                 // documentPath
+    "",                 // className
+    "",                 // captionText
+    "",                 // hiddenOption
+    "",                 // animateOption
+    SLIDE_START_OFFSET, // slideOffset
+    0,                  // slideWidth
+    0,                  // slideHeight
     {NULL, FALSE},
 };

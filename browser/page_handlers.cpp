@@ -5,19 +5,12 @@
 #include "popup/slide_in.h"
 #include "text/bounded_text.h"
 #include "text/launch_options.h"
+#include "text/page_title.h"
 #include "platform/win32.h"
 
 namespace {
 
 const int OPTION_SIZE = 256;
-
-bool ContainsBackslash(const char* text) {
-    for (const char* p = text; *p != 0; ++p) {
-        if (*p == '\\')
-            return true;
-    }
-    return false;
-}
 
 // Page events change nothing once the popup or the host window is gone.
 bool WindowsExist() {
@@ -32,19 +25,12 @@ bool ScrollBarOptionIsNo() {
 
 } // namespace
 
-// A title that holds a backslash (a path, as the browser reports for a page
-// without a title of its own) or that merely repeats the document argument is
-// no proper title. A proper one becomes the caption and shows the popup,
-// whatever the "hidden" option says.
+// A proper title becomes the caption and shows the popup, whatever the
+// "hidden" option says.
 void PopupEventHandler::TitleChange(const char* title) {
     if (!WindowsExist())
         return;
-    if (title == NULL)
-        return;
-    if (ContainsBackslash(title))
-        return;
-    // The same ASCII case folding as the option words.
-    if (IsOptionWord(title, AppState.firstArgument))
+    if (!IsProperTitle(title, AppState.firstArgument))
         return;
     BoundedCopy(AppState.captionText, title, sizeof AppState.captionText);
     SetWindowTextA(AppState.popupWindow, AppState.captionText);

@@ -1,19 +1,13 @@
 #include "popup/slide_in.h"
 
 #include "app/app_state.h"
+#include "popup/slide_path.h"
 #include "popup/wrapping_math.h"
 #include "platform/win32.h"
 
 namespace {
 
-const DWORD SLIDE_STEP_PIXELS = 9;
 const UINT SLIDE_MOVE_FLAGS = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING;
-
-DWORD NextSlideOffset(DWORD offset) {
-    if (offset < SLIDE_STEP_PIXELS + 1)
-        return 0;
-    return offset - SLIDE_STEP_PIXELS;
-}
 
 // The slide works with the popup's outer size as the system has it now, not as
 // it was asked for: the system may have held the popup to its minimum tracking
@@ -38,12 +32,16 @@ void SlideStep() {
     ReadSlideSize();
 
     const LONG offset = static_cast<LONG>(AppState.slideOffset);
-    HRGN visible = CreateRectRgn(0, 0, AppState.slideWidth, Sub32(AppState.slideHeight, offset));
+    const SlideRect part =
+        SlideVisiblePart(AppState.slideWidth, AppState.slideHeight, offset, SLIDE_BOTTOM_RIGHT);
+    HRGN visible = CreateRectRgn(part.left, part.top, part.right, part.bottom);
     // The window owns the region from here on and frees the one it replaces.
     SetWindowRgn(AppState.popupWindow, visible, TRUE);
 
     RECT work = {0, 0, 0, 0};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    SetWindowPos(AppState.popupWindow, NULL, Sub32(work.right, AppState.slideWidth),
-                 Add32(Sub32(work.bottom, AppState.slideHeight), offset), 0, 0, SLIDE_MOVE_FLAGS);
+    const SlideRect area = {work.left, work.top, work.right, work.bottom};
+    const SlidePoint place =
+        SlidePosition(area, AppState.slideWidth, AppState.slideHeight, offset, SLIDE_BOTTOM_RIGHT);
+    SetWindowPos(AppState.popupWindow, NULL, place.x, place.y, 0, 0, SLIDE_MOVE_FLAGS);
 }

@@ -1,16 +1,12 @@
-// The option string: name=value pairs joined by "&", read afresh from the
-// process command line at every lookup.
+// The option string, read afresh from the process command line at every
+// lookup: its third token, walked by the option-string rules.
 #include "text/launch_options.h"
 
 #include "platform/win32.h"
-#include "text/bounded_text.h"
 #include "text/command_line.h"
 
 namespace {
 
-const int OPTION_STRING_SIZE = 1024;
-const int NAME_SIZE = 256;
-const int VALUE_SIZE = 512;
 const int OPTION_TOKEN = 3;
 
 int TextLength(const char* text) {
@@ -18,32 +14,6 @@ int TextLength(const char* text) {
     while (text[length] != 0)
         ++length;
     return length;
-}
-
-char FoldAsciiCase(char ch) {
-    if (ch >= 'A' && ch <= 'Z')
-        return static_cast<char>(ch - 'A' + 'a');
-    return ch;
-}
-
-bool EqualsIgnoringAsciiCase(const char* a, const char* b) {
-    for (; *a != 0 && *b != 0; ++a, ++b) {
-        if (FoldAsciiCase(*a) != FoldAsciiCase(*b))
-            return false;
-    }
-    return *a == *b;
-}
-
-bool IsNumberSpace(char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
-
-// Two's-complement reading of a 32-bit pattern, without relying on an
-// implementation-defined narrowing.
-int ToSigned(UINT bits) {
-    if (bits <= 0x7FFFFFFFu)
-        return static_cast<int>(bits);
-    return -static_cast<int>(0xFFFFFFFFu - bits) - 1;
 }
 
 // Catches what the tokenizer leaves of quotes: the opening quote of a token
@@ -67,56 +37,5 @@ int GetLaunchOption(const char* name, char* output, int size) {
     GetCommandLineToken(GetCommandLineA(), OPTION_TOKEN, OPTION_TOKEN, options, OPTION_STRING_SIZE,
                         ' ');
     DropStrayQuotes(options);
-
-    const char* cursor = options;
-    for (;;) {
-        int remaining = TextLength(cursor);
-        const char* ampersand = FindCharN(cursor, '&', remaining);
-        int pairLength = ampersand != nullptr ? static_cast<int>(ampersand - cursor) : remaining;
-        if (pairLength == 0)
-            return 1;
-        const char* equals = FindCharN(cursor, '=', pairLength);
-        if (equals == nullptr)
-            return 1;
-
-        int nameLength = static_cast<int>(equals - cursor);
-        char pairName[NAME_SIZE];
-        char pairValue[VALUE_SIZE];
-        BoundedCopyN(pairName, cursor, nameLength, NAME_SIZE);
-        BoundedCopyN(pairValue, equals + 1, pairLength - nameLength - 1, VALUE_SIZE);
-        TrimSpaces(pairName);
-        if (EqualsIgnoringAsciiCase(pairName, name)) {
-            BoundedCopy(output, pairValue, size);
-            return 1;
-        }
-        if (ampersand == nullptr)
-            return 1;
-        cursor = ampersand + 1;
-    }
-}
-
-bool IsOptionWord(const char* value, const char* word) {
-    if (value == nullptr || word == nullptr)
-        return false;
-    return EqualsIgnoringAsciiCase(value, word);
-}
-
-int OptionNumber(const char* value) {
-    if (value == nullptr)
-        return 0;
-    const char* p = value;
-    while (IsNumberSpace(*p))
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
-    // Unsigned arithmetic wraps by definition, which gives the 32-bit reading.
-    UINT magnitude = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        magnitude = magnitude * 10u + static_cast<UINT>(*p - '0');
-    if (negative)
-        magnitude = 0u - magnitude;
-    return ToSigned(magnitude);
+    return FindOption(options, name, output, size);
 }

@@ -1,0 +1,38 @@
+#include "popup/slide_path.h"
+
+#include "popup/wrapping_math.h"
+
+namespace {
+
+bool IsTopCorner(SlideCorner corner) {
+    return corner == SLIDE_TOP_RIGHT || corner == SLIDE_TOP_LEFT;
+}
+
+bool IsLeftCorner(SlideCorner corner) {
+    return corner == SLIDE_BOTTOM_LEFT || corner == SLIDE_TOP_LEFT;
+}
+
+} // namespace
+
+unsigned int NextSlideOffset(unsigned int offset) {
+    if (offset < SLIDE_STEP_PIXELS + 1)
+        return 0;
+    return offset - SLIDE_STEP_PIXELS;
+}
+
+SlidePoint SlidePosition(const SlideRect& work, int width, int height, int offset,
+                         SlideCorner corner) {
+    SlidePoint point;
+    point.x = IsLeftCorner(corner) ? work.left : Sub32(work.right, width);
+    if (IsTopCorner(corner))
+        point.y = Sub32(work.top, offset);
+    else
+        point.y = Add32(Sub32(work.bottom, height), offset);
+    return point;
+}
+
+SlideRect SlideVisiblePart(int width, int height, int offset, SlideCorner corner) {
+    if (IsTopCorner(corner))
+        return {0, offset, width, height};
+    return {0, 0, width, Sub32(height, offset)};
+}
