@@ -1,6 +1,7 @@
 #include "popup/slide_path.h"
 
 #include "popup/wrapping_math.h"
+#include "text/option_string.h"
 
 namespace {
 
@@ -13,6 +14,25 @@ bool IsLeftCorner(SlideCorner corner) {
 }
 
 } // namespace
+
+bool ReadSlideCorner(const char* value, SlideCorner* corner) {
+    static const struct {
+        const char* word;
+        SlideCorner corner;
+    } words[] = {
+        {"bottom-right", SLIDE_BOTTOM_RIGHT},
+        {"bottom-left", SLIDE_BOTTOM_LEFT},
+        {"top-right", SLIDE_TOP_RIGHT},
+        {"top-left", SLIDE_TOP_LEFT},
+    };
+    for (const auto& entry : words) {
+        if (IsOptionWord(value, entry.word)) {
+            *corner = entry.corner;
+            return true;
+        }
+    }
+    return false;
+}
 
 unsigned int NextSlideOffset(unsigned int offset) {
     if (offset < SLIDE_STEP_PIXELS + 1)

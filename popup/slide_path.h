@@ -10,6 +10,11 @@ enum { SLIDE_START_OFFSET = 100, SLIDE_STEP_PIXELS = 9, SLIDE_PERIOD_MS = 40 };
 
 enum SlideCorner { SLIDE_BOTTOM_RIGHT, SLIDE_BOTTOM_LEFT, SLIDE_TOP_RIGHT, SLIDE_TOP_LEFT };
 
+// Reads the "corner" option's words, without regard to ASCII case:
+// bottom-right, bottom-left, top-right, top-left. Any other value leaves
+// corner as it was and gives false.
+bool ReadSlideCorner(const char* value, SlideCorner* corner);
+
 struct SlideRect {
     int left;
     int top;

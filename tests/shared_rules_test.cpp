@@ -2,6 +2,7 @@
 // walk and its readings, the proper-title rule and the slide-in's path.
 #include "popup/slide_path.h"
 #include "text/option_string.h"
+#include "text/exit_code.h"
 #include "text/page_title.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,28 @@ TEST(IsProperTitle, RefusesPathsAndTheDocumentArgument) {
     EXPECT_FALSE(IsProperTitle(nullptr, "promo.htm"));
 }
 
+TEST(SlidePath, CornerWords) {
+    const struct {
+        const char* value;
+        bool read;
+        SlideCorner corner;
+    } rows[] = {
+        {"bottom-right", true, SLIDE_BOTTOM_RIGHT},
+        {"Bottom-Left", true, SLIDE_BOTTOM_LEFT},
+        {"TOP-RIGHT", true, SLIDE_TOP_RIGHT},
+        {"top-left", true, SLIDE_TOP_LEFT},
+        {"topleft", false, SLIDE_TOP_RIGHT},
+        {" top-left", false, SLIDE_TOP_RIGHT},
+        {"", false, SLIDE_TOP_RIGHT},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "[" << row.value << "]");
+        SlideCorner corner = SLIDE_TOP_RIGHT;
+        EXPECT_EQ(ReadSlideCorner(row.value, &corner), row.read);
+        EXPECT_EQ(corner, row.corner);
+    }
+}
+
 TEST(SlidePath, OffsetsFrom100) {
     const unsigned int expected[] = {91, 82, 73, 64, 55, 46, 37, 28, 19, 10, 1, 0, 0};
     unsigned int offset = SLIDE_START_OFFSET;
@@ -190,6 +213,23 @@ TEST(SlidePath, HugeSizesWrapInsteadOfOverflowing) {
     const SlidePoint place = SlidePosition(work, 2147483647, 2147483647, 91, SLIDE_BOTTOM_RIGHT);
     EXPECT_EQ(place.x, 1024 - 2147483647);
     EXPECT_EQ(place.y, 728 - 2147483647 + 91);
+}
+
+TEST(PageExitCode, WholeNumbersFrom0To255) {
+    const struct {
+        bool isNumber;
+        double value;
+        int code;
+    } rows[] = {
+        {true, 0, 0},   {true, 7, 7},     {true, 255, 255}, {true, -1, 0}, {true, 256, 0},
+        {true, 2.5, 0}, {true, 1e300, 0}, {true, -0.0, 0},  {false, 7, 0}, // a string or no
+                                                                           // argument at all
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.isNumber << " " << row.value);
+        EXPECT_EQ(PageExitCode(row.isNumber, row.value), row.code);
+    }
+    EXPECT_EQ(PageExitCode(true, 0.0 / 0.0), 0) << "not a number";
 }
 
 } // namespace
