@@ -1,0 +1,41 @@
+# Linux build: corvale on GTK 3 and WebKitGTK 4.1, with the rules it shares
+# with the Windows program, and their table test.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(CORVALE_GTK REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1)
+
+# The rules both programs follow: files that include no platform header.
+add_library(corvale_rules STATIC
+    ${CMAKE_SOURCE_DIR}/text/bounded_copy.cpp
+    ${CMAKE_SOURCE_DIR}/text/option_string.cpp
+    ${CMAKE_SOURCE_DIR}/text/page_title.cpp
+    ${CMAKE_SOURCE_DIR}/text/exit_code.cpp
+    ${CMAKE_SOURCE_DIR}/popup/slide_path.cpp)
+target_include_directories(corvale_rules PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_options(corvale_rules PRIVATE -Wall -Wextra)
+
+# Corvale's own icon, the same picture as corvale.exe's, built into the program.
+set(CORVALE_ICON_HEADER ${CMAKE_BINARY_DIR}/generated/linux/corvale_icon_data.h)
+add_custom_command(OUTPUT ${CORVALE_ICON_HEADER}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/res/corvale.ico
+            -DOUTPUT=${CORVALE_ICON_HEADER} -P ${CMAKE_SOURCE_DIR}/cmake/embed_bytes.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/res/corvale.ico ${CMAKE_SOURCE_DIR}/cmake/embed_bytes.cmake
+    COMMENT "Embedding the program's icon"
+    VERBATIM)
+
+file(GLOB CORVALE_LINUX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/linux/*.cpp)
+add_executable(corvale ${CORVALE_LINUX_SOURCES} ${CORVALE_ICON_HEADER})
+target_include_directories(corvale PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+target_compile_options(corvale PRIVATE -Wall -Wextra)
+target_link_libraries(corvale PRIVATE corvale_rules PkgConfig::CORVALE_GTK)
+set(CORVALE_LINUX_EXE $<TARGET_FILE:corvale>)
+
+enable_testing()
+find_package(GTest)
+if(GTest_FOUND)
+    include(GoogleTest)
+    add_executable(corvale_rules_tests ${CMAKE_SOURCE_DIR}/tests/shared_rules_test.cpp)
+    target_link_libraries(corvale_rules_tests PRIVATE corvale_rules GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(corvale_rules_tests DISCOVERY_TIMEOUT 60)
+endif()
+
+include(${CMAKE_SOURCE_DIR}/linux/tests/tests.cmake OPTIONAL)

@@ -1,0 +1,55 @@
+#include "linux/launch_options.h"
+
+#include "text/bounded_copy.h"
+#include "text/option_string.h"
+
+namespace {
+
+const int VALUE_SIZE = 512;
+
+// The value of one option: the empty text when it is absent.
+struct OptionValue {
+    char text[VALUE_SIZE];
+};
+
+OptionValue Option(const char* options, const char* name) {
+    OptionValue value = {};
+    FindOption(options, name, value.text, VALUE_SIZE);
+    return value;
+}
+
+bool OptionIs(const char* options, const char* name, const char* word) {
+    return IsOptionWord(Option(options, name).text, word);
+}
+
+int PositiveOption(const char* options, const char* name) {
+    const int number = OptionNumber(Option(options, name).text);
+    return number > 0 ? number : 0;
+}
+
+} // namespace
+
+void ReadLaunchOptions(const char* optionString, LaunchOptions* options) {
+    *options = LaunchOptions();
+    // The same bound as the Windows command line's option token.
+    char text[OPTION_STRING_SIZE] = {};
+    BoundedCopy(text, optionString != nullptr ? optionString : "", OPTION_STRING_SIZE);
+
+    options->width = PositiveOption(text, "width");
+    options->height = PositiveOption(text, "height");
+    options->noMaximize = OptionIs(text, "nomaximize", "yes");
+    options->fixedSize = OptionIs(text, "resize", "no");
+    options->topmost = OptionIs(text, "topmost", "yes");
+    options->hidden = OptionIs(text, "hidden", "on");
+    options->region = OptionIs(text, "region", "yes") && options->width > 0 && options->height > 0;
+    options->animate = Option(text, "animate").text[0] != 0;
+    options->noScrollBars = OptionIs(text, "scrollbar", "no");
+    BoundedCopy(options->icon, Option(text, "icon").text, ICON_OPTION_SIZE);
+    options->noActivate = OptionIs(text, "activate", "no");
+    options->timeoutSeconds = PositiveOption(text, "timeout");
+    options->escapeCloses = OptionIs(text, "escape", "yes");
+    options->corner = SLIDE_BOTTOM_RIGHT;
+    options->cornerGiven = ReadSlideCorner(Option(text, "corner").text, &options->corner);
+    options->linksToBrowser = OptionIs(text, "links", "browser");
+    options->monitorAtPointer = OptionIs(text, "monitor", "cursor");
+}

@@ -1,0 +1,32 @@
+// What the option string asks of the Linux popup, read once at start-up by
+// the rules both programs share.
+#pragma once
+
+#include "popup/slide_path.h"
+
+enum { ICON_OPTION_SIZE = 512 };
+
+struct LaunchOptions {
+    // 0 where the option is absent or not a number of 1 or more.
+    int width;
+    int height;
+    bool noMaximize;
+    bool fixedSize;
+    bool topmost;
+    bool hidden;
+    // Only with both sizes, as on Windows.
+    bool region;
+    bool animate;
+    bool noScrollBars;
+    char icon[ICON_OPTION_SIZE];
+    bool noActivate;
+    int timeoutSeconds;
+    bool escapeCloses;
+    bool cornerGiven;
+    SlideCorner corner;
+    bool linksToBrowser;
+    bool monitorAtPointer;
+};
+
+// A null string reads as the empty one: every option at its default.
+void ReadLaunchOptions(const char* optionString, LaunchOptions* options);

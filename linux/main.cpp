@@ -1,0 +1,70 @@
+// corvale for Linux: shows one local HTML document in a popup window of its
+// own, with the same command line and options as corvale.exe.
+//
+//   corvale DOCUMENT [OPTIONS]
+//
+// Exit codes: 0 when the popup is closed (or the code the page gives with
+// window.external.close), 1 when the document or the display is missing or a
+// web address has no handler, 2 for a wrong command line.
+#include "linux/default_handler.h"
+#include "linux/launch_options.h"
+#include "linux/page_view.h"
+#include "linux/popup.h"
+#include "linux/popup_window.h"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+const int EXIT_USAGE = 2;
+
+// SIGHUP asks a running program to refresh: the page loads again.
+gboolean OnHangUp(gpointer data) {
+    ReloadPage(static_cast<Popup*>(data));
+    return G_SOURCE_CONTINUE;
+}
+
+int ShowDocument(Popup* popup) {
+    // The popup's placement, shape and stacking are X11 requests; under a
+    // Wayland session the program runs through Xwayland.
+    gdk_set_allowed_backends("x11");
+    if (!gtk_init_check(nullptr, nullptr)) {
+        fprintf(stderr, "corvale: cannot open display\n");
+        return EXIT_FAILURE;
+    }
+    // The page starts loading first: WebKit's own processes start meanwhile.
+    CreatePageView(popup);
+    CreatePopupWindow(popup);
+    g_unix_signal_add(SIGHUP, OnHangUp, popup);
+    gtk_main();
+    return popup->exitCode;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argv[1][0] == 0) {
+        fprintf(stderr, "usage: corvale DOCUMENT [OPTIONS]\n");
+        return EXIT_USAGE;
+    }
+    const char* document = argv[1];
+    if (IsWebAddress(document))
+        return OpenWithDefaultHandler(document) ? EXIT_SUCCESS : EXIT_FAILURE;
+
+    g_autofree char* path = g_canonicalize_filename(document, nullptr);
+    if (!g_file_test(path, G_FILE_TEST_EXISTS)) {
+        fprintf(stderr, "corvale: %s: No such file or directory\n", document);
+        return EXIT_FAILURE;
+    }
+    g_set_prgname("corvale");
+
+    Popup popup = {};
+    popup.documentArgument = document;
+    popup.documentPath = path;
+    ReadLaunchOptions(argc > 2 ? argv[2] : nullptr, &popup.options);
+    return ShowDocument(&popup);
+}

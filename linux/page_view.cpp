@@ -1,0 +1,139 @@
+#include "linux/page_view.h"
+
+#include "linux/default_handler.h"
+#include "linux/popup_window.h"
+#include "text/exit_code.h"
+#include "text/page_title.h"
+
+namespace {
+
+const char EXTERNAL_HANDLER[] = "corvale";
+
+// window.external.close(code) posts the code to the program. Without an
+// argument it posts null, which reads as no number.
+const char EXTERNAL_SCRIPT[] =
+    "(function () {\n"
+    "  var channel = window.webkit.messageHandlers.corvale;\n"
+    "  var external = {\n"
+    "    close: function (code) { channel.postMessage(arguments.length ? code : null); }\n"
+    "  };\n"
+    "  Object.defineProperty(window, 'external', { value: external, configurable: true });\n"
+    "})();\n";
+
+// The page keeps its content but shows no scroll bars and cannot be scrolled
+// by them, as the Windows program's scrollbar=no does with the page's body.
+const char NO_SCROLL_BARS_STYLE[] = "html, body { overflow: hidden !important; }";
+
+void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    if (event != WEBKIT_LOAD_FINISHED)
+        return;
+    ShowPopupForPage(static_cast<Popup*>(data));
+}
+
+// WebKit reports an empty title for a page without one; that is no title, so
+// it neither empties the caption nor shows the popup early.
+void OnTitleChanged(WebKitWebView* view, GParamSpec*, gpointer data) {
+    Popup* popup = static_cast<Popup*>(data);
+    const char* title = webkit_web_view_get_title(view);
+    if (title == nullptr || title[0] == 0)
+        return;
+    if (!IsProperTitle(title, popup->documentArgument))
+        return;
+    SetPopupTitle(popup, title);
+    ShowPopupForPage(popup);
+}
+
+// A page's own window.close() ends the popup as a close by the user does.
+void OnClose(WebKitWebView*, gpointer data) {
+    ClosePopup(static_cast<Popup*>(data), 0);
+}
+
+void OnExternalClose(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    const bool isNumber = jsc_value_is_number(value);
+    const int code = PageExitCode(isNumber, isNumber ? jsc_value_to_double(value) : 0);
+    ClosePopup(static_cast<Popup*>(data), code);
+}
+
+// A link the user follows, or a window the page opens, to a web address goes
+// to the default browser; the popup stays on its page. Loads the page starts
+// by itself stay in the popup.
+bool IsFollowedLink(WebKitPolicyDecisionType type, WebKitNavigationAction* action) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+        return true;
+    if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED)
+        return true;
+    return webkit_navigation_action_is_user_gesture(action);
+}
+
+gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                        WebKitPolicyDecisionType type, gpointer data) {
+    Popup* popup = static_cast<Popup*>(data);
+    if (!popup->options.linksToBrowser)
+        return FALSE;
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+        return FALSE;
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri == nullptr || !IsWebAddress(uri) || !IsFollowedLink(type, action))
+        return FALSE;
+    OpenWithDefaultHandler(uri);
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+WebKitSettings* PageSettings() {
+    WebKitSettings* settings = webkit_settings_new();
+    // There is rarely a GPU under a plain X server, and compositing through a
+    // software GL costs start-up time and memory for a page of this kind.
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+    return settings;
+}
+
+WebKitUserContentManager* PageContent(Popup* popup) {
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    g_signal_connect(content, "script-message-received::corvale", G_CALLBACK(OnExternalClose),
+                     popup);
+    webkit_user_content_manager_register_script_message_handler(content, EXTERNAL_HANDLER);
+    g_autoptr(WebKitUserScript) script =
+        webkit_user_script_new(EXTERNAL_SCRIPT, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    if (popup->options.noScrollBars) {
+        g_autoptr(WebKitUserStyleSheet) style =
+            webkit_user_style_sheet_new(NO_SCROLL_BARS_STYLE, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                        WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+        webkit_user_content_manager_add_style_sheet(content, style);
+    }
+    return content;
+}
+
+} // namespace
+
+void CreatePageView(Popup* popup) {
+    // Ephemeral website data: no cache, cookies or storage on disk, so a run
+    // leaves nothing behind, as on Windows.
+    g_autoptr(WebKitWebContext) context = webkit_web_context_new_ephemeral();
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    g_autoptr(WebKitSettings) settings = PageSettings();
+    g_autoptr(WebKitUserContentManager) content = PageContent(popup);
+    popup->view =
+        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
+                                     settings, "user-content-manager", content, nullptr));
+    g_signal_connect(popup->view, "load-changed", G_CALLBACK(OnLoadChanged), popup);
+    g_signal_connect(popup->view, "notify::title", G_CALLBACK(OnTitleChanged), popup);
+    g_signal_connect(popup->view, "close", G_CALLBACK(OnClose), popup);
+    g_signal_connect(popup->view, "decide-policy", G_CALLBACK(OnDecidePolicy), popup);
+
+    g_autofree char* uri = g_filename_to_uri(popup->documentPath, nullptr, nullptr);
+    webkit_web_view_load_uri(popup->view, uri);
+}
+
+void ReloadPage(Popup* popup) {
+    webkit_web_view_reload_bypass_cache(popup->view);
+}

@@ -1,0 +1,222 @@
+#include "linux/popup_window.h"
+
+#include "linux/page_view.h"
+#include "linux/slide_in.h"
+#include "linux/window_icon.h"
+#include "popup/slide_path.h"
+
+namespace {
+
+const int DEFAULT_WIDTH = 510;
+const int DEFAULT_HEIGHT = 430;
+
+int PageWidth(const Popup* popup) {
+    return popup->options.width > 0 ? popup->options.width : DEFAULT_WIDTH;
+}
+
+int PageHeight(const Popup* popup) {
+    return popup->options.height > 0 ? popup->options.height : DEFAULT_HEIGHT;
+}
+
+GdkMonitor* PopupMonitor(const Popup* popup) {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(popup->window));
+    if (popup->options.monitorAtPointer) {
+        int x = 0;
+        int y = 0;
+        GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+        gdk_device_get_position(pointer, nullptr, &x, &y);
+        return gdk_display_get_monitor_at_point(display, x, y);
+    }
+    GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+    return primary != nullptr ? primary : gdk_display_get_monitor(display, 0);
+}
+
+// The window manager draws its frame around the page, and the gravity tells
+// it which point of the frame the asked position holds: the centre, or the
+// corner the popup is to stand flush in.
+void PlaceAt(Popup* popup, GdkGravity gravity, int x, int y) {
+    gtk_window_set_gravity(popup->window, gravity);
+    gtk_window_move(popup->window, x, y);
+}
+
+void CenterOnMonitor(Popup* popup, const GdkRectangle& monitor) {
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(popup->window, &width, &height);
+    PlaceAt(popup, GDK_GRAVITY_CENTER, monitor.x + (monitor.width - width) / 2,
+            monitor.y + (monitor.height - height) / 2);
+}
+
+void PlaceInCorner(Popup* popup, const GdkRectangle& work) {
+    static const GdkGravity gravities[] = {GDK_GRAVITY_SOUTH_EAST, GDK_GRAVITY_SOUTH_WEST,
+                                           GDK_GRAVITY_NORTH_EAST, GDK_GRAVITY_NORTH_WEST};
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(popup->window, &width, &height);
+    const SlideRect area = {work.x, work.y, work.x + work.width, work.y + work.height};
+    const SlidePoint place = SlidePosition(area, width, height, 0, popup->options.corner);
+    PlaceAt(popup, gravities[popup->options.corner], place.x, place.y);
+}
+
+gboolean OnTimeout(gpointer data) {
+    ClosePopup(static_cast<Popup*>(data), 0);
+    return G_SOURCE_REMOVE;
+}
+
+// A timeout that fits in milliseconds is kept to the millisecond; a longer
+// one to the second.
+void StartTimeout(Popup* popup) {
+    const unsigned int seconds = static_cast<unsigned int>(popup->options.timeoutSeconds);
+    if (seconds == 0)
+        return;
+    if (seconds <= G_MAXUINT / 1000) {
+        g_timeout_add(seconds * 1000, OnTimeout, popup);
+        return;
+    }
+    g_timeout_add_seconds(seconds, OnTimeout, popup);
+}
+
+// The first show places the popup and starts what counts from it.
+void ShowFirstTime(Popup* popup) {
+    popup->shownOnce = true;
+    StartTimeout(popup);
+    GdkMonitor* monitor = PopupMonitor(popup);
+    GdkRectangle work = {0, 0, 0, 0};
+    gdk_monitor_get_workarea(monitor, &work);
+    if (popup->options.animate) {
+        StartSlideIn(popup, work);
+        return;
+    }
+    if (popup->options.cornerGiven) {
+        PlaceInCorner(popup, work);
+    } else {
+        GdkRectangle geometry = {0, 0, 0, 0};
+        gdk_monitor_get_geometry(monitor, &geometry);
+        CenterOnMonitor(popup, geometry);
+    }
+    gtk_widget_show(GTK_WIDGET(popup->window));
+}
+
+gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
+    Popup* popup = static_cast<Popup*>(data);
+    if (event->keyval == GDK_KEY_F5) {
+        ReloadPage(popup);
+        return TRUE;
+    }
+    if (event->keyval == GDK_KEY_Escape && popup->options.escapeCloses) {
+        ClosePopup(popup, 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
+    ClosePopup(static_cast<Popup*>(data), 0);
+    return TRUE;
+}
+
+// A sliding popup draws its own title bar, so that the shape that clips it
+// on the way clips its title bar too; a window manager's frame would stay
+// whole outside the work area.
+void AddTitleBar(Popup* popup) {
+    popup->titleBar = GTK_HEADER_BAR(gtk_header_bar_new());
+    gtk_header_bar_set_show_close_button(popup->titleBar, TRUE);
+    gtk_header_bar_set_title(popup->titleBar, "");
+    gtk_widget_show(GTK_WIDGET(popup->titleBar));
+    gtk_window_set_titlebar(popup->window, GTK_WIDGET(popup->titleBar));
+}
+
+void ApplyWindowOptions(Popup* popup) {
+    const LaunchOptions& options = popup->options;
+    if (options.animate) {
+        gtk_window_set_type_hint(popup->window, GDK_WINDOW_TYPE_HINT_UTILITY);
+        gtk_window_set_skip_taskbar_hint(popup->window, TRUE);
+        gtk_window_set_skip_pager_hint(popup->window, TRUE);
+    }
+    if (options.region)
+        gtk_window_set_decorated(popup->window, FALSE);
+    else if (options.animate)
+        AddTitleBar(popup);
+    if (options.topmost)
+        gtk_window_set_keep_above(popup->window, TRUE);
+    if (options.noActivate)
+        gtk_window_set_focus_on_map(popup->window, FALSE);
+    if (options.fixedSize) {
+        gtk_widget_set_size_request(GTK_WIDGET(popup->view), PageWidth(popup), PageHeight(popup));
+        gtk_window_set_resizable(popup->window, FALSE);
+    }
+}
+
+// What the window manager may do with the popup (Motif hints). Window
+// managers that ignore these hints still offer to maximize.
+void ApplyWindowFunctions(Popup* popup) {
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(popup->window));
+    if (popup->options.fixedSize) {
+        gdk_window_set_functions(surface, static_cast<GdkWMFunction>(
+                                              GDK_FUNC_ALL | GDK_FUNC_RESIZE | GDK_FUNC_MAXIMIZE));
+        return;
+    }
+    if (popup->options.noMaximize)
+        gdk_window_set_functions(surface,
+                                 static_cast<GdkWMFunction>(GDK_FUNC_ALL | GDK_FUNC_MAXIMIZE));
+}
+
+void ApplyRegion(Popup* popup) {
+    if (!popup->options.region)
+        return;
+    const cairo_rectangle_int_t rect = {0, 0, popup->options.width, popup->options.height};
+    cairo_region_t* region = cairo_region_create_rectangle(&rect);
+    gdk_window_shape_combine_region(gtk_widget_get_window(GTK_WIDGET(popup->window)), region, 0, 0);
+    cairo_region_destroy(region);
+}
+
+// The page area is width x height; a title bar of our own comes on top.
+void SetPageSize(Popup* popup) {
+    int titleHeight = 0;
+    if (popup->titleBar != nullptr)
+        gtk_widget_get_preferred_height(GTK_WIDGET(popup->titleBar), nullptr, &titleHeight);
+    gtk_window_set_default_size(popup->window, PageWidth(popup), PageHeight(popup) + titleHeight);
+}
+
+} // namespace
+
+void CreatePopupWindow(Popup* popup) {
+    popup->window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_set_title(popup->window, "");
+    g_autoptr(GdkPixbuf) icon = LoadPopupIcon(popup->documentPath, popup->options.icon);
+    gtk_window_set_icon(popup->window, icon);
+    ApplyWindowOptions(popup);
+    SetPageSize(popup);
+    gtk_container_add(GTK_CONTAINER(popup->window), GTK_WIDGET(popup->view));
+    gtk_widget_show(GTK_WIDGET(popup->view));
+    g_signal_connect(popup->window, "key-press-event", G_CALLBACK(OnKeyPress), popup);
+    g_signal_connect(popup->window, "delete-event", G_CALLBACK(OnDelete), popup);
+    gtk_widget_realize(GTK_WIDGET(popup->window));
+    ApplyWindowFunctions(popup);
+    ApplyRegion(popup);
+}
+
+void ShowPopupForPage(Popup* popup) {
+    if (popup->options.hidden && !popup->titled)
+        return;
+    if (!popup->shownOnce) {
+        ShowFirstTime(popup);
+        return;
+    }
+    gtk_widget_show(GTK_WIDGET(popup->window));
+}
+
+void SetPopupTitle(Popup* popup, const char* title) {
+    popup->titled = true;
+    gtk_window_set_title(popup->window, title);
+    if (popup->titleBar != nullptr)
+        gtk_header_bar_set_title(popup->titleBar, title);
+}
+
+void ClosePopup(Popup* popup, int exitCode) {
+    if (popup->closing)
+        return;
+    popup->closing = true;
+    popup->exitCode = exitCode;
+    gtk_main_quit();
+}

@@ -1,0 +1,110 @@
+#include "linux/slide_in.h"
+
+#include "popup/slide_path.h"
+
+namespace {
+
+struct SlideIn {
+    Popup* popup;
+    SlideRect work;
+    // Where the slide has asked the popup to be, as an offset from its corner.
+    unsigned int offset;
+    // The shape follows the popup until it stands flush in the corner.
+    bool shaping;
+};
+
+// One popup a process, so one slide.
+SlideIn slide;
+
+GdkWindow* PopupSurface() {
+    return gtk_widget_get_window(GTK_WIDGET(slide.popup->window));
+}
+
+int PopupWidth() {
+    return gdk_window_get_width(PopupSurface());
+}
+
+int PopupHeight() {
+    return gdk_window_get_height(PopupSurface());
+}
+
+void SetShape(const SlideRect& part) {
+    const cairo_rectangle_int_t rect = {part.left, part.top, part.right - part.left,
+                                        part.bottom - part.top};
+    cairo_region_t* region = rect.width > 0 && rect.height > 0
+                                 ? cairo_region_create_rectangle(&rect)
+                                 : cairo_region_create();
+    gdk_window_shape_combine_region(PopupSurface(), region, 0, 0);
+    cairo_region_destroy(region);
+}
+
+// The whole popup shows again, or the region that the "region" option gave.
+void EndShape() {
+    if (slide.popup->options.region) {
+        SetShape({0, 0, PopupWidth(), PopupHeight()});
+        return;
+    }
+    gdk_window_shape_combine_region(PopupSurface(), nullptr, 0, 0);
+}
+
+void MoveToOffset(unsigned int offset) {
+    const SlidePoint place = SlidePosition(slide.work, PopupWidth(), PopupHeight(),
+                                           static_cast<int>(offset), slide.popup->options.corner);
+    gtk_window_move(slide.popup->window, place.x, place.y);
+}
+
+int OffsetAt(int y) {
+    const SlidePoint flush =
+        SlidePosition(slide.work, PopupWidth(), PopupHeight(), 0, slide.popup->options.corner);
+    const int offset = flush.y > y ? flush.y - y : y - flush.y;
+    return offset < SLIDE_START_OFFSET ? offset : SLIDE_START_OFFSET;
+}
+
+// The shape follows where the window manager has really put the popup, so
+// that no part of it shows outside the work area while a move is on its way:
+// the offset is read back from the position. Until the first step has moved
+// it, the popup stays unseen where it was mapped.
+gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer) {
+    if (!slide.shaping)
+        return FALSE;
+    const int offset = OffsetAt(event->y);
+    if (offset == 0 && slide.offset != 0)
+        return FALSE;
+    if (offset == 0) {
+        slide.shaping = false;
+        EndShape();
+        return FALSE;
+    }
+    SetShape(SlideVisiblePart(PopupWidth(), PopupHeight(), offset, slide.popup->options.corner));
+    return FALSE;
+}
+
+gboolean OnSlideTick(gpointer) {
+    slide.offset = NextSlideOffset(slide.offset);
+    MoveToOffset(slide.offset);
+    return slide.offset != 0 ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+}
+
+// The first step comes at once, as on Windows, where the page's completion
+// makes it; the timer makes the rest.
+gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer) {
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(OnMapped), nullptr);
+    g_timeout_add(SLIDE_PERIOD_MS, OnSlideTick, nullptr);
+    OnSlideTick(nullptr);
+    return FALSE;
+}
+
+} // namespace
+
+void StartSlideIn(Popup* popup, const GdkRectangle& workArea) {
+    slide.popup = popup;
+    slide.work = {workArea.x, workArea.y, workArea.x + workArea.width,
+                  workArea.y + workArea.height};
+    slide.offset = SLIDE_START_OFFSET;
+    slide.shaping = true;
+    SetShape({0, 0, 0, 0});
+    MoveToOffset(0);
+    g_signal_connect(popup->window, "configure-event", G_CALLBACK(OnConfigure), nullptr);
+    g_signal_connect(popup->window, "map-event", G_CALLBACK(OnMapped), nullptr);
+    gtk_widget_show(GTK_WIDGET(popup->window));
+}

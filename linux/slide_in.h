@@ -1,0 +1,11 @@
+// The slide-in on Linux: the popup moves into a corner of its monitor's work
+// area along the shared path, shaped at every step to the part of it that
+// lies inside the work area.
+#pragma once
+
+#include "linux/popup.h"
+
+// Maps the popup with an empty shape where it will end (window managers keep
+// a window's first position inside the work area), then slides it in from
+// the start of the path.
+void StartSlideIn(Popup* popup, const GdkRectangle& workArea);
