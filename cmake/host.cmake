@@ -20,6 +20,9 @@ file(GLOB CORVALE_SCENARIO_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/sce
 if(CORVALE_SCENARIO_TESTS)
     add_executable(corvale_scenarios ${CORVALE_SCENARIO_TESTS})
     target_link_libraries(corvale_scenarios PRIVATE corvale_core corvale_sim GTest::gtest GTest::gtest_main)
+    # The recorded call logs that whole runs are compared with.
+    target_compile_definitions(corvale_scenarios PRIVATE
+                               CORVALE_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/scenarios/golden")
     gtest_discover_tests(corvale_scenarios DISCOVERY_TIMEOUT 60)
 endif()
 
