@@ -30,6 +30,14 @@ constexpr UINT kNoClientMove = 0x1000;
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 
+// The tracking sizes the system offers in WM_GETMINMAXINFO for a window with a
+// caption or a frame: the smallest leaves room for the caption's buttons, the
+// largest is the screen with some room for the frame.
+constexpr int kMinTrackWidth = 112;
+constexpr int kMinTrackHeight = 27;
+constexpr int kMaxTrackWidth = kScreenWidth + 12;
+constexpr int kMaxTrackHeight = kScreenHeight + 12;
+
 struct WindowClass {
     ATOM atom = 0;
     std::string name;
@@ -148,6 +156,12 @@ RECT ScreenRect(const Window& window);
 RECT ClientSize(const Window& window);
 POINT ClientOrigin(const Window& window); // in the coordinates of window.rect
 bool IsShown(const Window& window);
+// Whether the system holds the window's size between its tracking sizes: a
+// window with a sizing border, or an overlapped one (neither child nor popup).
+bool TracksSize(DWORD style);
+// Asks the window for its tracking sizes (WM_GETMINMAXINFO) and holds the
+// size between them.
+void HoldToTrackingSize(HWND window, int* width, int* height);
 
 // Delivery to a window procedure, logged as Message(...).
 LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -33,6 +33,7 @@ const MessageNameEntry kMessageNames[] = {
     {WM_QUIT, "WM_QUIT"},
     {WM_ERASEBKGND, "WM_ERASEBKGND"},
     {WM_SHOWWINDOW, "WM_SHOWWINDOW"},
+    {WM_GETMINMAXINFO, "WM_GETMINMAXINFO"},
     {WM_WINDOWPOSCHANGING, "WM_WINDOWPOSCHANGING"},
     {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"},
     {WM_GETICON, "WM_GETICON"},
@@ -80,6 +81,8 @@ std::string ParamText(UINT message, LPARAM lParam) {
         return Text(reinterpret_cast<LPCSTR>(lParam));
     if (message == WM_GETTEXT)
         return lParam != 0 ? "buffer" : "null";
+    if (message == WM_GETMINMAXINFO)
+        return lParam != 0 ? "minmax" : "null";
     char text[48];
     if (message == WM_SIZE) {
         snprintf(text, sizeof text, "%ux%u", LOWORD(lParam), HIWORD(lParam));

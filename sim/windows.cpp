@@ -207,8 +207,11 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     window.instance = instance;
     window.parent = child ? parent : nullptr;
     window.owner = child ? nullptr : parent;
-    // The window becomes visible only after creation, through ShowWindow.
+    // The window becomes visible only after creation, through ShowWindow. The
+    // system clips every top-level window against its siblings.
     window.style = style & ~static_cast<DWORD>(WS_VISIBLE);
+    if (!child)
+        window.style |= WS_CLIPSIBLINGS;
     window.exStyle = exStyle;
     window.frameStyle = window.style;
     window.frameExStyle = exStyle;
@@ -218,6 +221,14 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     window.extra.assign(static_cast<size_t>(windowClass.wndExtra), 0);
     HWND handle = window.handle;
     desktop.windows[window.id] = std::move(created);
+    // Asked before anything else, so the window starts within its tracking sizes.
+    if (TracksSize(style)) {
+        HoldToTrackingSize(handle, &width, &height);
+        Window* sized = LookupWindow(handle);
+        if (sized == nullptr)
+            return Fail("destroyed during WM_GETMINMAXINFO");
+        sized->rect = {x, y, WrapAdd(x, width), WrapAdd(y, height)};
+    }
 
     CREATESTRUCTA create = {};
     create.lpCreateParams = param;
@@ -295,6 +306,13 @@ LRESULT WINAPI DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM l
     case WM_CLOSE:
         DestroyWindow(handle);
         return 0;
+    case WM_WINDOWPOSCHANGING: {
+        // The system holds a new size between the window's tracking sizes.
+        WINDOWPOS* position = reinterpret_cast<WINDOWPOS*>(lParam);
+        if (position != nullptr && !(position->flags & SWP_NOSIZE) && TracksSize(window->style))
+            HoldToTrackingSize(handle, &position->cx, &position->cy);
+        return 0;
+    }
     case WM_WINDOWPOSCHANGED:
         ClientChanged(handle, reinterpret_cast<const WINDOWPOS*>(lParam));
         return 0;

@@ -3,6 +3,7 @@
 
 #include "call_log.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace simdesk {
@@ -127,6 +128,32 @@ bool RefusedPointerIndex(int index, const char* call, HWND handle) {
 }
 
 } // namespace
+
+bool TracksSize(DWORD style) {
+    return (style & WS_THICKFRAME) != 0 || (style & (WS_POPUP | WS_CHILD)) == 0;
+}
+
+// The defaults the window may change: a window with a caption or a frame may
+// not be tracked smaller than the system's minimum; one without may shrink to
+// its frame alone.
+void HoldToTrackingSize(HWND handle, int* width, int* height) {
+    Window* window = LookupWindow(handle);
+    if (window == nullptr)
+        return;
+    RECT insets = FrameInsets(window->style, window->exStyle);
+    MINMAXINFO info = {};
+    info.ptMaxSize = {kScreenWidth + insets.left + insets.right,
+                      kScreenHeight + insets.top + insets.bottom};
+    info.ptMaxPosition = {-insets.left, -insets.top};
+    if (window->style & (WS_THICKFRAME | WS_CAPTION))
+        info.ptMinTrackSize = {kMinTrackWidth, kMinTrackHeight};
+    else
+        info.ptMinTrackSize = {insets.left + insets.right, insets.top + insets.bottom};
+    info.ptMaxTrackSize = {kMaxTrackWidth, kMaxTrackHeight};
+    Deliver(handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    *width = std::max<int>(std::min<int>(*width, info.ptMaxTrackSize.x), info.ptMinTrackSize.x);
+    *height = std::max<int>(std::min<int>(*height, info.ptMaxTrackSize.y), info.ptMinTrackSize.y);
+}
 
 BOOL SetWindowPosImpl(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     Window* window = LookupWindow(handle);

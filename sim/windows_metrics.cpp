@@ -32,6 +32,14 @@ int WINAPI GetSystemMetrics(int index) {
     case SM_CXEDGE:
     case SM_CYEDGE:
         return 2;
+    case SM_CXMINTRACK:
+        return kMinTrackWidth;
+    case SM_CYMINTRACK:
+        return kMinTrackHeight;
+    case SM_CXMAXTRACK:
+        return kMaxTrackWidth;
+    case SM_CYMAXTRACK:
+        return kMaxTrackHeight;
     default:
         return 0;
     }

@@ -234,6 +234,55 @@ TEST_F(SimDesktopTest, DefaultPositionAndSize) {
     EXPECT_EQ(outer.bottom - outer.top, 480);
 }
 
+// Windows holds a window with a sizing border, or an overlapped one, between
+// the tracking sizes it answers to WM_GETMINMAXINFO: at creation, asked
+// before WM_NCCREATE, and at every SetWindowPos that sends
+// WM_WINDOWPOSCHANGING. Every top-level window clips its siblings.
+TEST_F(SimDesktopTest, TrackingSizesAndTopLevelStyles) {
+    struct Row {
+        const char* rule;
+        DWORD style;
+        int width, height;
+        int createdWidth, createdHeight;
+    };
+    const Row rows[] = {
+        {"overlapped, too small", WS_OVERLAPPEDWINDOW, 20, 5, 112, 27},
+        {"overlapped, too large", WS_OVERLAPPEDWINDOW, 5000, 5000, 1036, 780},
+        {"overlapped, in range", WS_OVERLAPPEDWINDOW, 300, 200, 300, 200},
+        {"a popup with a sizing border", WS_POPUP | WS_THICKFRAME, 20, 5, 112, 27},
+        {"a popup without one is not held", WS_POPUP, 20, 5, 20, 5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rule);
+        HWND window = Create(row.style, 0, 10, 20, row.width, row.height);
+        ASSERT_NE(window, nullptr);
+        SimWindowInfo info = {};
+        ASSERT_TRUE(SimGetWindowInfo(window, &info));
+        EXPECT_EQ(info.windowRect.right - info.windowRect.left, row.createdWidth);
+        EXPECT_EQ(info.windowRect.bottom - info.windowRect.top, row.createdHeight);
+        EXPECT_EQ(info.style & WS_CLIPSIBLINGS, static_cast<DWORD>(WS_CLIPSIBLINGS));
+    }
+
+    size_t mark = SimCallMark();
+    HWND window = Create(WS_OVERLAPPEDWINDOW);
+    EXPECT_EQ(MessagesSince(mark).at(0), "hwnd#6, WM_GETMINMAXINFO, 0x0, minmax");
+    EXPECT_EQ(MessagesSince(mark).at(1).substr(0, 20), "hwnd#6, WM_NCCREATE,");
+    SetWindowPos(window, nullptr, 0, 0, 10, 10, SWP_NOMOVE | SWP_NOZORDER);
+    RECT outer = {};
+    GetWindowRect(window, &outer);
+    EXPECT_EQ(outer.right - outer.left, 112) << "SetWindowPos is held too";
+    EXPECT_EQ(outer.bottom - outer.top, 27);
+    SetWindowPos(window, nullptr, 0, 0, 10, 10, SWP_NOMOVE | SWP_NOZORDER | SWP_NOSENDCHANGING);
+    GetWindowRect(window, &outer);
+    EXPECT_EQ(outer.right - outer.left, 10) << "without WM_WINDOWPOSCHANGING nothing holds it";
+
+    HWND child = Create(WS_CHILD, 0, 0, 0, 5, 5, window);
+    SimWindowInfo info = {};
+    ASSERT_TRUE(SimGetWindowInfo(child, &info));
+    EXPECT_EQ(info.style & WS_CLIPSIBLINGS, 0u) << "a child clips its siblings only when asked";
+    EXPECT_EQ(info.windowRect.right - info.windowRect.left, 5);
+}
+
 TEST_F(SimDesktopTest, SetWindowPosMessagesFollowTheFlags) {
     struct Row {
         const char* rule;

@@ -217,7 +217,7 @@ TEST(PageEventsSlide, HiddenPopupSlidesAndIsShownWhereItStands) {
         step(201, true, 46, "Later"), step(241, true, 37, "Later"),
     };
     EXPECT_EQ(DiffLines(report.timeline, timeline), "") << report.raw;
-    EXPECT_EQ(report.Fact("shape"), "class CORVALE style 0x12CF0000 ex 0x00000080");
+    EXPECT_EQ(report.Fact("shape"), "class CORVALE style 0x16CF0000 ex 0x00000080");
 }
 
 // What the handlers do and in which order, from the first turn of the loop to

@@ -74,7 +74,7 @@ TEST(TypicalRun, SizedTopmostToolWindowSlidesIntoTheCornerAndCloses) {
     }
     EXPECT_EQ(DiffLines(report.timeline, timeline), "") << report.raw;
 
-    EXPECT_EQ(report.Fact("shape"), "class CORVALE style 0x12CF0000 ex 0x00000088");
+    EXPECT_EQ(report.Fact("shape"), "class CORVALE style 0x16CF0000 ex 0x00000088");
     EXPECT_EQ(report.Fact("outer"), std::to_string(width) + "x200");
     EXPECT_EQ(report.Fact("client").substr(0, 4), "317x") << "300 plus one scroll bar";
     EXPECT_EQ(report.Fact("host"), HostFilling(report.Fact("client")) + " shown")
