@@ -113,6 +113,7 @@ struct Desktop {
     std::map<UINT, std::string> atomNames;
     UINT nextAtom = 0xC000;
     HWND focus = nullptr;
+    HWND active = nullptr; // the active top-level window
     RECT workArea = {0, 0, 1024, 738};
 
     std::vector<MSG> queue;
@@ -167,8 +168,20 @@ void HoldToTrackingSize(HWND window, int* width, int* height);
 LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL SetWindowPosImpl(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL DestroyWindowImpl(HWND window);
-void DropWindowState(HWND window); // timers, queued messages, focus
+void DropWindowState(HWND window); // timers, queued messages, focus, activation
 void FreeWindowRegion(Window& window);
+
+// Activation and focus (windows_activation.cpp).
+HWND TopLevelOf(HWND window);
+bool IsWithinWindow(HWND window, HWND ancestor);
+void ActivateWindow(HWND window, WORD how);
+void DeactivateWindow(HWND window);
+HWND SetFocusImpl(HWND window);
+// What SetWindowPos does to activation: a visible top-level window shown or
+// moved without SWP_NOACTIVATE becomes active; one that is hidden stops being so.
+void ActivateOnShowOrMove(HWND window, UINT flags);
+// What DefWindowProcA does with WM_ACTIVATE: the focus into the window.
+void FocusOnActivate(HWND window, WPARAM wParam);
 
 // Formatting helpers for the log.
 std::string Text(LPCSTR text); // quoted, or null / #atom

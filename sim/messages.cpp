@@ -105,19 +105,10 @@ std::string MessageText(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 namespace {
 
-bool IsWithin(HWND window, HWND ancestor) {
-    for (Window* current = LookupWindow(window); current != nullptr;
-         current = LookupWindow(current->parent)) {
-        if (current->handle == ancestor)
-            return true;
-    }
-    return false;
-}
-
 bool Matches(const MSG& msg, HWND filter, UINT filterMin, UINT filterMax) {
     if (msg.message == WM_QUIT)
         return true;
-    if (filter != nullptr && !IsWithin(msg.hwnd, filter))
+    if (filter != nullptr && !IsWithinWindow(msg.hwnd, filter))
         return false;
     if (filterMin == 0 && filterMax == 0)
         return true;
@@ -153,7 +144,7 @@ Action* EarliestAction() {
 Timer* EarliestTimer(HWND filter) {
     Timer* earliest = nullptr;
     for (Timer& timer : State().timers) {
-        if (filter != nullptr && !IsWithin(timer.window, filter))
+        if (filter != nullptr && !IsWithinWindow(timer.window, filter))
             continue;
         if (earliest == nullptr || timer.due < earliest->due ||
             (timer.due == earliest->due && timer.sequence < earliest->sequence))
@@ -254,6 +245,8 @@ void DropWindowState(HWND window) {
                 queue.end());
     if (desktop.focus == window)
         desktop.focus = nullptr;
+    if (desktop.active == window)
+        desktop.active = nullptr;
 }
 
 LRESULT DispatchImpl(const MSG* msg) {

@@ -94,6 +94,16 @@ bool SimGetWindowInfo(HWND window, SimWindowInfo* info);
 HWND SimFindWindow(const std::string& className);
 size_t SimWindowCount();
 
+// --- Activation and focus ----------------------------------------------------
+// The active top-level window and the window with the keyboard focus, read
+// without a call of the program's.
+HWND SimActiveWindow();
+HWND SimFocusWindow();
+// What a click into the window does before the window sees it: its top-level
+// window is activated (WM_ACTIVATE with WA_CLICKACTIVE), then a button press
+// and release are posted to it.
+void SimClickWindow(HWND window);
+
 // --- Timers ------------------------------------------------------------------
 struct SimTimerInfo {
     HWND window;

@@ -316,6 +316,9 @@ LRESULT WINAPI DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM l
     case WM_WINDOWPOSCHANGED:
         ClientChanged(handle, reinterpret_cast<const WINDOWPOS*>(lParam));
         return 0;
+    case WM_ACTIVATE:
+        FocusOnActivate(handle, wParam);
+        return 0;
     default:
         return 0;
     }
@@ -371,27 +374,6 @@ int WINAPI GetWindowTextA(HWND window, LPSTR text, int size) {
         return 0;
     return static_cast<int>(
         Deliver(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(text)));
-}
-
-HWND WINAPI SetFocus(HWND handle) {
-    SimLog("SetFocus(%s)", SimHandleName(handle).c_str());
-    if (handle != nullptr && LookupWindow(handle) == nullptr)
-        return nullptr;
-    Desktop& desktop = State();
-    HWND previous = desktop.focus;
-    if (previous == handle)
-        return previous;
-    if (LookupWindow(previous) != nullptr)
-        Deliver(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(handle), 0);
-    desktop.focus = handle;
-    if (LookupWindow(handle) != nullptr)
-        Deliver(handle, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
-    return previous;
-}
-
-HWND WINAPI GetFocus() {
-    SimLog("GetFocus()");
-    return State().focus;
 }
 
 BOOL WINAPI InvalidateRect(HWND handle, const RECT* rect, BOOL erase) {

@@ -203,6 +203,10 @@ BOOL SetWindowPosImpl(HWND handle, HWND insertAfter, int x, int y, int cx, int c
         position.flags |= kNoClientMove;
 
     bool visibilityChanged = wasVisible != ((window->style & WS_VISIBLE) != 0);
+    ActivateOnShowOrMove(handle, position.flags);
+    window = LookupWindow(handle);
+    if (window == nullptr)
+        return FALSE;
     bool unchanged = (position.flags & kNoPositionChange) == kNoPositionChange &&
                      !(position.flags & SWP_FRAMECHANGED);
     if (unchanged && !visibilityChanged)

@@ -197,6 +197,9 @@ TEST_F(SimDesktopTest, CreationSendsItsMessagesInWindowsOrder) {
         "hwnd#1, WM_MOVE, 0x0, (10,20)",
         "hwnd#1, WM_SHOWWINDOW, 0x1, 0x0",
         "hwnd#1, WM_WINDOWPOSCHANGING, 0x0, {10,20 300x200 NOSIZE|NOMOVE|NOZORDER|SHOWWINDOW}",
+        // A top-level window created visible is shown as ShowWindow shows it: activated.
+        "hwnd#1, WM_ACTIVATE, 0x1, 0x0",
+        "hwnd#1, WM_SETFOCUS, 0x0, 0x0",
         "hwnd#1, WM_WINDOWPOSCHANGED, 0x0, "
         "{10,20 300x200 NOSIZE|NOMOVE|NOZORDER|SHOWWINDOW|NOCLIENTSIZE|NOCLIENTMOVE}",
     };
@@ -340,8 +343,19 @@ TEST_F(SimDesktopTest, SetWindowPosMessagesFollowTheFlags) {
          0,
          0,
          0,
+         SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW,
+         {"WM_WINDOWPOSCHANGING, 0x0, {10,20 300x200 NOSIZE|NOMOVE|NOZORDER|NOACTIVATE|SHOWWINDOW}",
+          "WM_WINDOWPOSCHANGED, 0x0, "
+          "{10,20 300x200 NOSIZE|NOMOVE|NOZORDER|NOACTIVATE|SHOWWINDOW|NOCLIENTSIZE|"
+          "NOCLIENTMOVE}"}},
+        {"show without NOACTIVATE: activated and given the focus before the changed message",
+         0,
+         0,
+         0,
+         0,
          SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW,
          {"WM_WINDOWPOSCHANGING, 0x0, {10,20 300x200 NOSIZE|NOMOVE|NOZORDER|SHOWWINDOW}",
+          "WM_ACTIVATE, 0x1, 0x0", "WM_SETFOCUS, 0x0, 0x0",
           "WM_WINDOWPOSCHANGED, 0x0, "
           "{10,20 300x200 NOSIZE|NOMOVE|NOZORDER|SHOWWINDOW|NOCLIENTSIZE|NOCLIENTMOVE}"}},
     };
@@ -584,12 +598,111 @@ TEST_F(SimDesktopTest, FocusMovesWithItsMessages) {
     EXPECT_EQ(SetFocus(first), nullptr);
     size_t mark = SimCallMark();
     EXPECT_EQ(SetFocus(second), first);
-    std::vector<std::string> expected = {"hwnd#1, WM_KILLFOCUS, " + HexOf(second) + ", 0x0",
+    // The focus goes only into the active window: the second window is
+    // activated first, then the focus moves.
+    std::vector<std::string> expected = {"hwnd#1, WM_ACTIVATE, 0x0, " + HexOf(second),
+                                         "hwnd#2, WM_ACTIVATE, 0x1, " + HexOf(first),
+                                         "hwnd#1, WM_KILLFOCUS, " + HexOf(second) + ", 0x0",
                                          "hwnd#2, WM_SETFOCUS, " + HexOf(first) + ", 0x0"};
     EXPECT_EQ(SimDiffCalls(MessagesSince(mark), expected), "");
     EXPECT_EQ(GetFocus(), second);
     DestroyWindow(second);
     EXPECT_EQ(GetFocus(), nullptr);
+}
+
+// Which calls activate a top-level window and where the focus then is. Each
+// row starts with an editor window that is shown, so active and focused, and
+// a hidden popup with a child; the row's step then acts on the popup.
+TEST_F(SimDesktopTest, ActivationFollowsShowMoveAndFocus) {
+    struct Row {
+        const char* rule;
+        std::function<void(HWND popup, HWND child)> step;
+        bool popupActive; // else the editor is still active
+        bool focusInChild;
+        bool focusInPopup;
+    };
+    const Row rows[] = {
+        {"ShowWindow SW_SHOW activates and focuses the popup",
+         [](HWND popup, HWND) { ShowWindow(popup, SW_SHOW); }, true, false, true},
+        {"ShowWindow SW_SHOWNA shows without activating",
+         [](HWND popup, HWND) { ShowWindow(popup, SW_SHOWNA); }, false, false, false},
+        {"ShowWindow SW_SHOWNOACTIVATE shows without activating",
+         [](HWND popup, HWND) { ShowWindow(popup, SW_SHOWNOACTIVATE); }, false, false, false},
+        {"a move without NOACTIVATE of a hidden window activates nothing",
+         [](HWND popup, HWND) { SetWindowPos(popup, nullptr, 5, 5, 0, 0, SWP_NOSIZE); }, false,
+         false, false},
+        {"a move without NOACTIVATE of a visible window activates it",
+         [](HWND popup, HWND) {
+             ShowWindow(popup, SW_SHOWNA);
+             SetWindowPos(popup, nullptr, 5, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+         },
+         true, false, true},
+        {"a move with NOACTIVATE of a visible window leaves activation alone",
+         [](HWND popup, HWND) {
+             ShowWindow(popup, SW_SHOWNA);
+             SetWindowPos(popup, nullptr, 5, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+         },
+         false, false, false},
+        {"the focus set into the child of a hidden window activates that window",
+         [](HWND, HWND child) { SetFocus(child); }, true, true, true},
+        {"a click into the child activates the popup",
+         [](HWND popup, HWND child) {
+             ShowWindow(popup, SW_SHOWNA);
+             SimClickWindow(child);
+         },
+         true, false, true},
+        {"showing a child activates nothing", [](HWND, HWND child) { ShowWindow(child, SW_SHOW); },
+         false, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rule);
+        SimResetDesktop();
+        SetUp();
+        HWND editor = Create(WS_OVERLAPPEDWINDOW);
+        ShowWindow(editor, SW_SHOW);
+        ASSERT_EQ(SimActiveWindow(), editor);
+        ASSERT_EQ(SimFocusWindow(), editor);
+        HWND popup = Create(WS_OVERLAPPEDWINDOW);
+        HWND child = Create(WS_CHILD, 0, 0, 0, 10, 10, popup);
+        row.step(popup, child);
+        EXPECT_EQ(SimActiveWindow(), row.popupActive ? popup : editor);
+        HWND focus = SimFocusWindow();
+        EXPECT_EQ(focus == child, row.focusInChild);
+        EXPECT_EQ(focus == popup, row.focusInPopup && !row.focusInChild);
+        EXPECT_EQ(focus == editor, !row.focusInPopup);
+    }
+}
+
+TEST_F(SimDesktopTest, ClickActivatesThenPostsTheButton) {
+    HWND popup = Create(WS_OVERLAPPEDWINDOW);
+    HWND child = Create(WS_CHILD | WS_VISIBLE, 0, 0, 0, 10, 10, popup);
+    ShowWindow(popup, SW_SHOWNA);
+    size_t mark = SimCallMark();
+    SimClickWindow(child);
+    const std::vector<std::string> expected = {
+        "hwnd#1, WM_ACTIVATE, 0x2, 0x0", "hwnd#1, WM_SETFOCUS, 0x0, 0x0",
+        // The posted button messages wait in the queue.
+    };
+    EXPECT_EQ(SimDiffCalls(MessagesSince(mark), expected), "");
+    EXPECT_EQ(SimCallsSince(mark, {"PostMessageA("}),
+              (std::vector<std::string>{"PostMessageA(hwnd#2, WM_LBUTTONDOWN, 0x1, 0x0)",
+                                        "PostMessageA(hwnd#2, WM_LBUTTONUP, 0x0, 0x0)"}));
+    SimClickWindow(reinterpret_cast<HWND>(0x12345));
+    EXPECT_EQ(SimFaults().size(), 1u) << "a click on no window";
+}
+
+TEST_F(SimDesktopTest, IsChildFollowsTheChildChainOnly) {
+    HWND popup = Create(WS_OVERLAPPEDWINDOW);
+    HWND child = Create(WS_CHILD, 0, 0, 0, 10, 10, popup);
+    HWND grandchild = Create(WS_CHILD, 0, 0, 0, 5, 5, child);
+    HWND owned = Create(WS_POPUP, 0, 0, 0, 5, 5, popup);
+    EXPECT_TRUE(IsChild(popup, child));
+    EXPECT_TRUE(IsChild(popup, grandchild));
+    EXPECT_FALSE(IsChild(popup, popup)) << "a window is not its own child";
+    EXPECT_FALSE(IsChild(child, popup));
+    EXPECT_FALSE(IsChild(popup, owned)) << "an owned window is no child";
+    EXPECT_FALSE(IsChild(popup, nullptr));
+    EXPECT_FALSE(IsChild(nullptr, child));
 }
 
 } // namespace

@@ -154,6 +154,11 @@ struct INITCOMMONCONTROLSEX {
 
 #define SIZE_RESTORED 0
 
+// WM_ACTIVATE states.
+#define WA_INACTIVE 0
+#define WA_ACTIVE 1
+#define WA_CLICKACTIVE 2
+
 #define VK_TAB 0x09
 #define VK_RETURN 0x0D
 #define VK_LEFT 0x25
@@ -267,6 +272,7 @@ BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text);
 int WINAPI GetWindowTextA(HWND window, LPSTR text, int size);
 HWND WINAPI SetFocus(HWND window);
 HWND WINAPI GetFocus();
+BOOL WINAPI IsChild(HWND parent, HWND window);
 BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 
 // Messages and the loop.
