@@ -141,13 +141,25 @@ Action* EarliestAction() {
     return earliest;
 }
 
+// The system looks at its timers on each tick of its clock, 64 ticks a
+// second: a timer comes at the first tick at or after it is due, or at once
+// when that tick has already passed.
+DWORD TickAtOrAfter(DWORD ms) {
+    const unsigned long long tick = (static_cast<unsigned long long>(ms) * 64 + 999) / 1000;
+    return static_cast<DWORD>(tick * 1000 / 64);
+}
+
+DWORD FiresAt(const Timer& timer) {
+    return std::max(State().now, TickAtOrAfter(timer.due));
+}
+
 Timer* EarliestTimer(HWND filter) {
     Timer* earliest = nullptr;
     for (Timer& timer : State().timers) {
         if (filter != nullptr && !IsWithinWindow(timer.window, filter))
             continue;
-        if (earliest == nullptr || timer.due < earliest->due ||
-            (timer.due == earliest->due && timer.sequence < earliest->sequence))
+        if (earliest == nullptr || FiresAt(timer) < FiresAt(*earliest) ||
+            (FiresAt(timer) == FiresAt(*earliest) && timer.sequence < earliest->sequence))
             earliest = &timer;
     }
     return earliest;
@@ -196,8 +208,8 @@ Fetch NextMessageFiltered(MSG* msg, HWND filter, UINT filterMin, UINT filterMax,
             desktop.ranDry = true;
             return EndRun(msg, 0);
         }
-        bool actionFirst = action != nullptr && (timer == nullptr || action->at <= timer->due);
-        DWORD next = std::max(desktop.now, actionFirst ? action->at : timer->due);
+        bool actionFirst = action != nullptr && (timer == nullptr || action->at <= FiresAt(*timer));
+        DWORD next = std::max(desktop.now, actionFirst ? action->at : FiresAt(*timer));
         if (next > desktop.guard) {
             if (!desktop.guardTripped)
                 Fault("virtual time passed the guard of " + std::to_string(desktop.guard) + " ms");
@@ -210,6 +222,8 @@ Fetch NextMessageFiltered(MSG* msg, HWND filter, UINT filterMin, UINT filterMax,
                 return Fetch::Interrupted;
             continue;
         }
+        // The period runs again from the tick that brought the message, so a
+        // period between ticks comes a little late each time.
         desktop.now = next;
         timer->due = next + timer->period;
         *msg =

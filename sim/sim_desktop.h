@@ -105,6 +105,10 @@ HWND SimFocusWindow();
 void SimClickWindow(HWND window);
 
 // --- Timers ------------------------------------------------------------------
+// A timer is due its period after it was set or last came; its WM_TIMER comes
+// at the first tick of the system clock (64 a second, 15.625 ms apart) at or
+// after that, when no other message is waiting. A 40 ms timer set at 0 comes
+// at 46, 93, 140...: every third tick.
 struct SimTimerInfo {
     HWND window;
     UINT_PTR id;

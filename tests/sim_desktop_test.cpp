@@ -476,19 +476,20 @@ TEST_F(SimDesktopTest, MessageLoopOrderTimersAndScript) {
     g_script.quitOnClose = true;
     HWND window = Create(WS_POPUP);
     EXPECT_EQ(SetTimer(window, 1, 40, nullptr), 1u);
-    // Re-setting the timer at 50 restarts its period: ticks at 40, 90, 130.
+    // A 40 ms timer comes on the system's third tick, at 46. Re-setting it at 50
+    // restarts its period: due at 90, it comes on the tick at 93, then at 140.
     SimAt(50, [window] { SetTimer(window, 1, 40, nullptr); });
     SimAt(95, [window] { PostMessageA(window, WM_USER, 7, 0); });
-    SimCloseAt(140, window);
+    SimCloseAt(150, window);
     std::vector<UINT> seen;
     g_script.onMessage = [&seen](HWND, UINT message) {
         if (message == WM_USER || message == WM_TIMER)
             seen.push_back(message);
     };
     SimRunMessageLoop();
-    EXPECT_EQ(g_script.tickTimes, (std::vector<DWORD>{40, 90, 130}));
+    EXPECT_EQ(g_script.tickTimes, (std::vector<DWORD>{46, 93, 140}));
     EXPECT_EQ(seen, (std::vector<UINT>{WM_TIMER, WM_TIMER, WM_USER, WM_TIMER}));
-    EXPECT_EQ(SimNow(), 140u);
+    EXPECT_EQ(SimNow(), 150u);
     EXPECT_EQ(SimQuitCode(), 0);
     EXPECT_FALSE(SimRanDry());
     EXPECT_TRUE(SimFaults().empty());
@@ -507,7 +508,8 @@ TEST_F(SimDesktopTest, RunEndsWhenDryOrPastTheGuard) {
     procTicks = 0;
     SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) { ++procTicks; });
     SimRunMessageLoop();
-    EXPECT_EQ(procTicks, 10) << "thread timer ticks reach their procedure";
+    // 100 ms comes on every seventh tick, 109 ms apart: nine times before the guard.
+    EXPECT_EQ(procTicks, 9) << "thread timer ticks reach their procedure";
     EXPECT_TRUE(SimTimeGuardTripped());
     EXPECT_EQ(SimFaults().size(), 1u);
 }
@@ -522,7 +524,7 @@ TEST_F(SimDesktopTest, MessageBoxRunsAModalLoop) {
     });
     EXPECT_EQ(MessageBoxA(nullptr, "Trying", "!", MB_OK), IDOK);
     EXPECT_EQ(SimNow(), 100u);
-    EXPECT_EQ(g_script.tickTimes, (std::vector<DWORD>{40, 80})) << "ticks go on under the box";
+    EXPECT_EQ(g_script.tickTimes, (std::vector<DWORD>{46, 93})) << "ticks go on under the box";
     EXPECT_FALSE(SimMessageBoxUp());
     ASSERT_EQ(SimMessageBoxes().size(), 1u);
     EXPECT_EQ(SimMessageBoxes()[0].caption, "!");
@@ -545,7 +547,7 @@ TEST_F(SimDesktopTest, NestedBoxesCloseInnermostFirst) {
     SetTimer(window, 1, 40, nullptr);
     int innerResult = -1;
     g_script.onMessage = [&innerResult](HWND w, UINT message) {
-        if (message == WM_TIMER && SimNow() == 40) {
+        if (message == WM_TIMER && SimNow() == 46) {
             KillTimer(w, 1);
             innerResult = MessageBoxA(w, "inner", "", MB_OK);
         }

@@ -211,10 +211,11 @@ TEST(PageEventsSlide, HiddenPopupSlidesAndIsShownWhereItStands) {
         RECT rect = {work.right - 510, top, work.right, top + 430};
         return TimelineLine(ms, shown, rect, RectText(0, 0, 510, 430 - offset), caption, true);
     };
+    // The timer's ticks come on every third tick of the system's clock.
     const std::vector<std::string> timeline = {
-        step(0, false, 91, ""),       step(41, false, 82, ""),      step(81, false, 73, ""),
-        step(121, false, 64, ""),     step(161, false, 55, ""),     step(191, true, 55, "Later"),
-        step(201, true, 46, "Later"), step(241, true, 37, "Later"),
+        step(0, false, 91, ""),       step(47, false, 82, ""),  step(94, false, 73, ""),
+        step(141, false, 64, ""),     step(188, false, 55, ""), step(191, true, 55, "Later"),
+        step(235, true, 46, "Later"),
     };
     EXPECT_EQ(DiffLines(report.timeline, timeline), "") << report.raw;
     EXPECT_EQ(report.Fact("shape"), "class CORVALE style 0x16CF0000 ex 0x00000080");

@@ -37,6 +37,19 @@ std::string HostFilling(std::string clientSize) {
 
 const LONG SLIDE_OFFSETS[] = {91, 82, 73, 64, 55, 46, 37, 28, 19, 10, 1, 0};
 
+// When each step is first seen: at the document's completion, then once a
+// tick of timer 1. The system's clock ticks every 15.625 ms, so the 40 ms
+// timer comes on every third tick, 46 or 47 ms apart; a tick's step is seen
+// the millisecond after it.
+const DWORD SLIDE_SEEN[] = {0, 47, 94, 141, 188, 235, 282, 329, 376, 422, 469, 516};
+
+std::vector<std::string> SlideTimeline(const DWORD* times, size_t count, int width) {
+    std::vector<std::string> timeline;
+    for (size_t i = 0; i < count; ++i)
+        timeline.push_back(SlideLine(times[i], width, 200, SLIDE_OFFSETS[i]));
+    return timeline;
+}
+
 Scenario TypicalScenario() {
     Scenario scenario;
     scenario.commandLine = TYPICAL_LINE;
@@ -65,14 +78,8 @@ TEST(TypicalRun, SizedTopmostToolWindowSlidesIntoTheCornerAndCloses) {
 
     // The page loads on the first turns of the loop: the title becomes the
     // caption and the first step runs before the popup is first seen; then one
-    // step per 40 ms tick, twelve in all, the last one pixel.
-    std::vector<std::string> timeline;
-    DWORD ms = 0;
-    for (LONG offset : SLIDE_OFFSETS) {
-        timeline.push_back(SlideLine(ms, width, 200, offset));
-        ms = ms == 0 ? 41 : ms + 40;
-    }
-    EXPECT_EQ(DiffLines(report.timeline, timeline), "") << report.raw;
+    // step per tick of the timer, twelve in all, the last one pixel.
+    EXPECT_EQ(DiffLines(report.timeline, SlideTimeline(SLIDE_SEEN, 12, width)), "") << report.raw;
 
     EXPECT_EQ(report.Fact("shape"), "class CORVALE style 0x16CF0000 ex 0x00000088");
     EXPECT_EQ(report.Fact("outer"), std::to_string(width) + "x200");
@@ -102,8 +109,9 @@ TEST(TypicalRun, SizedTopmostToolWindowSlidesIntoTheCornerAndCloses) {
 }
 
 // A second document completion in the middle of the slide runs one extra step
-// at once and sets timer 1 again, so the next tick comes 40 ms after it: the
-// slide ends one period early and no second timer appears.
+// at once and sets timer 1 again, so the next tick comes on the first tick of
+// the clock 40 ms after it: the slide ends one period early and no second
+// timer appears.
 TEST(TypicalRun, SecondDocumentCompletionDuringTheSlide) {
     Scenario scenario = TypicalScenario();
     scenario.setup = [] {
@@ -114,11 +122,8 @@ TEST(TypicalRun, SecondDocumentCompletionDuringTheSlide) {
     };
     ScenarioReport report = RunScenario(scenario);
     const int width = SizedOuterWidth(300);
-    const DWORD times[] = {0, 41, 81, 101, 141, 181, 221, 261, 301, 341, 381, 421};
-    std::vector<std::string> timeline;
-    for (size_t i = 0; i < 12; ++i)
-        timeline.push_back(SlideLine(times[i], width, 200, SLIDE_OFFSETS[i]));
-    EXPECT_EQ(DiffLines(report.timeline, timeline), "") << report.raw;
+    const DWORD times[] = {0, 47, 94, 101, 141, 188, 235, 282, 329, 376, 422, 469};
+    EXPECT_EQ(DiffLines(report.timeline, SlideTimeline(times, 12, width)), "") << report.raw;
     EXPECT_EQ(report.notes, std::vector<std::string>{"completed again at 100"});
     EXPECT_EQ(report.Fact("timers"), "1/40");
 }
@@ -138,12 +143,8 @@ TEST(TypicalRun, RefreshNoticeWithTicksAndACloseWhileItIsUp) {
     };
     ScenarioReport report = RunScenario(scenario);
     const int width = SizedOuterWidth(300);
-    // Ticks at 120 and 160 are handled inside the notice's loop.
-    const DWORD times[] = {0, 41, 81, 121, 161};
-    std::vector<std::string> timeline;
-    for (size_t i = 0; i < 5; ++i)
-        timeline.push_back(SlideLine(times[i], width, 200, SLIDE_OFFSETS[i]));
-    EXPECT_EQ(DiffLines(report.timeline, timeline), "") << report.raw;
+    // Ticks at 140 and 187 are handled inside the notice's loop.
+    EXPECT_EQ(DiffLines(report.timeline, SlideTimeline(SLIDE_SEEN, 5, width)), "") << report.raw;
     EXPECT_EQ(report.Fact("boxes"), "NULL \"Trying to refresh\" \"!\" 0 100-190 0") << report.raw;
     EXPECT_EQ(report.notes, std::vector<std::string>{"answered 0 at 190"});
     EXPECT_EQ(report.Fact("control").substr(0, 31), "put_Visible [-1,-1] refresh 1 s")
@@ -186,11 +187,8 @@ TEST(TypicalRun, TimerMessageWithAnotherIdentifierStillSteps) {
     };
     ScenarioReport report = RunScenario(scenario);
     const int width = SizedOuterWidth(300);
-    const DWORD times[] = {0, 21, 41, 81, 121, 161, 201, 241, 281, 321, 361, 401};
-    std::vector<std::string> timeline;
-    for (size_t i = 0; i < 12; ++i)
-        timeline.push_back(SlideLine(times[i], width, 200, SLIDE_OFFSETS[i]));
-    EXPECT_EQ(DiffLines(report.timeline, timeline), "") << report.raw;
+    const DWORD times[] = {0, 21, 47, 94, 141, 188, 235, 282, 329, 376, 422, 469};
+    EXPECT_EQ(DiffLines(report.timeline, SlideTimeline(times, 12, width)), "") << report.raw;
 }
 
 } // namespace
