@@ -14,5 +14,9 @@ AppStateRecord AppState = {
     SLIDE_START_OFFSET, // slideOffset
     0,                  // slideWidth
     0,                  // slideHeight
-    {NULL, FALSE},
+    {NULL, FALSE},      // defaultIcon
+    {},                 // behaviour: every option off
+    FALSE,              // shownOnce
+    FALSE,              // exitCodeSet
+    0,                  // exitCode
 };

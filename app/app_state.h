@@ -1,6 +1,7 @@
 // The program's one process-wide record.
 #pragma once
 
+#include "popup/behaviour_options.h"
 #include "platform/win32.h"
 
 struct DefaultIcon {
@@ -21,6 +22,13 @@ struct AppStateRecord {
     LONG slideWidth;
     LONG slideHeight;
     DefaultIcon defaultIcon;
+    // Read together with "animate" when the popup is created.
+    BehaviourOptions behaviour;
+    // The popup has been shown: the time limit runs from then on.
+    BOOL shownOnce;
+    // The exit code the page asked for when it closed the popup itself.
+    BOOL exitCodeSet;
+    int exitCode;
 };
 
 // Zero everywhere except slideOffset, which starts at 100.

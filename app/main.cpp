@@ -6,6 +6,7 @@
 #include "popup/popup_window.h"
 #include "text/command_line.h"
 #include "text/paths.h"
+#include "text/web_address.h"
 #include "platform/win32.h"
 
 namespace {
@@ -14,22 +15,6 @@ const UINT CLASS_NAME_STRING = 109;
 
 typedef HINSTANCE(WINAPI* ShellExecuteProc)(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
                                             LPCSTR directory, INT show);
-
-bool StartsWith(const char* text, const char* prefix) {
-    for (; *prefix != 0; ++text, ++prefix) {
-        if (*text != *prefix)
-            return false;
-    }
-    return true;
-}
-
-// Only an argument that begins with a web scheme goes to the shell. One that
-// merely holds "http:" somewhere (in the query of another protocol's address,
-// say) would otherwise reach whatever handler the shell finds for it; it is
-// resolved as a document instead, like any other name.
-bool IsWebAddress(const char* argument) {
-    return StartsWith(argument, "http:") || StartsWith(argument, "https:");
-}
 
 void InitControlClasses() {
     INITCOMMONCONTROLSEX init;
@@ -94,6 +79,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int) {
         return 0;
     GetCommandLineToken(commandTail, 1, 1, AppState.firstArgument, sizeof AppState.firstArgument,
                         ' ');
+    // Only an argument that begins with a web scheme goes to the shell. One
+    // that merely holds "http:" somewhere (in the query of another protocol's
+    // address, say) would otherwise reach whatever handler the shell finds for
+    // it; it is resolved as a document instead, like any other name.
     if (IsWebAddress(AppState.firstArgument)) {
         ShellOpen(NULL, AppState.firstArgument, "");
         return 0;

@@ -17,6 +17,16 @@ bool WindowsExist() {
     return IsWindow(AppState.popupWindow) && IsWindow(g_browserHost.m_hWnd);
 }
 
+// A popup given a corner but no slide is placed in its corner as it is first
+// shown, instead of where the centring put it.
+void ShowPopup() {
+    const bool first = !AppState.shownOnce;
+    AppState.shownOnce = TRUE;
+    if (first && AppState.behaviour.cornerGiven && AppState.animateOption[0] == 0)
+        PlaceInCorner();
+    ShowWindow(AppState.popupWindow, SW_SHOW);
+}
+
 bool ScrollBarOptionIsNo() {
     char value[OPTION_SIZE] = {};
     GetLaunchOption("scrollbar", value, OPTION_SIZE);
@@ -36,7 +46,7 @@ void PopupEventHandler::TitleChange(const char* title) {
     SetWindowTextA(AppState.popupWindow, AppState.captionText);
     ShowWindow(g_browserHost.m_hWnd, SW_SHOW);
     g_browserHost.SetVisible(true);
-    ShowWindow(AppState.popupWindow, SW_SHOW);
+    ShowPopup();
 }
 
 // Runs in full at every completion: one more slide step (empty once the slide
@@ -54,7 +64,7 @@ void PopupEventHandler::DocumentComplete(IDispatch*, VARIANT*) {
     if (IsOptionWord(AppState.hiddenOption, "on"))
         return;
     g_browserHost.SetVisible(true);
-    ShowWindow(AppState.popupWindow, SW_SHOW);
+    ShowPopup();
 }
 
 // The events the popup does not react to.

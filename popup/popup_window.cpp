@@ -44,6 +44,18 @@ void ReadOption(const char* name, char* value) {
     GetLaunchOption(name, value, OPTION_SIZE);
 }
 
+// "animate" and the behaviour options come from one reading of the option
+// string, where "animate" alone was read before: the newer options cost no
+// call of their own, so a run without them makes exactly the calls it made.
+void ReadAnimateAndBehaviour() {
+    char options[OPTION_STRING_SIZE];
+    ReadOptionString(options);
+    for (int i = 0; i < OPTION_SIZE; ++i)
+        AppState.animateOption[i] = 0;
+    FindOption(options, "animate", AppState.animateOption, OPTION_SIZE);
+    ReadBehaviourOptions(options, &AppState.behaviour);
+}
+
 // In the order the options are asked for; "hidden" and "animate" go straight
 // into the process-wide state, where the page handlers read them.
 void ReadPopupOptions(PopupOptions* options) {
@@ -54,7 +66,7 @@ void ReadPopupOptions(PopupOptions* options) {
     ReadOption("topmost", options->topmost);
     ReadOption("hidden", AppState.hiddenOption);
     ReadOption("region", options->region);
-    ReadOption("animate", AppState.animateOption);
+    ReadAnimateAndBehaviour();
 }
 
 DWORD PopupExStyle(const PopupOptions& options) {

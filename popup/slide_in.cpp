@@ -8,6 +8,7 @@
 namespace {
 
 const UINT SLIDE_MOVE_FLAGS = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING;
+const UINT CORNER_PLACE_FLAGS = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
 
 // The slide works with the popup's outer size as the system has it now, not as
 // it was asked for: the system may have held the popup to its minimum tracking
@@ -23,6 +24,12 @@ void ReadSlideSize() {
     AppState.slideHeight = Sub32(outer.bottom, outer.top);
 }
 
+SlideRect WorkArea() {
+    RECT work = {0, 0, 0, 0};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    return {work.left, work.top, work.right, work.bottom};
+}
+
 } // namespace
 
 void SlideStep() {
@@ -32,16 +39,22 @@ void SlideStep() {
     ReadSlideSize();
 
     const LONG offset = static_cast<LONG>(AppState.slideOffset);
+    const SlideCorner corner = AppState.behaviour.corner;
     const SlideRect part =
-        SlideVisiblePart(AppState.slideWidth, AppState.slideHeight, offset, SLIDE_BOTTOM_RIGHT);
+        SlideVisiblePart(AppState.slideWidth, AppState.slideHeight, offset, corner);
     HRGN visible = CreateRectRgn(part.left, part.top, part.right, part.bottom);
     // The window owns the region from here on and frees the one it replaces.
     SetWindowRgn(AppState.popupWindow, visible, TRUE);
 
-    RECT work = {0, 0, 0, 0};
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    const SlideRect area = {work.left, work.top, work.right, work.bottom};
     const SlidePoint place =
-        SlidePosition(area, AppState.slideWidth, AppState.slideHeight, offset, SLIDE_BOTTOM_RIGHT);
+        SlidePosition(WorkArea(), AppState.slideWidth, AppState.slideHeight, offset, corner);
     SetWindowPos(AppState.popupWindow, NULL, place.x, place.y, 0, 0, SLIDE_MOVE_FLAGS);
+}
+
+// Where the slide would end, at once: flush in the corner, whole.
+void PlaceInCorner() {
+    ReadSlideSize();
+    const SlidePoint place = SlidePosition(WorkArea(), AppState.slideWidth, AppState.slideHeight, 0,
+                                           AppState.behaviour.corner);
+    SetWindowPos(AppState.popupWindow, NULL, place.x, place.y, 0, 0, CORNER_PLACE_FLAGS);
 }

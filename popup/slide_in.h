@@ -1,5 +1,7 @@
-// The slide-in: the popup rises into the bottom-right corner of the work area,
-// nine pixels per step, clipped at the work area's bottom edge until it stands whole.
+// The slide-in: the popup rises into a bottom corner of the work area (or
+// drops into a top corner), nine pixels per step, clipped at the work area's
+// edge until it stands whole. The corner is the "corner" option's, bottom-right
+// without it.
 #pragma once
 
 #include "popup/slide_path.h"
@@ -9,3 +11,7 @@ enum { SLIDE_TIMER_ID = 1, SLIDE_TIMER_PERIOD = SLIDE_PERIOD_MS };
 
 // One step of the slide. Does nothing once the popup stands in its final place.
 void SlideStep();
+
+// Puts the popup where the slide would end: flush in the corner of the work
+// area. For a popup that is given a corner but does not slide.
+void PlaceInCorner();

@@ -30,12 +30,18 @@ void DropStrayQuotes(char* options) {
 
 } // namespace
 
-int GetLaunchOption(const char* name, char* output, int size) {
-    if (name == nullptr || output == nullptr)
-        return 0;
-    char options[OPTION_STRING_SIZE] = {};
+void ReadOptionString(char* options) {
+    for (int i = 0; i < OPTION_STRING_SIZE; ++i)
+        options[i] = 0;
     GetCommandLineToken(GetCommandLineA(), OPTION_TOKEN, OPTION_TOKEN, options, OPTION_STRING_SIZE,
                         ' ');
     DropStrayQuotes(options);
+}
+
+int GetLaunchOption(const char* name, char* output, int size) {
+    if (name == nullptr || output == nullptr)
+        return 0;
+    char options[OPTION_STRING_SIZE];
+    ReadOptionString(options);
     return FindOption(options, name, output, size);
 }

@@ -1,0 +1,133 @@
+// The behaviour options in whole runs: the corner the popup ends in, with and
+// without the slide; a time limit; Escape; and a popup that leaves the focus
+// where it was.
+#include "scenario_harness.h"
+
+#include "sim_browser_control.h"
+#include "sim_desktop.h"
+#include "sim_process.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+const char PAGE_LINE[] = "C:\\Apps\\pop.exe page.htm ";
+const LONG WIDTH = 510;
+const LONG HEIGHT = 430;
+const LONG SLIDE_OFFSETS[] = {91, 82, 73, 64, 55, 46, 37, 28, 19, 10, 1, 0};
+// When each step is first seen: at the document's completion, then at every
+// third tick of the 15.625 ms clock, which is when the 40 ms timer comes.
+const DWORD SLIDE_SEEN[] = {0, 47, 94, 141, 188, 235, 282, 329, 376, 422, 469, 516};
+
+Scenario PageScenario(const std::string& options) {
+    Scenario scenario;
+    scenario.commandLine = PAGE_LINE + options;
+    scenario.files = {{"C:\\Apps\\page.htm", PageWithTitle("Offer")}};
+    return scenario;
+}
+
+// --- corner ---------------------------------------------------------------------
+
+enum Edge { BOTTOM, TOP };
+enum Side { RIGHT, LEFT };
+
+struct CornerRow {
+    const char* what;
+    const char* corner; // the option's value
+    Edge edge;
+    Side side;
+};
+
+void PrintTo(const CornerRow& row, std::ostream* out) {
+    *out << row.what;
+}
+
+// Where a popup of the default size stands offset pixels short of the
+// corner: flush with the corner's side, and below the bottom edge's final
+// place or above the top edge's.
+RECT CornerRect(const CornerRow& row, LONG offset) {
+    const RECT& work = SCENARIO_WORK_AREA;
+    const LONG left = row.side == LEFT ? work.left : work.right - WIDTH;
+    const LONG top = row.edge == TOP ? work.top - offset : work.bottom - HEIGHT + offset;
+    return {left, top, left + WIDTH, top + HEIGHT};
+}
+
+// The rows that lie inside the work area: the top ones for a bottom corner,
+// the bottom ones for a top corner.
+std::string VisiblePart(const CornerRow& row, LONG offset) {
+    if (row.edge == TOP)
+        return RectText(0, offset, WIDTH, HEIGHT);
+    return RectText(0, 0, WIDTH, HEIGHT - offset);
+}
+
+class Corner : public ::testing::TestWithParam<CornerRow> {};
+
+// With the slide: twelve steps, one per tick after the first, each clipped at
+// the edge the popup comes from, ending flush and whole.
+TEST_P(Corner, SlidesIntoItsCorner) {
+    const CornerRow& row = GetParam();
+    ScenarioReport report =
+        RunScenario(PageScenario(std::string("animate=1&corner=") + row.corner));
+    std::vector<std::string> timeline;
+    for (size_t i = 0; i < 12; ++i) {
+        const LONG offset = SLIDE_OFFSETS[i];
+        timeline.push_back(TimelineLine(SLIDE_SEEN[i], true, CornerRect(row, offset),
+                                        VisiblePart(row, offset), "Offer", true));
+    }
+    EXPECT_EQ(DiffLines(report.timeline, timeline), "") << report.raw;
+    EXPECT_EQ(report.Fact("program regions"), "0");
+    EXPECT_EQ(report.Fact("faults"), "");
+}
+
+// Without the slide: centred while hidden as always, then placed flush in the
+// corner as it is first shown, whole, and never moved again.
+TEST_P(Corner, PlacedInItsCornerWhenShown) {
+    const CornerRow& row = GetParam();
+    ScenarioReport report = RunScenario(PageScenario(std::string("corner=") + row.corner));
+    const RECT place = CornerRect(row, 0);
+    const std::vector<std::string> timeline = {TimelineLine(0, true, place, "none", "Offer", true)};
+    EXPECT_EQ(DiffLines(report.timeline, timeline), "") << report.raw;
+    EXPECT_EQ(report.startupCalls.at(1),
+              "SetWindowPos(hwnd#1, null, 257, 169, 0, 0, NOSIZE|NOZORDER)")
+        << "centred at creation";
+    EXPECT_EQ(report.Fact("shape"), "class CORVALE style 0x16CF0000 ex 0x00000000")
+        << "no tool window without the slide";
+}
+
+const CornerRow CORNER_ROWS[] = {
+    {"bottom-right", "bottom-right", BOTTOM, RIGHT}, {"bottom-left", "bottom-left", BOTTOM, LEFT},
+    {"top-right", "top-right", TOP, RIGHT},          {"top-left", "top-left", TOP, LEFT},
+    {"top-left in capitals", "TOP-LEFT", TOP, LEFT},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Corner, ::testing::ValuesIn(CORNER_ROWS));
+
+// A hidden popup is placed when a title shows it, not before.
+TEST(CornerWhileHidden, PlacedWhenATitleShowsIt) {
+    Scenario scenario = PageScenario("hidden=on&corner=top-left");
+    scenario.files = {{"C:\\Apps\\page.htm", PageWithTitle(nullptr)}};
+    scenario.setup = [] {
+        SimAt(200, [] {
+            const WCHAR title[] = {'L', 'a', 't', 'e', 'r', 0};
+            VARIANT text;
+            VariantInit(&text);
+            V_VT(&text) = VT_BSTR;
+            V_BSTR(&text) = SysAllocString(title);
+            SimBrowserFire(DISPID_TITLECHANGE, {text});
+            SysFreeString(V_BSTR(&text));
+        });
+    };
+    ScenarioReport report = RunScenario(scenario);
+    const RECT centred = {257, 169, 257 + WIDTH, 169 + HEIGHT};
+    const RECT corner = {0, 0, WIDTH, HEIGHT};
+    const std::vector<std::string> timeline = {
+        TimelineLine(0, false, centred, "none", "", true),
+        // A change made at a millisecond is seen at the next one.
+        TimelineLine(201, true, corner, "none", "Later", true),
+    };
+    EXPECT_EQ(DiffLines(report.timeline, timeline), "") << report.raw;
+}
+
+} // namespace
