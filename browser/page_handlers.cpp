@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "browser/browser_host.h"
+#include "popup/popup_window.h"
 #include "popup/slide_in.h"
 #include "text/bounded_text.h"
 #include "text/launch_options.h"
@@ -18,13 +19,15 @@ bool WindowsExist() {
 }
 
 // A popup given a corner but no slide is placed in its corner as it is first
-// shown, instead of where the centring put it.
+// shown, instead of where the centring put it; its time limit runs from then.
 void ShowPopup() {
     const bool first = !AppState.shownOnce;
     AppState.shownOnce = TRUE;
     if (first && AppState.behaviour.cornerGiven && AppState.animateOption[0] == 0)
         PlaceInCorner();
     ShowWindow(AppState.popupWindow, SW_SHOW);
+    if (first)
+        StartTimeLimit();
 }
 
 bool ScrollBarOptionIsNo() {

@@ -27,6 +27,9 @@ const UINT FIT_FLAGS = SWP_NOZORDER | SWP_NOACTIVATE;
 
 const int OPTION_SIZE = 256;
 
+// The longest period a window timer takes, in milliseconds.
+const unsigned long long LONGEST_TIMER_MS = 0x7FFFFFFF;
+
 // The options that shape the popup, each read once at creation. An absent
 // option reads as the empty text.
 struct PopupOptions {
@@ -137,6 +140,18 @@ LRESULT OnGetTextLength() {
     return 0;
 }
 
+// The slide steps at every tick, whatever the timer; only the time limit's
+// own tick, once the limit has been started, closes the popup instead.
+LRESULT OnTimer(HWND window, WPARAM id) {
+    if (id == TIME_LIMIT_TIMER_ID && AppState.behaviour.timeoutSeconds > 0) {
+        KillTimer(window, TIME_LIMIT_TIMER_ID);
+        ClosePopup();
+        return 0;
+    }
+    SlideStep();
+    return 0;
+}
+
 // The first close request ends the message loop; the window itself stays.
 LRESULT OnClose() {
     if (!AppState.closeRequested)
@@ -233,9 +248,23 @@ LRESULT CALLBACK PopupWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_ERASEBKGND:
         return 1;
     case WM_TIMER:
-        SlideStep();
-        return 0;
+        return OnTimer(window, wParam);
     default:
         return DefWindowProcA(window, message, wParam, lParam);
     }
+}
+
+// A time limit longer than a timer can wait is held to the longest wait.
+void StartTimeLimit() {
+    const int seconds = AppState.behaviour.timeoutSeconds;
+    if (seconds <= 0)
+        return;
+    unsigned long long ms = static_cast<unsigned long long>(seconds) * 1000u;
+    if (ms > LONGEST_TIMER_MS)
+        ms = LONGEST_TIMER_MS;
+    SetTimer(AppState.popupWindow, TIME_LIMIT_TIMER_ID, static_cast<UINT>(ms), NULL);
+}
+
+void ClosePopup() {
+    PostMessageA(AppState.popupWindow, WM_CLOSE, 0, 0);
 }

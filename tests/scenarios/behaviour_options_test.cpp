@@ -5,6 +5,7 @@
 
 #include "sim_browser_control.h"
 #include "sim_desktop.h"
+#include "call_log.h"
 #include "sim_process.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,15 @@ Scenario PageScenario(const std::string& options) {
     scenario.commandLine = PAGE_LINE + options;
     scenario.files = {{"C:\\Apps\\page.htm", PageWithTitle("Offer")}};
     return scenario;
+}
+
+void FireTitle(const WCHAR* title) {
+    VARIANT text;
+    VariantInit(&text);
+    V_VT(&text) = VT_BSTR;
+    V_BSTR(&text) = SysAllocString(title);
+    SimBrowserFire(DISPID_TITLECHANGE, {text});
+    SysFreeString(V_BSTR(&text));
 }
 
 // --- corner ---------------------------------------------------------------------
@@ -108,17 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, Corner, ::testing::ValuesIn(CORNER_ROWS));
 TEST(CornerWhileHidden, PlacedWhenATitleShowsIt) {
     Scenario scenario = PageScenario("hidden=on&corner=top-left");
     scenario.files = {{"C:\\Apps\\page.htm", PageWithTitle(nullptr)}};
-    scenario.setup = [] {
-        SimAt(200, [] {
-            const WCHAR title[] = {'L', 'a', 't', 'e', 'r', 0};
-            VARIANT text;
-            VariantInit(&text);
-            V_VT(&text) = VT_BSTR;
-            V_BSTR(&text) = SysAllocString(title);
-            SimBrowserFire(DISPID_TITLECHANGE, {text});
-            SysFreeString(V_BSTR(&text));
-        });
-    };
+    scenario.setup = [] { SimAt(200, [] { FireTitle(u"Later"); }); };
     ScenarioReport report = RunScenario(scenario);
     const RECT centred = {257, 169, 257 + WIDTH, 169 + HEIGHT};
     const RECT corner = {0, 0, WIDTH, HEIGHT};
@@ -129,5 +129,79 @@ TEST(CornerWhileHidden, PlacedWhenATitleShowsIt) {
     };
     EXPECT_EQ(DiffLines(report.timeline, timeline), "") << report.raw;
 }
+
+// --- timeout --------------------------------------------------------------------
+
+// When the run ended, and the calls that set or killed the time limit's timer.
+void ReportEndAndTimeLimit() {
+    SimReport("ended at: %u", static_cast<unsigned>(SimNow()));
+    std::string calls;
+    for (const std::string& call :
+         SimCallsSince(SimProcessStartMark(), {"SetTimer(", "KillTimer("})) {
+        if (call.find(", 0x2,") != std::string::npos || call.find(", 0x2)") != std::string::npos)
+            calls += (calls.empty() ? "" : "; ") + call;
+    }
+    SimReport("time limit calls: %s", calls.c_str());
+}
+
+struct TimeLimitRow {
+    const char* what;
+    const char* options;
+    bool titled;   // the page has a title of its own, which shows the popup at once
+    DWORD titleAt; // a later title that shows the popup; 0 for none
+    DWORD closeAt; // the scripted close; 0 for none
+    const char* endedAt;
+    const char* timeLimitCalls;
+    const char* timers; // at return
+};
+
+void PrintTo(const TimeLimitRow& row, std::ostream* out) {
+    *out << row.what;
+}
+
+class TimeLimit : public ::testing::TestWithParam<TimeLimitRow> {};
+
+TEST_P(TimeLimit, ClosesTheGivenTimeAfterTheFirstShow) {
+    const TimeLimitRow& row = GetParam();
+    Scenario scenario = PageScenario(row.options);
+    if (!row.titled)
+        scenario.files = {{"C:\\Apps\\page.htm", PageWithTitle(nullptr)}};
+    scenario.closeAt = row.closeAt;
+    scenario.sampleUntil = 3000;
+    const DWORD titleAt = row.titleAt;
+    scenario.setup = [titleAt] {
+        SimAddReturnProbe(ReportEndAndTimeLimit);
+        if (titleAt != 0)
+            SimAt(titleAt, [] { FireTitle(u"Later"); });
+    };
+    ScenarioReport report = RunScenario(scenario);
+    EXPECT_EQ(report.Fact("ended at"), row.endedAt) << report.raw;
+    EXPECT_EQ(report.Fact("time limit calls"), row.timeLimitCalls);
+    EXPECT_EQ(report.Fact("timers"), row.timers);
+    // However it came, the close was the one close that ends the program.
+    EXPECT_EQ(report.Fact("quit posts"), "1");
+    EXPECT_EQ(report.exitCode, "0");
+    EXPECT_EQ(report.Fact("faults"), "");
+}
+
+const char SET_ONE_SECOND[] = "SetTimer(hwnd#1, 0x2, 1000, null); KillTimer(hwnd#1, 0x2)";
+
+const TimeLimitRow TIME_LIMIT_ROWS[] = {
+    {"timeout=1: one second after the page showed the popup", "timeout=1", true, 0, 0, "1000",
+     SET_ONE_SECOND, ""},
+    {"timeout=1 with the slide: the slide runs its course, the close comes at one second",
+     "animate=1&timeout=1", true, 0, 0, "1000", SET_ONE_SECOND, "1/40"},
+    {"hidden=on: the count starts when a title shows the popup at 500 ms", "hidden=on&timeout=2",
+     false, 500, 0, "2500", "SetTimer(hwnd#1, 0x2, 2000, null); KillTimer(hwnd#1, 0x2)", ""},
+    {"hidden=on and never shown: no count, the popup waits for its close", "hidden=on&timeout=1",
+     false, 0, 1500, "1500", "", ""},
+    {"the largest number: held to the longest wait a timer takes", "timeout=2147483647", true, 0,
+     300, "300", "SetTimer(hwnd#1, 0x2, 2147483647, null)", "2/2147483647"},
+    {"timeout=0: no time limit", "timeout=0", true, 0, 1500, "1500", "", ""},
+    {"a time limit of a page closed earlier by the user changes nothing", "timeout=2", true, 0, 700,
+     "700", "SetTimer(hwnd#1, 0x2, 2000, null)", "2/2000"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, TimeLimit, ::testing::ValuesIn(TIME_LIMIT_ROWS));
 
 } // namespace
