@@ -115,15 +115,18 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
     return TRUE;
 }
 
-// A sliding popup draws its own title bar, so that the shape that clips it
-// on the way clips its title bar too; a window manager's frame would stay
-// whole outside the work area.
-void AddTitleBar(Popup* popup) {
+// A sliding popup is undecorated and draws its title bar itself, above the
+// page, so that the shape that clips it on the way clips its title bar too: a
+// window manager's frame would stay whole outside the work area.
+GtkWidget* TitledPage(Popup* popup) {
     popup->titleBar = GTK_HEADER_BAR(gtk_header_bar_new());
     gtk_header_bar_set_show_close_button(popup->titleBar, TRUE);
     gtk_header_bar_set_title(popup->titleBar, "");
-    gtk_widget_show(GTK_WIDGET(popup->titleBar));
-    gtk_window_set_titlebar(popup->window, GTK_WIDGET(popup->titleBar));
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(popup->titleBar), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(popup->view), TRUE, TRUE, 0);
+    gtk_widget_show_all(box);
+    return box;
 }
 
 void ApplyWindowOptions(Popup* popup) {
@@ -133,10 +136,8 @@ void ApplyWindowOptions(Popup* popup) {
         gtk_window_set_skip_taskbar_hint(popup->window, TRUE);
         gtk_window_set_skip_pager_hint(popup->window, TRUE);
     }
-    if (options.region)
+    if (options.region || options.animate)
         gtk_window_set_decorated(popup->window, FALSE);
-    else if (options.animate)
-        AddTitleBar(popup);
     if (options.topmost)
         gtk_window_set_keep_above(popup->window, TRUE);
     if (options.noActivate)
@@ -178,6 +179,14 @@ void SetPageSize(Popup* popup) {
     gtk_window_set_default_size(popup->window, PageWidth(popup), PageHeight(popup) + titleHeight);
 }
 
+// A sliding popup without the region option gets a title bar of its own.
+GtkWidget* PopupContent(Popup* popup) {
+    if (popup->options.animate && !popup->options.region)
+        return TitledPage(popup);
+    gtk_widget_show(GTK_WIDGET(popup->view));
+    return GTK_WIDGET(popup->view);
+}
+
 } // namespace
 
 void CreatePopupWindow(Popup* popup) {
@@ -186,9 +195,8 @@ void CreatePopupWindow(Popup* popup) {
     g_autoptr(GdkPixbuf) icon = LoadPopupIcon(popup->documentPath, popup->options.icon);
     gtk_window_set_icon(popup->window, icon);
     ApplyWindowOptions(popup);
+    gtk_container_add(GTK_CONTAINER(popup->window), PopupContent(popup));
     SetPageSize(popup);
-    gtk_container_add(GTK_CONTAINER(popup->window), GTK_WIDGET(popup->view));
-    gtk_widget_show(GTK_WIDGET(popup->view));
     g_signal_connect(popup->window, "key-press-event", G_CALLBACK(OnKeyPress), popup);
     g_signal_connect(popup->window, "delete-event", G_CALLBACK(OnDelete), popup);
     gtk_widget_realize(GTK_WIDGET(popup->window));

@@ -2,6 +2,9 @@
 
 #include "popup/slide_path.h"
 
+#include <X11/extensions/shape.h>
+#include <gdk/gdkx.h>
+
 namespace {
 
 struct SlideIn {
@@ -28,14 +31,17 @@ int PopupHeight() {
     return gdk_window_get_height(PopupSurface());
 }
 
+// The shape goes to the X server directly: GDK takes an empty region for no
+// shape at all, which would show the whole popup, and applies a shape set
+// while a map is on its way only later.
 void SetShape(const SlideRect& part) {
-    const cairo_rectangle_int_t rect = {part.left, part.top, part.right - part.left,
-                                        part.bottom - part.top};
-    cairo_region_t* region = rect.width > 0 && rect.height > 0
-                                 ? cairo_region_create_rectangle(&rect)
-                                 : cairo_region_create();
-    gdk_window_shape_combine_region(PopupSurface(), region, 0, 0);
-    cairo_region_destroy(region);
+    GdkWindow* surface = PopupSurface();
+    XRectangle rect = {static_cast<short>(part.left), static_cast<short>(part.top),
+                       static_cast<unsigned short>(part.right - part.left),
+                       static_cast<unsigned short>(part.bottom - part.top)};
+    const int count = part.right > part.left && part.bottom > part.top ? 1 : 0;
+    XShapeCombineRectangles(GDK_WINDOW_XDISPLAY(surface), GDK_WINDOW_XID(surface), ShapeBounding, 0,
+                            0, &rect, count, ShapeSet, YXBanded);
 }
 
 // The whole popup shows again, or the region that the "region" option gave.
@@ -44,7 +50,9 @@ void EndShape() {
         SetShape({0, 0, PopupWidth(), PopupHeight()});
         return;
     }
-    gdk_window_shape_combine_region(PopupSurface(), nullptr, 0, 0);
+    GdkWindow* surface = PopupSurface();
+    XShapeCombineMask(GDK_WINDOW_XDISPLAY(surface), GDK_WINDOW_XID(surface), ShapeBounding, 0, 0,
+                      None, ShapeSet);
 }
 
 void MoveToOffset(unsigned int offset) {
@@ -96,6 +104,12 @@ gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer) {
 
 } // namespace
 
+// GTK sets the window's shape afresh as it maps it.
+void OnMap(GtkWidget*, gpointer) {
+    if (slide.shaping && slide.offset == SLIDE_START_OFFSET)
+        SetShape({0, 0, 0, 0});
+}
+
 void StartSlideIn(Popup* popup, const GdkRectangle& workArea) {
     slide.popup = popup;
     slide.work = {workArea.x, workArea.y, workArea.x + workArea.width,
@@ -105,6 +119,7 @@ void StartSlideIn(Popup* popup, const GdkRectangle& workArea) {
     SetShape({0, 0, 0, 0});
     MoveToOffset(0);
     g_signal_connect(popup->window, "configure-event", G_CALLBACK(OnConfigure), nullptr);
+    g_signal_connect_after(popup->window, "map", G_CALLBACK(OnMap), nullptr);
     g_signal_connect(popup->window, "map-event", G_CALLBACK(OnMapped), nullptr);
     gtk_widget_show(GTK_WIDGET(popup->window));
 }
