@@ -41,6 +41,7 @@ void RunMessageLoop() {
         if (!IsWindow(AppState.popupWindow))
             return;
         TranslateMessage(&msg);
+        CloseOnEscape(&msg);
         g_browserHost.PreTranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

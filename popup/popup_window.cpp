@@ -268,3 +268,16 @@ void StartTimeLimit() {
 void ClosePopup() {
     PostMessageA(AppState.popupWindow, WM_CLOSE, 0, 0);
 }
+
+// Caught in the loop, before the control is offered the message: Escape in
+// the page closes the popup too, whatever the page makes of the key.
+void CloseOnEscape(const MSG* message) {
+    if (!AppState.behaviour.escapeCloses || message == NULL)
+        return;
+    if (message->message != WM_KEYDOWN || message->wParam != VK_ESCAPE)
+        return;
+    HWND popup = AppState.popupWindow;
+    if (message->hwnd != popup && !IsChild(popup, message->hwnd))
+        return;
+    ClosePopup();
+}

@@ -27,3 +27,7 @@ void StartTimeLimit();
 // Asks the popup to close, as a close by the user does: WM_CLOSE reaches it
 // through its queue.
 void ClosePopup();
+
+// With "escape" on, a key-down of Escape for the popup or any window inside
+// it asks the popup to close. The message loop offers it every message.
+void CloseOnEscape(const MSG* message);

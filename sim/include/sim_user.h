@@ -160,6 +160,7 @@ struct INITCOMMONCONTROLSEX {
 #define WA_CLICKACTIVE 2
 
 #define VK_TAB 0x09
+#define VK_ESCAPE 0x1B
 #define VK_RETURN 0x0D
 #define VK_LEFT 0x25
 #define VK_UP 0x26

@@ -204,4 +204,97 @@ const TimeLimitRow TIME_LIMIT_ROWS[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, TimeLimit, ::testing::ValuesIn(TIME_LIMIT_ROWS));
 
+// --- escape ---------------------------------------------------------------------
+
+// Another program's window, for keys and focus that belong elsewhere. Created
+// before the program runs, so the popup's handles are numbered after it.
+HWND CreateEditor() {
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = reinterpret_cast<HINSTANCE>(0x500000);
+    windowClass.lpszClassName = "Editor";
+    RegisterClassExA(&windowClass);
+    HWND editor = CreateWindowExA(0, "Editor", "notes.txt", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
+                                  nullptr, nullptr, windowClass.hInstance, nullptr);
+    ShowWindow(editor, SW_SHOW);
+    return editor;
+}
+
+enum KeyTarget { TO_POPUP, TO_HOST, TO_CONTROL, TO_EDITOR };
+
+HWND KeyWindow(KeyTarget target) {
+    switch (target) {
+    case TO_POPUP:
+        return SimFindWindow("CORVALE");
+    case TO_CONTROL:
+        return SimFindWindow("Shell Embedding");
+    case TO_EDITOR:
+        return SimFindWindow("Editor");
+    case TO_HOST:
+        break;
+    }
+    HWND popup = SimFindWindow("CORVALE");
+    for (const SimWindowInfo& info : SimWindows()) {
+        if (info.parent == popup && info.className.compare(0, 4, "ATL:") == 0)
+            return info.handle;
+    }
+    return nullptr;
+}
+
+void ReportEndAndChildTests() {
+    SimReport("ended at: %u", static_cast<unsigned>(SimNow()));
+    SimReport("child tests: %zu", SimCallsSince(SimProcessStartMark(), {"IsChild("}).size());
+}
+
+struct EscapeRow {
+    const char* what;
+    const char* options;
+    KeyTarget target;
+    UINT message;
+    WPARAM key;
+    const char* endedAt; // 100 when the key closed the popup, 300 at the scripted close
+    const char* childTests;
+};
+
+void PrintTo(const EscapeRow& row, std::ostream* out) {
+    *out << row.what;
+}
+
+class EscapeKey : public ::testing::TestWithParam<EscapeRow> {};
+
+TEST_P(EscapeKey, ClosesFromAnyWindowOfThePopup) {
+    const EscapeRow& row = GetParam();
+    Scenario scenario = PageScenario(row.options);
+    scenario.closeAt = 300;
+    scenario.sampleUntil = 300;
+    const EscapeRow copy = row;
+    scenario.setup = [copy] {
+        CreateEditor();
+        SimAddReturnProbe(ReportEndAndChildTests);
+        SimAt(100, [copy] { PostMessageA(KeyWindow(copy.target), copy.message, copy.key, 1); });
+    };
+    ScenarioReport report = RunScenario(scenario);
+    EXPECT_EQ(report.Fact("ended at"), row.endedAt) << report.raw;
+    EXPECT_EQ(report.Fact("child tests"), row.childTests);
+    EXPECT_EQ(report.Fact("quit posts"), "1");
+    EXPECT_EQ(report.exitCode, "0");
+}
+
+const EscapeRow ESCAPE_ROWS[] = {
+    {"Escape to the popup", "escape=yes", TO_POPUP, WM_KEYDOWN, VK_ESCAPE, "100", "0"},
+    {"Escape to the host window", "escape=yes", TO_HOST, WM_KEYDOWN, VK_ESCAPE, "100", "1"},
+    {"Escape in the page: the control's window has the focus", "escape=Yes", TO_CONTROL, WM_KEYDOWN,
+     VK_ESCAPE, "100", "1"},
+    {"Escape for another program's window", "escape=yes", TO_EDITOR, WM_KEYDOWN, VK_ESCAPE, "300",
+     "1"},
+    {"Escape released, not pressed", "escape=yes", TO_CONTROL, WM_KEYUP, VK_ESCAPE, "300", "0"},
+    {"another key", "escape=yes", TO_CONTROL, WM_KEYDOWN, VK_RETURN, "300", "0"},
+    {"without the option Escape does nothing, and nothing is asked", "", TO_CONTROL, WM_KEYDOWN,
+     VK_ESCAPE, "300", "0"},
+    {"escape=no is no option", "escape=no", TO_POPUP, WM_KEYDOWN, VK_ESCAPE, "300", "0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, EscapeKey, ::testing::ValuesIn(ESCAPE_ROWS));
+
 } // namespace
