@@ -81,6 +81,7 @@ HRESULT SimCreateBrowserControl(REFIID iid, void** object) {
 BrowserControl::BrowserControl() {
     BrowserSimState& state = BrowserState();
     state.control = this;
+    serial_ = ++state.controlSerial;
     state.record = SimBrowserRecord();
     state.record.created = true;
     state.record.alive = true;
@@ -362,11 +363,10 @@ HRESULT BrowserControl::InPlaceDeactivate() {
     if (inPlaceSite_)
         inPlaceSite_->OnInPlaceDeactivate();
     ReleaseInPlaceObjects();
-    // A load in progress goes on without the in-place window.
-    if (nextStep_ < steps_.size()) {
-        ++generation_;
+    // A load in progress goes on without the in-place window: a step that was
+    // waiting in it moves to the holder.
+    if (stepPosted_)
         PostMessageA(LoadWindow(), kLoadStepMessage, generation_, 0);
-    }
     Release();
     return S_OK;
 }

@@ -1,9 +1,11 @@
 // The scripted browser control's loading: Navigate and Refresh plan a load,
-// and each step of it fires one DWebBrowserEvents2 event on a later turn of
-// the message loop, through a message posted to the control's own window.
-// Nothing fires from inside Navigate or Refresh themselves.
+// and each step of it fires one DWebBrowserEvents2 event when it comes due,
+// on a turn of the message loop, through a message posted to the control's
+// own window. A load is spread over some 30 ms of virtual time, as a local
+// page's is. Only with the switch for it does a load run inside Navigate.
 #include "browser_control_objects.h"
 #include "call_log.h"
+#include "sim_desktop.h"
 #include "sim_kernel_control.h"
 
 #include <cstring>
@@ -11,15 +13,31 @@
 namespace {
 
 // The events a real control fires for a page, for a page that cannot be
-// found, and for a refresh of the page on show.
-const std::vector<DISPID> kPageSteps = {DISPID_BEFORENAVIGATE2,    DISPID_DOWNLOADBEGIN,
-                                        DISPID_COMMANDSTATECHANGE, DISPID_STATUSTEXTCHANGE,
-                                        DISPID_DOWNLOADCOMPLETE,   DISPID_NAVIGATECOMPLETE2,
-                                        DISPID_TITLECHANGE,        DISPID_DOCUMENTCOMPLETE};
-const std::vector<DISPID> kMissingSteps = {DISPID_BEFORENAVIGATE2,    DISPID_DOWNLOADBEGIN,
-                                           DISPID_COMMANDSTATECHANGE, DISPID_STATUSTEXTCHANGE,
-                                           DISPID_DOWNLOADCOMPLETE,   DISPID_NAVIGATEERROR};
-const std::vector<DISPID> kRefreshSteps = {DISPID_DOWNLOADBEGIN, DISPID_DOWNLOADCOMPLETE};
+// found, and for a refresh of the page on show, each with the milliseconds
+// since the step before. The title first reads as the address, and then, once
+// the page's own title has been read, as that; a page without a title keeps
+// its address. The frames of a framed page complete before the page does.
+std::vector<LoadStep> PageSteps(bool pageTitle, size_t frames) {
+    std::vector<LoadStep> steps = {
+        {DISPID_BEFORENAVIGATE2, 0, -1},    {DISPID_DOWNLOADBEGIN, 2, -1},
+        {DISPID_COMMANDSTATECHANGE, 2, -1}, {DISPID_STATUSTEXTCHANGE, 2, -1},
+        {DISPID_NAVIGATECOMPLETE2, 10, -1}, {DISPID_TITLECHANGE, 1, -1},
+    };
+    if (pageTitle)
+        steps.push_back({DISPID_TITLECHANGE, 8, 0});
+    steps.push_back({DISPID_DOWNLOADCOMPLETE, 4, -1});
+    for (size_t i = 0; i < frames; ++i)
+        steps.push_back({DISPID_DOCUMENTCOMPLETE, 3, static_cast<int>(i)});
+    steps.push_back({DISPID_DOCUMENTCOMPLETE, 3, -1});
+    return steps;
+}
+
+const std::vector<LoadStep> kMissingSteps = {
+    {DISPID_BEFORENAVIGATE2, 0, -1},    {DISPID_DOWNLOADBEGIN, 2, -1},
+    {DISPID_COMMANDSTATECHANGE, 2, -1}, {DISPID_STATUSTEXTCHANGE, 2, -1},
+    {DISPID_DOWNLOADCOMPLETE, 10, -1},  {DISPID_NAVIGATEERROR, 1, -1}};
+const std::vector<LoadStep> kRefreshSteps = {{DISPID_DOWNLOADBEGIN, 0, -1},
+                                             {DISPID_DOWNLOADCOMPLETE, 10, -1}};
 
 VARIANT MakeVariant(VARTYPE vt) {
     VARIANT variant;
@@ -119,6 +137,36 @@ std::string PageTitle(const std::string& page) {
     return page.substr(start, end - start);
 }
 
+// The src of every <frame> and <iframe> of the page, in order, as written.
+std::vector<std::string> PageFrames(const std::string& page) {
+    std::vector<std::string> frames;
+    for (const char* tag : {"<frame", "<iframe"}) {
+        for (size_t at = FindTag(page, tag, 0); at != std::string::npos;
+             at = FindTag(page, tag, at + 1)) {
+            size_t end = page.find('>', at);
+            size_t src = FindTag(page, "src=", at);
+            if (end == std::string::npos || src == std::string::npos || src > end)
+                continue;
+            size_t start = src + 4;
+            const char quote = page[start];
+            const bool quoted = quote == '"' || quote == '\'';
+            if (quoted)
+                ++start;
+            size_t stop = start;
+            while (stop < end && (quoted ? page[stop] != quote : !IsSpace(page[stop])))
+                ++stop;
+            frames.push_back(page.substr(start, stop - start));
+        }
+    }
+    return frames;
+}
+
+// A frame's address: its src below the page's folder.
+std::u16string FrameAddress(const std::u16string& url, const std::u16string& src) {
+    size_t slash = url.find_last_of(u"\\/");
+    return (slash == std::u16string::npos ? std::u16string() : url.substr(0, slash + 1)) + src;
+}
+
 std::u16string Widen(const std::string& text) {
     if (text.empty())
         return std::u16string();
@@ -157,18 +205,22 @@ HRESULT BrowserControl::Navigate(BSTR url, VARIANT* flags, VARIANT* targetFrameN
 
     url_ = url ? std::u16string(url) : std::u16string();
     navigateFlags_ = (flags && flags->vt == VT_I4) ? flags->lVal : 0;
+    title_.clear();
+    frames_.clear();
     std::string page;
     if (!path.empty() && SimIsFolder(path.c_str())) {
         // A folder shows as a listing without a title of its own.
-        title_ = url_;
-        StartLoad(kPageSteps);
+        StartLoad(PageSteps(BrowserState().titleOverride, 0));
     } else if (!path.empty() && SimReadFile(path.c_str(), &page)) {
-        std::string title = PageTitle(page);
-        title_ = title.empty() ? url_ : Widen(title);
-        StartLoad(kPageSteps);
+        title_ = Widen(PageTitle(page));
+        for (const std::string& frame : PageFrames(page))
+            frames_.push_back(FrameAddress(url_, Widen(frame)));
+        StartLoad(PageSteps(!title_.empty() || BrowserState().titleOverride, frames_.size()));
     } else {
         StartLoad(kMissingSteps);
     }
+    if (BrowserState().eventsInsideNavigate)
+        RunLoadNow();
     return S_OK;
 }
 
@@ -183,25 +235,71 @@ HRESULT BrowserControl::Refresh() {
     return S_OK;
 }
 
-void BrowserControl::StartLoad(const std::vector<DISPID>& steps) {
+void BrowserControl::StartLoad(const std::vector<LoadStep>& steps) {
     ++generation_;
     steps_ = steps;
     nextStep_ = 0;
-    PostMessageA(LoadWindow(), kLoadStepMessage, generation_, 0);
+    stepPosted_ = false;
+    ScheduleStep();
+}
+
+// The next step comes due its delay from now. The action reaches the control
+// only while it is still the current one, so a control freed meanwhile is
+// never touched.
+void BrowserControl::ScheduleStep() {
+    if (nextStep_ >= steps_.size())
+        return;
+    const DWORD after = steps_[nextStep_].after;
+    if (after == 0) {
+        PostStep(generation_);
+        return;
+    }
+    const unsigned long serial = serial_;
+    const WPARAM generation = generation_;
+    SimAt(SimNow() + after, [serial, generation] {
+        BrowserControl* control = BrowserState().control;
+        if (control != nullptr && control->Serial() == serial)
+            control->StepDue(generation);
+    });
+}
+
+void BrowserControl::StepDue(WPARAM generation) {
+    if (generation == generation_ && nextStep_ < steps_.size())
+        PostStep(generation);
+}
+
+void BrowserControl::PostStep(WPARAM generation) {
+    stepPosted_ = true;
+    PostMessageA(LoadWindow(), kLoadStepMessage, generation, 0);
 }
 
 void BrowserControl::OnLoadStep(WPARAM generation) {
     if (generation != generation_ || nextStep_ >= steps_.size())
         return;
+    stepPosted_ = false;
     AddRef();
-    DISPID dispid = steps_[nextStep_++];
-    FireStep(dispid);
-    if (generation == generation_ && nextStep_ < steps_.size())
-        PostMessageA(LoadWindow(), kLoadStepMessage, generation_, 0);
+    const LoadStep step = steps_[nextStep_++];
+    FireStep(step);
+    if (generation == generation_)
+        ScheduleStep();
     Release();
 }
 
-void BrowserControl::FireStep(DISPID dispid) {
+// The whole load at once, before Navigate returns, as a control that has the
+// page at hand may do.
+void BrowserControl::RunLoadNow() {
+    AddRef();
+    stepPosted_ = false;
+    const WPARAM generation = ++generation_;
+    while (generation == generation_ && nextStep_ < steps_.size()) {
+        const LoadStep step = steps_[nextStep_++];
+        FireStep(step);
+    }
+    Release();
+}
+
+void BrowserControl::FireStep(const LoadStep& step) {
+    const DISPID dispid = step.dispid;
     switch (dispid) {
     case DISPID_BEFORENAVIGATE2:
         if (FireBeforeNavigate()) {
@@ -223,16 +321,14 @@ void BrowserControl::FireStep(DISPID dispid) {
         ReplaceDocument(new BrowserDocument());
         FireUrlEvent(dispid);
         return;
-    case DISPID_TITLECHANGE: {
-        const BrowserSimState& state = BrowserState();
-        if (!state.titleOverride) {
-            FireText(dispid, &title_);
+    case DISPID_TITLECHANGE:
+        FireTitle(step.frame < 0);
+        return;
+    case DISPID_DOCUMENTCOMPLETE:
+        if (step.frame >= 0) {
+            FireFrameComplete(step.frame);
             return;
         }
-        FireText(dispid, state.titleOverrideNull ? nullptr : &state.titleOverrideText);
-        return;
-    }
-    case DISPID_DOCUMENTCOMPLETE:
         FireUrlEvent(dispid);
         return;
     case DISPID_NAVIGATEERROR:
@@ -243,6 +339,21 @@ void BrowserControl::FireStep(DISPID dispid) {
         Fire(dispid, nullptr, 0);
         return;
     }
+}
+
+// The first title of a load is the address; the second the page's own, or
+// the test's override of it.
+void BrowserControl::FireTitle(bool address) {
+    const BrowserSimState& state = BrowserState();
+    if (address) {
+        FireText(DISPID_TITLECHANGE, &url_);
+        return;
+    }
+    if (!state.titleOverride) {
+        FireText(DISPID_TITLECHANGE, &title_);
+        return;
+    }
+    FireText(DISPID_TITLECHANGE, state.titleOverrideNull ? nullptr : &state.titleOverrideText);
 }
 
 // BeforeNavigate2(pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel).
@@ -278,6 +389,19 @@ void BrowserControl::FireUrlEvent(DISPID dispid) {
     VARIANT args[2] = {ByRef(&url), MakeVariant(VT_DISPATCH)};
     args[1].pdispVal = static_cast<IWebBrowser2*>(this);
     Fire(dispid, args, 2);
+    SysFreeString(url.bstrVal);
+}
+
+// DocumentComplete(pDisp, URL) for one frame: pDisp is the frame's own
+// browser object, not the control.
+void BrowserControl::FireFrameComplete(int frame) {
+    VARIANT url = MakeVariant(VT_BSTR);
+    url.bstrVal = AllocText(frames_[static_cast<size_t>(frame)]);
+    BrowserFrame* frameObject = new BrowserFrame();
+    VARIANT args[2] = {ByRef(&url), MakeVariant(VT_DISPATCH)};
+    args[1].pdispVal = frameObject;
+    Fire(DISPID_DOCUMENTCOMPLETE, args, 2);
+    frameObject->Release();
     SysFreeString(url.bstrVal);
 }
 

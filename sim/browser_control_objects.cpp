@@ -72,6 +72,25 @@ ULONG BrowserConnectionPoint::Release() {
     return refs;
 }
 
+// The system's control asks the sink for the event interface by its own
+// identifier and takes no other answer. Some controls ask for plain IDispatch
+// first and for the event interface only when that is refused.
+IDispatch* BrowserConnectionPoint::AskSink(IUnknown* sink) {
+    IDispatch* dispatch = nullptr;
+    if (BrowserState().adviseAsksDispatchFirst &&
+        SUCCEEDED(sink->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch))) &&
+        dispatch) {
+        BrowserState().record.sinkAnswered = "IDispatch";
+        return dispatch;
+    }
+    dispatch = nullptr;
+    if (FAILED(sink->QueryInterface(DIID_DWebBrowserEvents2, reinterpret_cast<void**>(&dispatch))))
+        return nullptr;
+    if (dispatch)
+        BrowserState().record.sinkAnswered = "DWebBrowserEvents2";
+    return dispatch;
+}
+
 HRESULT BrowserConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
     HRESULT hr = S_OK;
     IDispatch* dispatch = nullptr;
@@ -81,15 +100,9 @@ HRESULT BrowserConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
         *cookie = 0;
         hr = CONNECT_E_ADVISELIMIT;
     } else {
-        // The event interface first, plain IDispatch as the fallback.
         *cookie = 0;
-        hr = sink->QueryInterface(DIID_DWebBrowserEvents2, reinterpret_cast<void**>(&dispatch));
-        if (FAILED(hr) || !dispatch)
-            hr = sink->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch));
-        if (FAILED(hr) || !dispatch) {
-            dispatch = nullptr;
-            hr = CONNECT_E_CANNOTCONNECT;
-        }
+        dispatch = AskSink(sink);
+        hr = dispatch ? S_OK : CONNECT_E_CANNOTCONNECT;
     }
     if (dispatch) {
         *cookie = nextCookie_++;
@@ -286,6 +299,46 @@ HRESULT BrowserDocument::get_body(IHTMLElement** body) {
     return S_OK;
 }
 
+// BrowserFrame
+
+HRESULT BrowserFrame::QueryInterface(REFIID iid, void** object) {
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    if (iid != IID_IUnknown && iid != IID_IDispatch)
+        return E_NOINTERFACE;
+    *object = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+}
+
+ULONG BrowserFrame::AddRef() {
+    return ++refs_;
+}
+
+ULONG BrowserFrame::Release() {
+    ULONG refs = --refs_;
+    if (refs == 0)
+        delete this;
+    return refs;
+}
+
+HRESULT BrowserFrame::GetTypeInfoCount(UINT* count) {
+    return NoTypeInfo(count);
+}
+
+HRESULT BrowserFrame::GetTypeInfo(UINT, LCID, ITypeInfo**) {
+    return E_NOTIMPL;
+}
+
+HRESULT BrowserFrame::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) {
+    return E_NOTIMPL;
+}
+
+HRESULT BrowserFrame::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) {
+    return DISP_E_MEMBERNOTFOUND;
+}
+
 // The state behind the test-facing API.
 
 void SimResetBrowserControl() {
@@ -305,6 +358,14 @@ void SimBrowserSetMissing(bool missing) {
 
 void SimBrowserSetRefuseAdvise(bool refuse) {
     BrowserState().refuseAdvise = refuse;
+}
+
+void SimBrowserSetEventsInsideNavigate(bool inside) {
+    BrowserState().eventsInsideNavigate = inside;
+}
+
+void SimBrowserSetAdviseAsksDispatchFirst(bool dispatchFirst) {
+    BrowserState().adviseAsksDispatchFirst = dispatchFirst;
 }
 
 void SimBrowserSetNoBody(bool noBody) {

@@ -20,6 +20,8 @@ struct BrowserSimState {
     bool missing = false;
     bool refuseAdvise = false;
     bool noBody = false;
+    bool eventsInsideNavigate = false;
+    bool adviseAsksDispatchFirst = false;
     bool titleOverride = false;
     bool titleOverrideNull = false;
     std::u16string titleOverrideText;
@@ -27,6 +29,7 @@ struct BrowserSimState {
     SimBrowserRefs freed;
     std::vector<SimEventRecord> events;
     BrowserControl* control = nullptr;
+    unsigned long controlSerial = 0;
     BrowserConnectionPoint* connectionPoint = nullptr;
     BrowserDocument* document = nullptr;
     BrowserBody* body = nullptr;
@@ -35,8 +38,17 @@ BrowserSimState& BrowserState();
 // Where an abandoned control writes what it would record.
 SimBrowserRecord& SimDiscardedBrowserRecord();
 
-// Posted to the control's own window for each step of a load.
+// Posted to the control's own window for each step of a load, when the step
+// is due.
 const UINT kLoadStepMessage = WM_USER + 0x5EB;
+
+// One step of a load: the event it fires, how long after the step before it
+// is due, and for a frame's completion, which frame.
+struct LoadStep {
+    DISPID dispid;
+    DWORD after;
+    int frame; // -1: the page itself
+};
 
 // Text narrowed to ASCII for records and the log; other characters as '?'.
 std::string NarrowForRecord(const WCHAR* text);
@@ -61,6 +73,7 @@ class BrowserConnectionPoint final : public IConnectionPoint {
 
   private:
     ~BrowserConnectionPoint();
+    IDispatch* AskSink(IUnknown* sink);
     void RecordSinkCount();
 
     ULONG refs_ = 1;
@@ -122,6 +135,27 @@ class BrowserDocument final : public IHTMLDocument2 {
     BrowserBody* body_ = nullptr;
 };
 
+// The browser object of one frame of a framed page, as its DocumentComplete
+// passes it: a dispatch object of its own, not the control.
+class BrowserFrame final : public IDispatch {
+  public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale,
+                                            DISPID* ids) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID iid, LCID locale, WORD flags,
+                                     DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                                     UINT* argumentError) override;
+
+  private:
+    ~BrowserFrame() = default;
+
+    ULONG refs_ = 1;
+};
+
 // The control: one object with one reference count behind all its interfaces.
 class BrowserControl final : public IOleObject,
                              public IOleInPlaceObject,
@@ -180,8 +214,11 @@ class BrowserControl final : public IOleObject,
     HRESULT STDMETHODCALLTYPE put_Visible(VARIANT_BOOL visible) override;
 
     ULONG RefCount() const { return refs_; }
+    unsigned long Serial() const { return serial_; }
     // One step of the current load, posted to the control's window.
     void OnLoadStep(WPARAM generation);
+    // A step that has come due: its message goes to the control's window.
+    void StepDue(WPARAM generation);
     // Fires one event now; args as in DISPPARAMS, last parameter first.
     void Fire(DISPID dispid, VARIANT* args, UINT count);
 
@@ -196,8 +233,13 @@ class BrowserControl final : public IOleObject,
     void ReadAmbientLocale(IOleClientSite* site);
     void ReadHostInfo(IOleClientSite* site);
     HWND LoadWindow();
-    void StartLoad(const std::vector<DISPID>& steps);
-    void FireStep(DISPID dispid);
+    void StartLoad(const std::vector<LoadStep>& steps);
+    void ScheduleStep();
+    void PostStep(WPARAM generation);
+    void RunLoadNow();
+    void FireStep(const LoadStep& step);
+    void FireFrameComplete(int frame);
+    void FireTitle(bool address);
     bool FireBeforeNavigate();
     void FireUrlEvent(DISPID dispid);
     void FireNavigateError();
@@ -219,11 +261,15 @@ class BrowserControl final : public IOleObject,
     BrowserConnectionPoint* connectionPoint_ = nullptr;
     BrowserDocument* document_ = nullptr;
 
-    // The current load: its steps, the next one, and what it loads.
+    // The current load: its steps, the next one, and what it loads. A step's
+    // message may be waiting in a window of the control's.
+    unsigned long serial_ = 0;
     WPARAM generation_ = 0;
-    std::vector<DISPID> steps_;
+    std::vector<LoadStep> steps_;
     size_t nextStep_ = 0;
+    bool stepPosted_ = false;
     std::u16string url_;
     LONG navigateFlags_ = 0;
-    std::u16string title_;
+    std::u16string title_; // the page's own title; empty when it has none
+    std::vector<std::u16string> frames_;
 };

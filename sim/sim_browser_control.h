@@ -15,16 +15,26 @@
 //   then OnUIActivate, SetActiveObject on the frame and document window,
 //   IDocHostUIHandler::ShowUI, and the focus to its window.
 // - Navigate needs InitNew first (E_UNEXPECTED otherwise). The url is a path
-//   in the simulated file table. Each event fires on its own later turn of the
-//   message loop (a message posted to the control's window), never inside the
-//   call. A page or folder: 250 BeforeNavigate2, 106 DownloadBegin,
-//   105 CommandStateChange(CSC_UPDATECOMMANDS, VARIANT_TRUE), 102
-//   StatusTextChange(the url), 104 DownloadComplete, 252 NavigateComplete2
-//   (the document exists from here), 113 TitleChange(the <title> text, or the
-//   url when there is none), 259 DocumentComplete. A missing file: 250, 106,
-//   105, 102, 104, 271 NavigateError(status INET_E_RESOURCE_NOT_FOUND), and
-//   no document. A sink that sets BeforeNavigate2's cancel stops it there.
-// - Refresh with a document shown and no load going on fires 106 and 104.
+//   in the simulated file table. Each event fires on a turn of the message
+//   loop (a message posted to the control's window) when it comes due, spread
+//   over some 30 ms of virtual time; never inside the call, unless
+//   SimBrowserSetEventsInsideNavigate is on, when the whole load fires before
+//   Navigate returns. A page or folder, with the milliseconds since the event
+//   before: 250 BeforeNavigate2 (on the next turn), 106 DownloadBegin (+2),
+//   105 CommandStateChange(CSC_UPDATECOMMANDS, VARIANT_TRUE) (+2), 102
+//   StatusTextChange(the url) (+2), 252 NavigateComplete2 (+10; the document
+//   exists from here), 113 TitleChange(the url) (+1), 113 TitleChange(the
+//   <title> text) (+8; only for a page with a title, or with a title
+//   override), 104 DownloadComplete (+4), then for each <frame> or <iframe>
+//   of the page 259 DocumentComplete(the frame's own dispatch object, its src
+//   below the page's folder) (+3 each), and last 259 DocumentComplete(the
+//   control, the url) (+3). A missing file: 250, 106, 105, 102, 104 (+10),
+//   271 NavigateError(status INET_E_RESOURCE_NOT_FOUND) (+1), and no
+//   document. A sink that sets BeforeNavigate2's cancel stops it there.
+// - Advise asks the sink for DWebBrowserEvents2 and takes no other answer;
+//   with SimBrowserSetAdviseAsksDispatchFirst it asks for IDispatch first.
+// - Refresh with a document shown and no load going on fires 106 and, 10 ms
+//   later, 104.
 // - Every BSTR the control passes is freed after the call.
 #pragma once
 
@@ -47,6 +57,10 @@ std::string SimGuidText(REFGUID guid);
 void SimBrowserSetMissing(bool missing);     // CoCreateInstance: REGDB_E_CLASSNOTREG
 void SimBrowserSetRefuseAdvise(bool refuse); // Advise: CONNECT_E_ADVISELIMIT
 void SimBrowserSetNoBody(bool noBody);       // get_body: S_OK with null
+// Navigate fires the whole load before it returns.
+void SimBrowserSetEventsInsideNavigate(bool inside);
+// Advise asks the sink for IDispatch first, the event interface only then.
+void SimBrowserSetAdviseAsksDispatchFirst(bool dispatchFirst);
 // Replaces the page's title in TitleChange. A null text passes a null BSTR.
 void SimBrowserSetTitleOverride(const WCHAR* text, size_t length);
 void SimBrowserClearTitleOverride();
@@ -99,6 +113,7 @@ struct SimBrowserRecord {
     bool scrollSet = false;
     std::string scroll; // the body's scroll attribute as last put
     int connectedSinks = 0;
+    std::string sinkAnswered; // the interface the last sink was advised through
     int closeCalls = 0;
 };
 const SimBrowserRecord& SimBrowser();

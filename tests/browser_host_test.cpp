@@ -119,7 +119,8 @@ TEST_F(BrowserHostTest, CreateBuildsAHiddenChildWithTheControlAndConnectsTheSink
 
     // The handler hears the page.
     LoadPage(host);
-    EXPECT_EQ(std::vector<std::string>{"Summer offer"}, handler_.titles);
+    EXPECT_EQ((std::vector<std::string>{"C:\\Apps\\promo.htm", "Summer offer"}), handler_.titles)
+        << "the address first, then the page's own title";
     EXPECT_EQ(1, handler_.documents);
 
     // A second Create: nothing.

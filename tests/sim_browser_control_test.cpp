@@ -115,6 +115,8 @@ struct SeenEvent {
     std::vector<VARTYPE> inner;
     std::u16string text;
     bool textNull = false;
+    DWORD at = 0;               // virtual time
+    IDispatch* pDisp = nullptr; // the last argument of 252, 259 and 271
 };
 
 // An event sink that, like the program's, answers the event interface and
@@ -161,6 +163,11 @@ class TestSink : public IDispatch {
         }
         if (dispid == DISPID_BEFORENAVIGATE2 && cancelNavigation)
             *params->rgvarg[0].pboolVal = VARIANT_TRUE;
+        const bool urlEvent = dispid == DISPID_NAVIGATECOMPLETE2 ||
+                              dispid == DISPID_DOCUMENTCOMPLETE || dispid == DISPID_NAVIGATEERROR;
+        if (urlEvent && params->cArgs >= 2)
+            event.pDisp = params->rgvarg[params->cArgs - 1].pdispVal;
+        event.at = SimNow();
         events.push_back(event);
         return S_OK;
     }
@@ -177,6 +184,20 @@ class TestSink : public IDispatch {
                 return &event;
         }
         return nullptr;
+    }
+    std::vector<std::u16string> Titles() const {
+        std::vector<std::u16string> titles;
+        for (const SeenEvent& event : events) {
+            if (event.dispid == DISPID_TITLECHANGE)
+                titles.push_back(event.textNull ? u"(null)" : event.text);
+        }
+        return titles;
+    }
+    std::vector<DWORD> Times() const {
+        std::vector<DWORD> times;
+        for (const SeenEvent& event : events)
+            times.push_back(event.at);
+        return times;
     }
 
     ULONG refs = 1;
@@ -405,8 +426,14 @@ TEST_F(BrowserControlTest, PageFiresTheRealSequenceOnLaterTurns) {
     EXPECT_EQ(nullptr, document);
 
     SimRunMessageLoop();
-    const std::vector<DISPID> order = {250, 106, 105, 102, 104, 252, 113, 259};
+    // The title reads as the address first, then as the page's own.
+    const std::vector<DISPID> order = {250, 106, 105, 102, 252, 113, 113, 104, 259};
     EXPECT_EQ(order, sink.Order());
+    EXPECT_EQ((std::vector<DWORD>{0, 2, 4, 6, 16, 17, 25, 29, 32}), sink.Times())
+        << "spread over the load's 32 ms";
+    EXPECT_EQ((std::vector<std::u16string>{u"C:\\Apps\\promo.htm", u"Summer offer"}),
+              sink.Titles());
+    EXPECT_EQ(static_cast<IDispatch*>(browser), sink.Find(259)->pDisp);
     struct Types {
         DISPID dispid;
         std::vector<VARTYPE> types;
@@ -431,7 +458,6 @@ TEST_F(BrowserControlTest, PageFiresTheRealSequenceOnLaterTurns) {
         EXPECT_EQ(row.types, event->types);
         EXPECT_EQ(row.inner, event->inner);
     }
-    EXPECT_EQ(u"Summer offer", sink.Find(113)->text);
     EXPECT_EQ(bstrs, SimLiveBstrCount()) << "every BSTR passed to a sink is freed";
 
     ASSERT_EQ(S_OK, browser->get_Document(&document));
@@ -449,11 +475,12 @@ TEST_F(BrowserControlTest, PagesWithoutTitleAndMissingFiles) {
         bool document;
     };
     const Case cases[] = {
+        // Without a title of its own the page keeps its address as its title.
         {"C:\\Apps\\plain.htm",
-         {250, 106, 105, 102, 104, 252, 113, 259},
+         {250, 106, 105, 102, 252, 113, 104, 259},
          u"C:\\Apps\\plain.htm",
          true},
-        {"C:\\Apps\\docs", {250, 106, 105, 102, 104, 252, 113, 259}, u"C:\\Apps\\docs", true},
+        {"C:\\Apps\\docs", {250, 106, 105, 102, 252, 113, 104, 259}, u"C:\\Apps\\docs", true},
         {"C:\\Apps\\gone.htm", {250, 106, 105, 102, 104, 271}, nullptr, false},
     };
     for (const Case& c : cases) {
@@ -493,8 +520,8 @@ TEST_F(BrowserControlTest, RefreshTitleOverrideAndDirectFiring) {
     SimBrowserSetTitleOverride(nullptr, 0);
     Navigate(browser, "C:\\Apps\\promo.htm");
     SimRunMessageLoop();
-    ASSERT_NE(nullptr, sink.Find(113));
-    EXPECT_TRUE(sink.Find(113)->textNull);
+    EXPECT_EQ((std::vector<std::u16string>{u"C:\\Apps\\promo.htm", u"(null)"}), sink.Titles())
+        << "the override replaces the page's own title";
 
     sink.events.clear();
     EXPECT_EQ(S_OK, browser->Refresh());
@@ -527,6 +554,51 @@ TEST_F(BrowserControlTest, RefreshTitleOverrideAndDirectFiring) {
     Shutdown(browser);
 }
 
+// A framed page: each frame's document completes, with the frame's own
+// dispatch object, before the page's does with the control.
+TEST_F(BrowserControlTest, FramesCompleteBeforeThePage) {
+    SimAddFile("C:\\Apps\\framed.htm",
+               "<html><head><title>Framed</title></head><frameset><frame src=\"top.htm\">"
+               "<FRAME name=b SRC='b\\low.htm'></frameset><iframe src=ad.htm></iframe></html>");
+    TestSink sink;
+    DWORD cookie = 0;
+    IWebBrowser2* browser = CreateActiveControl(&sink, &cookie);
+    ASSERT_NE(nullptr, browser);
+    Navigate(browser, "C:\\Apps\\framed.htm");
+    SimRunMessageLoop();
+    EXPECT_EQ((std::vector<DISPID>{250, 106, 105, 102, 252, 113, 113, 104, 259, 259, 259, 259}),
+              sink.Order());
+    std::vector<IDispatch*> completed;
+    for (const SeenEvent& event : sink.events) {
+        if (event.dispid == DISPID_DOCUMENTCOMPLETE)
+            completed.push_back(event.pDisp);
+    }
+    ASSERT_EQ(4u, completed.size());
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NE(nullptr, completed[i]);
+        EXPECT_NE(static_cast<IDispatch*>(browser), completed[i]) << "frame " << i;
+    }
+    EXPECT_EQ(static_cast<IDispatch*>(browser), completed[3]) << "the page itself last";
+    Unadvise(browser, cookie);
+    Shutdown(browser);
+}
+
+// With the switch on, the whole load fires before Navigate returns.
+TEST_F(BrowserControlTest, EventsFromInsideNavigate) {
+    TestSink sink;
+    DWORD cookie = 0;
+    IWebBrowser2* browser = CreateActiveControl(&sink, &cookie);
+    ASSERT_NE(nullptr, browser);
+    SimBrowserSetEventsInsideNavigate(true);
+    Navigate(browser, "C:\\Apps\\promo.htm");
+    EXPECT_EQ((std::vector<DISPID>{250, 106, 105, 102, 252, 113, 113, 104, 259}), sink.Order());
+    sink.events.clear();
+    SimRunMessageLoop();
+    EXPECT_TRUE(sink.events.empty()) << "nothing is left for the loop";
+    Unadvise(browser, cookie);
+    Shutdown(browser);
+}
+
 TEST_F(BrowserControlTest, ConnectionPointRules) {
     TestSink first;
     TestSink fallback(true);
@@ -543,7 +615,22 @@ TEST_F(BrowserControlTest, ConnectionPointRules) {
     DWORD cookie1 = 0;
     DWORD cookie2 = 0;
     EXPECT_EQ(S_OK, Advise(browser, &first, &cookie1));
-    EXPECT_EQ(S_OK, Advise(browser, &fallback, &cookie2)) << "IDispatch is the fallback";
+    EXPECT_EQ("DWebBrowserEvents2", SimBrowser().sinkAnswered);
+    EXPECT_EQ(CONNECT_E_CANNOTCONNECT, Advise(browser, &fallback, &cookie2))
+        << "the system's control takes only the event interface";
+    EXPECT_EQ(0u, cookie2);
+    EXPECT_EQ(1u, fallback.refs);
+    // A control that asks for IDispatch first takes a sink that answers only
+    // that, and still reaches one that answers only the event interface.
+    SimBrowserSetAdviseAsksDispatchFirst(true);
+    EXPECT_EQ(S_OK, Advise(browser, &fallback, &cookie2));
+    EXPECT_EQ("IDispatch", SimBrowser().sinkAnswered);
+    DWORD cookie3 = 0;
+    TestSink eventsOnly;
+    EXPECT_EQ(S_OK, Advise(browser, &eventsOnly, &cookie3));
+    EXPECT_EQ("DWebBrowserEvents2", SimBrowser().sinkAnswered);
+    EXPECT_EQ(S_OK, Unadvise(browser, cookie3));
+    SimBrowserSetAdviseAsksDispatchFirst(false);
     EXPECT_NE(0u, cookie1);
     EXPECT_NE(cookie1, cookie2);
     EXPECT_EQ(2u, first.refs);

@@ -18,9 +18,15 @@ const char PAGE_LINE[] = "C:\\Apps\\pop.exe page.htm ";
 const LONG WIDTH = 510;
 const LONG HEIGHT = 430;
 const LONG SLIDE_OFFSETS[] = {91, 82, 73, 64, 55, 46, 37, 28, 19, 10, 1, 0};
-// When each step is first seen: at the document's completion, then at every
-// third tick of the 15.625 ms clock, which is when the 40 ms timer comes.
-const DWORD SLIDE_SEEN[] = {0, 47, 94, 141, 188, 235, 282, 329, 376, 422, 469, 516};
+// When each step is first seen: at the document's completion, 32 ms after
+// Navigate, then at every third tick of the 15.625 ms clock, which is when the
+// 40 ms timer comes.
+const DWORD SLIDE_SEEN[] = {33, 79, 126, 172, 219, 266, 313, 360, 407, 454, 501, 547};
+// Centred and hidden, as created, before the page's events; the page's title
+// shows it 25 ms after Navigate and is seen the millisecond after.
+const RECT CENTRED = {257, 169, 257 + WIDTH, 169 + HEIGHT};
+const std::string AT_START = TimelineLine(0, false, CENTRED, "none", "", false);
+const DWORD TITLE_SEEN = 26;
 
 Scenario PageScenario(const std::string& options) {
     Scenario scenario;
@@ -80,7 +86,9 @@ TEST_P(Corner, SlidesIntoItsCorner) {
     const CornerRow& row = GetParam();
     ScenarioReport report =
         RunScenario(PageScenario(std::string("animate=1&corner=") + row.corner));
-    std::vector<std::string> timeline;
+    // The title shows it where it was created, until the first step.
+    std::vector<std::string> timeline = {
+        AT_START, TimelineLine(TITLE_SEEN, true, CENTRED, "none", "Offer", true)};
     for (size_t i = 0; i < 12; ++i) {
         const LONG offset = SLIDE_OFFSETS[i];
         timeline.push_back(TimelineLine(SLIDE_SEEN[i], true, CornerRect(row, offset),
@@ -97,7 +105,8 @@ TEST_P(Corner, PlacedInItsCornerWhenShown) {
     const CornerRow& row = GetParam();
     ScenarioReport report = RunScenario(PageScenario(std::string("corner=") + row.corner));
     const RECT place = CornerRect(row, 0);
-    const std::vector<std::string> timeline = {TimelineLine(0, true, place, "none", "Offer", true)};
+    const std::vector<std::string> timeline = {
+        AT_START, TimelineLine(TITLE_SEEN, true, place, "none", "Offer", true)};
     EXPECT_EQ(DiffLines(report.timeline, timeline), "") << report.raw;
     EXPECT_EQ(report.startupCalls.at(1),
               "SetWindowPos(hwnd#1, null, 257, 169, 0, 0, NOSIZE|NOZORDER)")
@@ -120,10 +129,11 @@ TEST(CornerWhileHidden, PlacedWhenATitleShowsIt) {
     scenario.files = {{"C:\\Apps\\page.htm", PageWithTitle(nullptr)}};
     scenario.setup = [] { SimAt(200, [] { FireTitle(u"Later"); }); };
     ScenarioReport report = RunScenario(scenario);
-    const RECT centred = {257, 169, 257 + WIDTH, 169 + HEIGHT};
     const RECT corner = {0, 0, WIDTH, HEIGHT};
     const std::vector<std::string> timeline = {
-        TimelineLine(0, false, centred, "none", "", true),
+        AT_START,
+        // The untitled page completes 24 ms after Navigate: the host is shown.
+        TimelineLine(25, false, CENTRED, "none", "", true),
         // A change made at a millisecond is seen at the next one.
         TimelineLine(201, true, corner, "none", "Later", true),
     };
@@ -187,10 +197,12 @@ TEST_P(TimeLimit, ClosesTheGivenTimeAfterTheFirstShow) {
 const char SET_ONE_SECOND[] = "SetTimer(hwnd#1, 0x2, 1000, null); KillTimer(hwnd#1, 0x2)";
 
 const TimeLimitRow TIME_LIMIT_ROWS[] = {
-    {"timeout=1: one second after the page showed the popup", "timeout=1", true, 0, 0, "1000",
+    // The page's title shows the popup at 25 ms; the second is up at 1025, and
+    // the timer comes on the clock's next tick, at 1031.
+    {"timeout=1: one second after the page showed the popup", "timeout=1", true, 0, 0, "1031",
      SET_ONE_SECOND, ""},
     {"timeout=1 with the slide: the slide runs its course, the close comes at one second",
-     "animate=1&timeout=1", true, 0, 0, "1000", SET_ONE_SECOND, "1/40"},
+     "animate=1&timeout=1", true, 0, 0, "1031", SET_ONE_SECOND, "1/40"},
     {"hidden=on: the count starts when a title shows the popup at 500 ms", "hidden=on&timeout=2",
      false, 500, 0, "2500", "SetTimer(hwnd#1, 0x2, 2000, null); KillTimer(hwnd#1, 0x2)", ""},
     {"hidden=on and never shown: no count, the popup waits for its close", "hidden=on&timeout=1",

@@ -40,6 +40,16 @@ std::string Seen(DWORD ms, bool shown, const std::string& caption) {
     return TimelineLine(ms, shown, CENTRED, "none", caption, true);
 }
 
+// Before the page's first events: hidden, host hidden, no caption.
+const std::string AT_START = TimelineLine(0, false, CENTRED, "none", "", false);
+
+// When a page's events are first seen, a millisecond after they come: the
+// page's own title 25 ms after Navigate, the completed document 32 ms after
+// it; a page without a title completes 24 ms after it.
+const DWORD TITLE_SEEN = 26;
+const DWORD COMPLETE_SEEN = 33;
+const DWORD UNTITLED_COMPLETE_SEEN = 25;
+
 void FireTitle(const char16_t* text) {
     VARIANT title = {};
     title.vt = VT_BSTR;
@@ -92,7 +102,7 @@ const TitleRow TITLE_ROWS[] = {
      "Spring offer",
      PAGE_TITLE,
      nullptr,
-     {Seen(0, true, "Spring offer")},
+     {AT_START, Seen(TITLE_SEEN, true, "Spring offer")},
      SHOWN_TWICE},
     {"a title with a backslash is ignored; the completed document shows the popup",
      "page.htm",
@@ -100,7 +110,7 @@ const TitleRow TITLE_ROWS[] = {
      "C:\\docs\\offer",
      PAGE_TITLE,
      nullptr,
-     {Seen(0, true, "")},
+     {AT_START, Seen(COMPLETE_SEEN, true, "")},
      SHOWN_ONCE},
     {"a page without a title reports its path, which is ignored",
      "page.htm",
@@ -108,7 +118,7 @@ const TitleRow TITLE_ROWS[] = {
      nullptr,
      PAGE_TITLE,
      nullptr,
-     {Seen(0, true, "")},
+     {AT_START, Seen(UNTITLED_COMPLETE_SEEN, true, "")},
      SHOWN_ONCE},
     {"the first argument in another case is no title",
      "promo.htm",
@@ -116,7 +126,7 @@ const TitleRow TITLE_ROWS[] = {
      "PROMO.HTM",
      PAGE_TITLE,
      nullptr,
-     {Seen(0, true, "")},
+     {AT_START, Seen(COMPLETE_SEEN, true, "")},
      SHOWN_ONCE},
     {"a 600-character title leaves 255 in the caption",
      "page.htm",
@@ -124,7 +134,7 @@ const TitleRow TITLE_ROWS[] = {
      LONG_TITLE.c_str(),
      PAGE_TITLE,
      nullptr,
-     {Seen(0, true, LONG_TITLE.substr(0, 255))},
+     {AT_START, Seen(TITLE_SEEN, true, LONG_TITLE.substr(0, 255))},
      SHOWN_TWICE},
     {"hidden=on: an accepted title still shows the popup",
      "page.htm",
@@ -132,7 +142,7 @@ const TitleRow TITLE_ROWS[] = {
      "Offer",
      PAGE_TITLE,
      nullptr,
-     {Seen(0, true, "Offer")},
+     {AT_START, Seen(TITLE_SEEN, true, "Offer")},
      SHOWN_ONCE},
     {"hidden=on with an empty title: accepted, so shown with an empty caption",
      "page.htm",
@@ -140,7 +150,7 @@ const TitleRow TITLE_ROWS[] = {
      "Offer",
      EMPTY_TITLE,
      nullptr,
-     {Seen(0, true, "")},
+     {AT_START, Seen(TITLE_SEEN, true, "")},
      SHOWN_ONCE},
     {"hidden=on with a null title: read as empty, so shown",
      "page.htm",
@@ -148,7 +158,7 @@ const TitleRow TITLE_ROWS[] = {
      "Offer",
      NULL_TITLE,
      nullptr,
-     {Seen(0, true, "")},
+     {AT_START, Seen(TITLE_SEEN, true, "")},
      SHOWN_ONCE},
     {"hidden=on, no proper title: hidden, host shown, until a later title shows it",
      "page.htm",
@@ -156,7 +166,7 @@ const TitleRow TITLE_ROWS[] = {
      nullptr,
      PAGE_TITLE,
      "Later",
-     {Seen(0, false, ""), Seen(LATER_TITLE_AT + 1, true, "Later")},
+     {AT_START, Seen(UNTITLED_COMPLETE_SEEN, false, ""), Seen(LATER_TITLE_AT + 1, true, "Later")},
      SHOWN_ONCE},
     {"hidden=ON counts as on",
      "page.htm",
@@ -164,7 +174,7 @@ const TitleRow TITLE_ROWS[] = {
      nullptr,
      PAGE_TITLE,
      nullptr,
-     {Seen(0, false, "")},
+     {AT_START, Seen(UNTITLED_COMPLETE_SEEN, false, "")},
      "put_Visible [] refresh 0 scroll unset"},
     {"hidden=yes is not on",
      "page.htm",
@@ -172,7 +182,7 @@ const TitleRow TITLE_ROWS[] = {
      nullptr,
      PAGE_TITLE,
      nullptr,
-     {Seen(0, true, "")},
+     {AT_START, Seen(UNTITLED_COMPLETE_SEEN, true, "")},
      SHOWN_ONCE},
     {"scrollbar=No switches the body's scroll bars off",
      "page.htm",
@@ -180,7 +190,7 @@ const TitleRow TITLE_ROWS[] = {
      "Offer",
      PAGE_TITLE,
      nullptr,
-     {Seen(0, true, "Offer")},
+     {AT_START, Seen(TITLE_SEEN, true, "Offer")},
      "put_Visible [-1,-1] refresh 0 scroll \"no\""},
     {"scrollbar=yes leaves the body alone",
      "page.htm",
@@ -188,7 +198,7 @@ const TitleRow TITLE_ROWS[] = {
      "Offer",
      PAGE_TITLE,
      nullptr,
-     {Seen(0, true, "Offer")},
+     {AT_START, Seen(TITLE_SEEN, true, "Offer")},
      SHOWN_TWICE},
 };
 
@@ -211,11 +221,16 @@ TEST(PageEventsSlide, HiddenPopupSlidesAndIsShownWhereItStands) {
         RECT rect = {work.right - 510, top, work.right, top + 430};
         return TimelineLine(ms, shown, rect, RectText(0, 0, 510, 430 - offset), caption, true);
     };
-    // The timer's ticks come on every third tick of the system's clock.
+    // The untitled page completes at 24 ms; the timer's ticks come on every
+    // third tick of the system's clock from there.
     const std::vector<std::string> timeline = {
-        step(0, false, 91, ""),       step(47, false, 82, ""),  step(94, false, 73, ""),
-        step(141, false, 64, ""),     step(188, false, 55, ""), step(191, true, 55, "Later"),
-        step(235, true, 46, "Later"),
+        AT_START,
+        step(UNTITLED_COMPLETE_SEEN, false, 91, ""),
+        step(79, false, 82, ""),
+        step(126, false, 73, ""),
+        step(172, false, 64, ""),
+        step(LATER_TITLE_AT + 1, true, 64, "Later"),
+        step(219, true, 55, "Later"),
     };
     EXPECT_EQ(DiffLines(report.timeline, timeline), "") << report.raw;
     EXPECT_EQ(report.Fact("shape"), "class CORVALE style 0x16CF0000 ex 0x00000080");
@@ -286,9 +301,9 @@ TEST_P(PageHandlerCalls, InOrder) {
     Scenario scenario;
     scenario.commandLine = std::string("C:\\Apps\\pop.exe page.htm ") + row.options;
     scenario.files = {{"C:\\Apps\\page.htm", PageWithTitle(row.title)}};
-    // Closed before the slide's first tick.
-    scenario.closeAt = 30;
-    scenario.sampleUntil = 30;
+    // Closed after the page has loaded and before the slide's first tick.
+    scenario.closeAt = 40;
+    scenario.sampleUntil = 40;
     scenario.setup = [] { SimAddReturnProbe(ReportHandlerCalls); };
     ScenarioReport report = RunScenario(scenario);
     EXPECT_EQ(DiffLines(SplitCalls(report.Fact("handler calls")), row.calls), "") << report.raw;

@@ -67,8 +67,11 @@ TEST_P(PopupOptions, ShapeAndPlace) {
 
     EXPECT_EQ(DiffLines(report.startupCalls, row.startup), "") << report.raw;
     EXPECT_EQ(report.Fact("shape"), std::string("class CORVALE ") + row.shape);
+    // Shaped and hidden before the page's events; shown by its title, which
+    // comes 25 ms after Navigate.
     const std::vector<std::string> timeline = {
-        TimelineLine(0, true, row.seenAt, row.region, "Offer", true)};
+        TimelineLine(0, false, row.seenAt, row.region, "", false),
+        TimelineLine(26, true, row.seenAt, row.region, "Offer", true)};
     EXPECT_EQ(DiffLines(report.timeline, timeline), "") << report.raw;
     EXPECT_EQ(report.Fact("program regions"), "0");
     EXPECT_EQ(report.Fact("faults"), "");
@@ -150,9 +153,11 @@ TEST(PopupOptionsAnimate, AnimateNoStillSlides) {
     ScenarioReport report = RunScenario(scenario);
     EXPECT_EQ(report.Fact("shape"), "class CORVALE style 0x16CF0000 ex 0x00000080");
     EXPECT_EQ(report.Fact("timers"), "1/40");
-    ASSERT_EQ(report.timeline.size(), 3u) << report.raw;
+    // Hidden, shown centred by the title, then the first step at the
+    // document's completion and one more tick before the close.
+    ASSERT_EQ(report.timeline.size(), 4u) << report.raw;
     const RECT first = {1024 - 510, 728 - 430 + 91, 1024, 728 + 91};
-    EXPECT_EQ(report.timeline[0], TimelineLine(0, true, first, "0,0,510,339", "Offer", true));
+    EXPECT_EQ(report.timeline[2], TimelineLine(33, true, first, "0,0,510,339", "Offer", true));
 }
 
 // A popup resized after start-up, as its sizing border allows: each size

@@ -132,12 +132,14 @@ const ShownRow SHOWN_ROWS[] = {
      "C:\\Apps\\pop.exe",
      {},
      "C:\\Apps\\ flags vt 3 4",
-     {TimelineLine(0, true, {257, 169, 767, 599}, "none", "", true)}},
+     {TimelineLine(0, false, {257, 169, 767, 599}, "none", "", false),
+      TimelineLine(25, true, {257, 169, 767, 599}, "none", "", true)}},
     {"a quoted first argument with a blank is one document name",
      "\"C:\\Apps\\pop.exe\" \"my page.htm\" width=300",
      {{"C:\\Apps\\my page.htm", PageWithTitle("My page")}},
      "C:\\Apps\\my page.htm flags vt 3 4",
-     {TimelineLine(0, true, {362, 169, 662, 599}, "none", "My page", true)}},
+     {TimelineLine(0, false, {362, 169, 662, 599}, "none", "", false),
+      TimelineLine(26, true, {362, 169, 662, 599}, "none", "My page", true)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, StartUp, ::testing::ValuesIn(SHOWN_ROWS));

@@ -37,14 +37,23 @@ std::string HostFilling(std::string clientSize) {
 
 const LONG SLIDE_OFFSETS[] = {91, 82, 73, 64, 55, 46, 37, 28, 19, 10, 1, 0};
 
-// When each step is first seen: at the document's completion, then once a
-// tick of timer 1. The system's clock ticks every 15.625 ms, so the 40 ms
-// timer comes on every third tick, 46 or 47 ms apart; a tick's step is seen
-// the millisecond after it.
-const DWORD SLIDE_SEEN[] = {0, 47, 94, 141, 188, 235, 282, 329, 376, 422, 469, 516};
+// When each step is first seen: at the document's completion, 32 ms after
+// Navigate, then once a tick of timer 1. The system's clock ticks every
+// 15.625 ms, so the 40 ms timer comes on every third tick, 46 or 47 ms apart;
+// a change is seen the millisecond after it.
+const DWORD SLIDE_SEEN[] = {33, 79, 126, 172, 219, 266, 313, 360, 407, 454, 501, 547};
+
+// Before the slide: hidden where it was created and sized, centred on the
+// screen, until the page's title shows it there 25 ms after Navigate; the
+// document completes 7 ms later and the first step takes it to the corner.
+std::vector<std::string> BeforeTheSlide(int width) {
+    const RECT centred = {362, 284, 362 + width, 484};
+    return {TimelineLine(0, false, centred, "none", "", false),
+            TimelineLine(26, true, centred, "none", CAPTION, true)};
+}
 
 std::vector<std::string> SlideTimeline(const DWORD* times, size_t count, int width) {
-    std::vector<std::string> timeline;
+    std::vector<std::string> timeline = BeforeTheSlide(width);
     for (size_t i = 0; i < count; ++i)
         timeline.push_back(SlideLine(times[i], width, 200, SLIDE_OFFSETS[i]));
     return timeline;
@@ -76,9 +85,9 @@ TEST(TypicalRun, SizedTopmostToolWindowSlidesIntoTheCornerAndCloses) {
     };
     EXPECT_EQ(DiffLines(report.startupCalls, startup), "") << report.raw;
 
-    // The page loads on the first turns of the loop: the title becomes the
-    // caption and the first step runs before the popup is first seen; then one
-    // step per tick of the timer, twelve in all, the last one pixel.
+    // The page loads over the first 32 ms of the loop: the title becomes the
+    // caption and shows the popup, the completed document runs the first step;
+    // then one step per tick of the timer, twelve in all, the last one pixel.
     EXPECT_EQ(DiffLines(report.timeline, SlideTimeline(SLIDE_SEEN, 12, width)), "") << report.raw;
 
     EXPECT_EQ(report.Fact("shape"), "class CORVALE style 0x16CF0000 ex 0x00000088");
@@ -122,7 +131,7 @@ TEST(TypicalRun, SecondDocumentCompletionDuringTheSlide) {
     };
     ScenarioReport report = RunScenario(scenario);
     const int width = SizedOuterWidth(300);
-    const DWORD times[] = {0, 47, 94, 101, 141, 188, 235, 282, 329, 376, 422, 469};
+    const DWORD times[] = {33, 79, 101, 141, 188, 235, 282, 329, 376, 422, 469, 516};
     EXPECT_EQ(DiffLines(report.timeline, SlideTimeline(times, 12, width)), "") << report.raw;
     EXPECT_EQ(report.notes, std::vector<std::string>{"completed again at 100"});
     EXPECT_EQ(report.Fact("timers"), "1/40");
@@ -143,8 +152,8 @@ TEST(TypicalRun, RefreshNoticeWithTicksAndACloseWhileItIsUp) {
     };
     ScenarioReport report = RunScenario(scenario);
     const int width = SizedOuterWidth(300);
-    // Ticks at 140 and 187 are handled inside the notice's loop.
-    EXPECT_EQ(DiffLines(report.timeline, SlideTimeline(SLIDE_SEEN, 5, width)), "") << report.raw;
+    // Ticks at 125 and 171 are handled inside the notice's loop.
+    EXPECT_EQ(DiffLines(report.timeline, SlideTimeline(SLIDE_SEEN, 4, width)), "") << report.raw;
     EXPECT_EQ(report.Fact("boxes"), "NULL \"Trying to refresh\" \"!\" 0 100-190 0") << report.raw;
     EXPECT_EQ(report.notes, std::vector<std::string>{"answered 0 at 190"});
     EXPECT_EQ(report.Fact("control").substr(0, 31), "put_Visible [-1,-1] refresh 1 s")
@@ -181,13 +190,13 @@ TEST(TypicalRun, RefreshNoticeDismissedAndTwoCloses) {
 // A tick of another timer on the popup still runs one step.
 TEST(TypicalRun, TimerMessageWithAnotherIdentifierStillSteps) {
     Scenario scenario = TypicalScenario();
-    // The popup does not exist yet when the setup runs: it is found at 20 ms.
+    // The popup does not exist yet when the setup runs: it is found at 50 ms.
     scenario.setup = [] {
-        SimAt(20, [] { PostMessageA(SimFindWindow("CORVALE"), WM_TIMER, 7, 0); });
+        SimAt(50, [] { PostMessageA(SimFindWindow("CORVALE"), WM_TIMER, 7, 0); });
     };
     ScenarioReport report = RunScenario(scenario);
     const int width = SizedOuterWidth(300);
-    const DWORD times[] = {0, 21, 47, 94, 141, 188, 235, 282, 329, 376, 422, 469};
+    const DWORD times[] = {33, 51, 79, 126, 172, 219, 266, 313, 360, 407, 454, 501};
     EXPECT_EQ(DiffLines(report.timeline, SlideTimeline(times, 12, width)), "") << report.raw;
 }
 
