@@ -9,7 +9,9 @@ add_library(corvale_rules STATIC
     ${CMAKE_SOURCE_DIR}/text/option_string.cpp
     ${CMAKE_SOURCE_DIR}/text/page_title.cpp
     ${CMAKE_SOURCE_DIR}/text/exit_code.cpp
-    ${CMAKE_SOURCE_DIR}/popup/slide_path.cpp)
+    ${CMAKE_SOURCE_DIR}/text/web_address.cpp
+    ${CMAKE_SOURCE_DIR}/popup/slide_path.cpp
+    ${CMAKE_SOURCE_DIR}/popup/behaviour_options.cpp)
 target_include_directories(corvale_rules PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(corvale_rules PRIVATE -Wall -Wextra)
 

@@ -4,10 +4,6 @@
 
 #include <cstdio>
 
-bool IsWebAddress(const char* argument) {
-    return g_str_has_prefix(argument, "http:") || g_str_has_prefix(argument, "https:");
-}
-
 bool OpenWithDefaultHandler(const char* address) {
     g_autoptr(GError) error = nullptr;
     if (g_app_info_launch_default_for_uri(address, nullptr, &error))

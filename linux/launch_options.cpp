@@ -45,11 +45,6 @@ void ReadLaunchOptions(const char* optionString, LaunchOptions* options) {
     options->animate = Option(text, "animate").text[0] != 0;
     options->noScrollBars = OptionIs(text, "scrollbar", "no");
     BoundedCopy(options->icon, Option(text, "icon").text, ICON_OPTION_SIZE);
-    options->noActivate = OptionIs(text, "activate", "no");
-    options->timeoutSeconds = PositiveOption(text, "timeout");
-    options->escapeCloses = OptionIs(text, "escape", "yes");
-    options->corner = SLIDE_BOTTOM_RIGHT;
-    options->cornerGiven = ReadSlideCorner(Option(text, "corner").text, &options->corner);
-    options->linksToBrowser = OptionIs(text, "links", "browser");
+    ReadBehaviourOptions(text, &options->behaviour);
     options->monitorAtPointer = OptionIs(text, "monitor", "cursor");
 }

@@ -2,7 +2,7 @@
 // the rules both programs share.
 #pragma once
 
-#include "popup/slide_path.h"
+#include "popup/behaviour_options.h"
 
 enum { ICON_OPTION_SIZE = 512 };
 
@@ -19,12 +19,8 @@ struct LaunchOptions {
     bool animate;
     bool noScrollBars;
     char icon[ICON_OPTION_SIZE];
-    bool noActivate;
-    int timeoutSeconds;
-    bool escapeCloses;
-    bool cornerGiven;
-    SlideCorner corner;
-    bool linksToBrowser;
+    // activate, timeout, escape, corner and links, read as on Windows.
+    BehaviourOptions behaviour;
     bool monitorAtPointer;
 };
 

@@ -69,7 +69,7 @@ bool IsFollowedLink(WebKitPolicyDecisionType type, WebKitNavigationAction* actio
 gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                         WebKitPolicyDecisionType type, gpointer data) {
     Popup* popup = static_cast<Popup*>(data);
-    if (!popup->options.linksToBrowser)
+    if (!popup->options.behaviour.linksToBrowser)
         return FALSE;
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
         type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)

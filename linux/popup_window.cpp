@@ -54,8 +54,8 @@ void PlaceInCorner(Popup* popup, const GdkRectangle& work) {
     int height = 0;
     gtk_window_get_size(popup->window, &width, &height);
     const SlideRect area = {work.x, work.y, work.x + work.width, work.y + work.height};
-    const SlidePoint place = SlidePosition(area, width, height, 0, popup->options.corner);
-    PlaceAt(popup, gravities[popup->options.corner], place.x, place.y);
+    const SlidePoint place = SlidePosition(area, width, height, 0, popup->options.behaviour.corner);
+    PlaceAt(popup, gravities[popup->options.behaviour.corner], place.x, place.y);
 }
 
 gboolean OnTimeout(gpointer data) {
@@ -66,7 +66,7 @@ gboolean OnTimeout(gpointer data) {
 // A timeout that fits in milliseconds is kept to the millisecond; a longer
 // one to the second.
 void StartTimeout(Popup* popup) {
-    const unsigned int seconds = static_cast<unsigned int>(popup->options.timeoutSeconds);
+    const unsigned int seconds = static_cast<unsigned int>(popup->options.behaviour.timeoutSeconds);
     if (seconds == 0)
         return;
     if (seconds <= G_MAXUINT / 1000) {
@@ -87,7 +87,7 @@ void ShowFirstTime(Popup* popup) {
         StartSlideIn(popup, work);
         return;
     }
-    if (popup->options.cornerGiven) {
+    if (popup->options.behaviour.cornerGiven) {
         PlaceInCorner(popup, work);
     } else {
         GdkRectangle geometry = {0, 0, 0, 0};
@@ -103,7 +103,7 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
         ReloadPage(popup);
         return TRUE;
     }
-    if (event->keyval == GDK_KEY_Escape && popup->options.escapeCloses) {
+    if (event->keyval == GDK_KEY_Escape && popup->options.behaviour.escapeCloses) {
         ClosePopup(popup, 0);
         return TRUE;
     }
@@ -140,7 +140,7 @@ void ApplyWindowOptions(Popup* popup) {
         gtk_window_set_decorated(popup->window, FALSE);
     if (options.topmost)
         gtk_window_set_keep_above(popup->window, TRUE);
-    if (options.noActivate)
+    if (options.behaviour.noActivate)
         gtk_window_set_focus_on_map(popup->window, FALSE);
     if (options.fixedSize) {
         gtk_widget_set_size_request(GTK_WIDGET(popup->view), PageWidth(popup), PageHeight(popup));
@@ -148,18 +148,19 @@ void ApplyWindowOptions(Popup* popup) {
     }
 }
 
-// What the window manager may do with the popup (Motif hints). Window
-// managers that ignore these hints still offer to maximize.
+// What the window manager may do with the popup (Motif hints), as a plain
+// list: some window managers (openbox among them) do not read the "all but"
+// form. Window managers that ignore these hints (tiling ones, for a start)
+// still offer to maximize.
 void ApplyWindowFunctions(Popup* popup) {
-    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(popup->window));
-    if (popup->options.fixedSize) {
-        gdk_window_set_functions(surface, static_cast<GdkWMFunction>(
-                                              GDK_FUNC_ALL | GDK_FUNC_RESIZE | GDK_FUNC_MAXIMIZE));
+    const LaunchOptions& options = popup->options;
+    if (!options.fixedSize && !options.noMaximize)
         return;
-    }
-    if (popup->options.noMaximize)
-        gdk_window_set_functions(surface,
-                                 static_cast<GdkWMFunction>(GDK_FUNC_ALL | GDK_FUNC_MAXIMIZE));
+    int functions = GDK_FUNC_MOVE | GDK_FUNC_MINIMIZE | GDK_FUNC_CLOSE;
+    if (!options.fixedSize)
+        functions |= GDK_FUNC_RESIZE;
+    gdk_window_set_functions(gtk_widget_get_window(GTK_WIDGET(popup->window)),
+                             static_cast<GdkWMFunction>(functions));
 }
 
 void ApplyRegion(Popup* popup) {

@@ -56,14 +56,15 @@ void EndShape() {
 }
 
 void MoveToOffset(unsigned int offset) {
-    const SlidePoint place = SlidePosition(slide.work, PopupWidth(), PopupHeight(),
-                                           static_cast<int>(offset), slide.popup->options.corner);
+    const SlidePoint place =
+        SlidePosition(slide.work, PopupWidth(), PopupHeight(), static_cast<int>(offset),
+                      slide.popup->options.behaviour.corner);
     gtk_window_move(slide.popup->window, place.x, place.y);
 }
 
 int OffsetAt(int y) {
-    const SlidePoint flush =
-        SlidePosition(slide.work, PopupWidth(), PopupHeight(), 0, slide.popup->options.corner);
+    const SlidePoint flush = SlidePosition(slide.work, PopupWidth(), PopupHeight(), 0,
+                                           slide.popup->options.behaviour.corner);
     const int offset = flush.y > y ? flush.y - y : y - flush.y;
     return offset < SLIDE_START_OFFSET ? offset : SLIDE_START_OFFSET;
 }
@@ -83,7 +84,8 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer) {
         EndShape();
         return FALSE;
     }
-    SetShape(SlideVisiblePart(PopupWidth(), PopupHeight(), offset, slide.popup->options.corner));
+    SetShape(SlideVisiblePart(PopupWidth(), PopupHeight(), offset,
+                              slide.popup->options.behaviour.corner));
     return FALSE;
 }
 
