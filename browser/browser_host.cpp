@@ -158,7 +158,19 @@ void BrowserHost::PreTranslateMessage(MSG* message) {
     }
     if (browser == nullptr)
         return;
+    if (!holdUiActivation)
+        UIActivateControl(browser);
 
+    IOleInPlaceActiveObject* active = nullptr;
+    browser->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active));
+    if (active != nullptr)
+        active->TranslateAccelerator(message);
+    ReleaseInterface(active);
+    ReleaseInterface(browser);
+}
+
+// UI activation in the host window's client area, with the container's client site.
+void BrowserHost::UIActivateControl(IWebBrowser2* browser) {
     IUnknown* container = nullptr;
     IOleClientSite* site = nullptr;
     QueryHost(IID_IUnknown, reinterpret_cast<void**>(&container));
@@ -174,11 +186,4 @@ void BrowserHost::PreTranslateMessage(MSG* message) {
     ReleaseInterface(oleObject);
     ReleaseInterface(site);
     ReleaseInterface(container);
-
-    IOleInPlaceActiveObject* active = nullptr;
-    browser->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active));
-    if (active != nullptr)
-        active->TranslateAccelerator(message);
-    ReleaseInterface(active);
-    ReleaseInterface(browser);
 }

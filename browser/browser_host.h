@@ -27,6 +27,12 @@ class BrowserHost : public CWindowImpl<BrowserHost> {
 
     BrowserEventSink eventSink;
     IBrowserEventHandler* eventHandler = nullptr;
+    // While set, messages of the loop do not UI-activate the control, which
+    // would take the focus: the popup clears it once it has been activated.
+    bool holdUiActivation = false;
+
+  private:
+    void UIActivateControl(IWebBrowser2* browser);
 };
 
 // The one process-wide host, defined with the other process-wide objects.

@@ -25,7 +25,8 @@ void ShowPopup() {
     AppState.shownOnce = TRUE;
     if (first && AppState.behaviour.cornerGiven && AppState.animateOption[0] == 0)
         PlaceInCorner();
-    ShowWindow(AppState.popupWindow, SW_SHOW);
+    // With "activate" at "no" the popup shows without taking the focus.
+    ShowWindow(AppState.popupWindow, AppState.behaviour.noActivate ? SW_SHOWNA : SW_SHOW);
     if (first)
         StartTimeLimit();
 }

@@ -140,6 +140,35 @@ LRESULT OnGetTextLength() {
     return 0;
 }
 
+// Centres window over another window, moving it with the given flags.
+int CenterWindowWith(HWND window, HWND over, UINT flags) {
+    if (!IsWindow(window))
+        return 0;
+    RECT r = {0, 0, 0, 0};
+    RECT o = {0, 0, 0, 0};
+    GetWindowRect(window, &r);
+    GetWindowRect(over, &o);
+    const int spareWidth = Sub32(Sub32(o.right, o.left), Sub32(r.right, r.left));
+    const int spareHeight = Sub32(Sub32(o.bottom, o.top), Sub32(r.bottom, r.top));
+    const int x = Add32(o.left, spareWidth / 2);
+    const int y = Add32(o.top, spareHeight / 2);
+    SetWindowPos(window, NULL, x, y, 0, 0, flags);
+    return 1;
+}
+
+// With "activate" at "no" the popup is moved without being activated too.
+UINT PlacementFlags(UINT flags) {
+    return AppState.behaviour.noActivate ? flags | SWP_NOACTIVATE : flags;
+}
+
+// Once the popup has been activated (a click into it, say), the control may
+// take the focus as it always does.
+LRESULT OnActivate(HWND window, WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) != WA_INACTIVE)
+        g_browserHost.holdUiActivation = false;
+    return DefWindowProcA(window, WM_ACTIVATE, wParam, lParam);
+}
+
 // The slide steps at every tick, whatever the timer; only the time limit's
 // own tick, once the limit has been started, closes the popup instead.
 LRESULT OnTimer(HWND window, WPARAM id) {
@@ -193,10 +222,11 @@ int CreatePopupWindow(HINSTANCE instance, HICON icon) {
     if (popup == NULL)
         return 0;
 
-    CenterWindow(popup, GetDesktopWindow());
+    CenterWindowWith(popup, GetDesktopWindow(), PlacementFlags(CENTER_FLAGS));
     SetPopupIcons(popup, icon != NULL ? icon : programIcon);
 
     g_browserHost.eventHandler = &g_popupEventHandler;
+    g_browserHost.holdUiActivation = AppState.behaviour.noActivate;
     if (!g_browserHost.Create(popup))
         return 0;
 
@@ -212,18 +242,7 @@ int CreatePopupWindow(HINSTANCE instance, HICON icon) {
 }
 
 int CenterWindow(HWND window, HWND over) {
-    if (!IsWindow(window))
-        return 0;
-    RECT r = {0, 0, 0, 0};
-    RECT o = {0, 0, 0, 0};
-    GetWindowRect(window, &r);
-    GetWindowRect(over, &o);
-    const int spareWidth = Sub32(Sub32(o.right, o.left), Sub32(r.right, r.left));
-    const int spareHeight = Sub32(Sub32(o.bottom, o.top), Sub32(r.bottom, r.top));
-    const int x = Add32(o.left, spareWidth / 2);
-    const int y = Add32(o.top, spareHeight / 2);
-    SetWindowPos(window, NULL, x, y, 0, 0, CENTER_FLAGS);
-    return 1;
+    return CenterWindowWith(window, over, CENTER_FLAGS);
 }
 
 int FitHostToPopup() {
@@ -249,6 +268,8 @@ LRESULT CALLBACK PopupWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 1;
     case WM_TIMER:
         return OnTimer(window, wParam);
+    case WM_ACTIVATE:
+        return OnActivate(window, wParam, lParam);
     default:
         return DefWindowProcA(window, message, wParam, lParam);
     }

@@ -309,4 +309,98 @@ const EscapeRow ESCAPE_ROWS[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, EscapeKey, ::testing::ValuesIn(ESCAPE_ROWS));
 
+// --- activate -------------------------------------------------------------------
+
+std::string ClassOf(HWND window) {
+    SimWindowInfo info = {};
+    return SimGetWindowInfo(window, &info) ? info.className : "none";
+}
+
+// Where activation and the focus ended, how the popup was shown and centred,
+// and how often the control was UI-activated.
+void ReportActivation() {
+    SimReport("active: %s", ClassOf(SimActiveWindow()).c_str());
+    SimReport("focus: %s", ClassOf(SimFocusWindow()).c_str());
+    SimReport("ui activations: %d", SimBrowser().uiActivations);
+    const HWND popup = SimFindWindow("CORVALE");
+    const std::string name = SimHandleName(popup);
+    std::string shows;
+    for (const std::string& call : SimCallsSince(SimProcessStartMark(), {"ShowWindow(" + name}))
+        shows += (shows.empty() ? "" : " ") + call.substr(call.find(", ") + 2, 1);
+    SimReport("popup shown with: %s", shows.c_str());
+    const std::vector<std::string> moves =
+        SimCallsSince(SimProcessStartMark(), {"SetWindowPos(" + name});
+    // The flags of the first move, the centring: the last argument without its ")".
+    std::string flags;
+    if (!moves.empty())
+        flags = moves[0].substr(moves[0].rfind(' ') + 1, moves[0].size() - moves[0].rfind(' ') - 2);
+    SimReport("centred with: %s", flags.c_str());
+}
+
+struct ActivationRow {
+    const char* what;
+    const char* options;
+    DWORD clickAt; // a click into the page; 0 for none
+    const char* active;
+    const char* focus;
+    const char* shownWith;
+    const char* centredWith;
+    const char* uiActivationsBeforeClick;
+};
+
+void PrintTo(const ActivationRow& row, std::ostream* out) {
+    *out << row.what;
+}
+
+class Activation : public ::testing::TestWithParam<ActivationRow> {};
+
+TEST_P(Activation, FocusStaysWhereItWasUntilAClick) {
+    const ActivationRow& row = GetParam();
+    Scenario scenario = PageScenario(row.options);
+    const DWORD clickAt = row.clickAt;
+    scenario.setup = [clickAt] {
+        CreateEditor();
+        SimAddReturnProbe(ReportActivation);
+        if (clickAt == 0)
+            return;
+        SimAt(clickAt, [] {
+            SimReport("note ui activations before the click: %d", SimBrowser().uiActivations);
+            SimClickWindow(SimFindWindow("Shell Embedding"));
+        });
+    };
+    ScenarioReport report = RunScenario(scenario);
+    EXPECT_EQ(report.Fact("active"), row.active) << report.raw;
+    EXPECT_EQ(report.Fact("focus"), row.focus);
+    EXPECT_EQ(report.Fact("popup shown with"), row.shownWith);
+    EXPECT_EQ(report.Fact("centred with"), row.centredWith);
+    if (clickAt != 0) {
+        EXPECT_EQ(report.notes,
+                  std::vector<std::string>{std::string("ui activations before the click: ") +
+                                           row.uiActivationsBeforeClick});
+        EXPECT_EQ(report.Fact("ui activations"), "1")
+            << "the click lets the control take the focus";
+    } else {
+        EXPECT_EQ(report.Fact("ui activations"), row.uiActivationsBeforeClick);
+    }
+    EXPECT_NE(report.Fact("popup").find("shown"), std::string::npos);
+    EXPECT_EQ(report.Fact("faults"), "");
+}
+
+const ActivationRow ACTIVATION_ROWS[] = {
+    {"without the option the popup takes the focus, and the control takes it from the popup", "", 0,
+     "CORVALE", "Shell Embedding", "0 5 5", "NOSIZE|NOZORDER", "1"},
+    {"activate=yes is no option", "activate=yes", 0, "CORVALE", "Shell Embedding", "0 5 5",
+     "NOSIZE|NOZORDER", "1"},
+    {"activate=no: shown and centred without activation, the control held back", "activate=no", 0,
+     "Editor", "Editor", "0 8 8", "NOSIZE|NOZORDER|NOACTIVATE", "0"},
+    {"activate=no with the slide and topmost", "ACTIVATE=No&animate=1&topmost=yes", 0, "Editor",
+     "Editor", "0 8 8", "NOSIZE|NOZORDER|NOACTIVATE", "0"},
+    {"activate=no in a corner", "activate=no&corner=top-left", 0, "Editor", "Editor", "0 8 8",
+     "NOSIZE|NOZORDER|NOACTIVATE", "0"},
+    {"activate=no, then a click into the page activates the popup and the control as usual",
+     "activate=no", 200, "CORVALE", "Shell Embedding", "0 8 8", "NOSIZE|NOZORDER|NOACTIVATE", "0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Activation, ::testing::ValuesIn(ACTIVATION_ROWS));
+
 } // namespace
