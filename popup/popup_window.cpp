@@ -236,8 +236,11 @@ int CreatePopupWindow(HINSTANCE instance, HICON icon) {
         ApplySizeOptions(popup, options);
 
     FitHostToPopup();
-    g_browserHost.Navigate(AppState.documentPath, false);
+    // Hidden before the page is asked for, not after: a control that has the
+    // page at hand may fire the whole load from inside Navigate, and what the
+    // page's events show must stay shown.
     ShowWindow(popup, SW_HIDE);
+    g_browserHost.Navigate(AppState.documentPath, false);
     return 1;
 }
 
