@@ -24,7 +24,7 @@ void AddDesktopWindow(Desktop& desktop) {
     window->handle = WindowHandle(0);
     window->className = "#32769";
     window->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-    window->rect = {0, 0, kScreenWidth, kScreenHeight};
+    window->rect = desktop.monitors.front().bounds;
     window->proc = DefWindowProcA;
     desktop.windows[0] = std::move(window);
 }
@@ -126,24 +126,39 @@ std::string HandleHex(const void* handle) {
     return Hex(reinterpret_cast<ULONG_PTR>(handle));
 }
 
-RECT FrameInsets(DWORD style, DWORD exStyle) {
+RECT FrameInsets(DWORD style, DWORD exStyle, UINT dpi) {
     int frame = 0;
     if (style & WS_THICKFRAME)
-        frame = 4;
+        frame = MetricForDpi(SM_CXFRAME, dpi);
     else if (style & WS_DLGFRAME)
-        frame = 3;
+        frame = MetricForDpi(SM_CXDLGFRAME, dpi);
     else if (style & WS_BORDER)
-        frame = 1;
+        frame = MetricForDpi(SM_CXBORDER, dpi);
     if (exStyle & WS_EX_CLIENTEDGE)
-        frame += 2;
+        frame += MetricForDpi(SM_CXEDGE, dpi);
     RECT insets = {frame, frame, frame, frame};
     if ((style & WS_CAPTION) == WS_CAPTION)
-        insets.top += (exStyle & WS_EX_TOOLWINDOW) ? 15 : 19;
+        insets.top +=
+            MetricForDpi((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION, dpi);
     if (style & WS_VSCROLL)
-        insets.right += 17;
+        insets.right += MetricForDpi(SM_CXVSCROLL, dpi);
     if (style & WS_HSCROLL)
-        insets.bottom += 17;
+        insets.bottom += MetricForDpi(SM_CYHSCROLL, dpi);
     return insets;
+}
+
+// An unaware window's frame is drawn at 96 DPI; a per-monitor v2 window's at
+// the DPI of its monitor; the others' at the system DPI.
+UINT FrameDpi(const Window& window) {
+    if (window.awareness == SIM_DPI_PER_MONITOR_AWARE_V2)
+        return window.dpi;
+    if (window.awareness != SIM_DPI_UNAWARE)
+        return State().systemDpi;
+    return kBaseDpi;
+}
+
+RECT WindowFrame(const Window& window) {
+    return FrameInsets(window.frameStyle, window.frameExStyle, FrameDpi(window));
 }
 
 RECT ScreenRect(const Window& window) {
@@ -152,14 +167,14 @@ RECT ScreenRect(const Window& window) {
     if (parent == nullptr)
         return rect;
     RECT parentScreen = ScreenRect(*parent);
-    RECT insets = FrameInsets(parent->frameStyle, parent->frameExStyle);
+    RECT insets = WindowFrame(*parent);
     LONG dx = parentScreen.left + insets.left;
     LONG dy = parentScreen.top + insets.top;
     return {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
 }
 
 RECT ClientSize(const Window& window) {
-    RECT insets = FrameInsets(window.frameStyle, window.frameExStyle);
+    RECT insets = WindowFrame(window);
     LONG width =
         WrapSub(WrapSub(WrapSub(window.rect.right, window.rect.left), insets.left), insets.right);
     LONG height =
@@ -168,7 +183,7 @@ RECT ClientSize(const Window& window) {
 }
 
 POINT ClientOrigin(const Window& window) {
-    RECT insets = FrameInsets(window.frameStyle, window.frameExStyle);
+    RECT insets = WindowFrame(window);
     return {window.rect.left + insets.left, window.rect.top + insets.top};
 }
 
@@ -213,7 +228,7 @@ std::string SimRegionName(HRGN region) {
 }
 
 void SimSetWorkArea(const RECT& area) {
-    State().workArea = area;
+    State().monitors.front().work = area;
 }
 
 void SimSetTimeGuard(DWORD ms) {
@@ -244,7 +259,7 @@ SimWindowInfo Describe(const Window& window) {
     info.exStyle = window.exStyle;
     info.windowRect = ScreenRect(window);
     info.clientRect = ClientSize(window);
-    RECT insets = FrameInsets(window.frameStyle, window.frameExStyle);
+    RECT insets = WindowFrame(window);
     info.clientScreen = {info.windowRect.left + insets.left, info.windowRect.top + insets.top,
                          info.windowRect.left + insets.left + info.clientRect.right,
                          info.windowRect.top + insets.top + info.clientRect.bottom};
@@ -258,6 +273,7 @@ SimWindowInfo Describe(const Window& window) {
         info.regionBox = region->box;
     info.id = window.controlId;
     info.invalidations = window.invalidations;
+    info.dpi = WindowDpi(window);
     return info;
 }
 

@@ -29,6 +29,7 @@ constexpr UINT kNoClientMove = 0x1000;
 
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
+constexpr UINT kBaseDpi = 96;
 
 // The tracking sizes the system offers in WM_GETMINMAXINFO for a window with a
 // caption or a frame: the smallest leaves room for the caption's buttons, the
@@ -78,6 +79,10 @@ struct Window {
     std::vector<unsigned char> extra;
     bool destroying = false;
     int invalidations = 0;
+    // The process's DPI awareness when the window was made, and, for a
+    // per-monitor aware top-level window, the DPI of the monitor it is on.
+    SimDpiAwareness awareness = SIM_DPI_UNAWARE;
+    UINT dpi = kBaseDpi;
 };
 
 struct Timer {
@@ -114,7 +119,15 @@ struct Desktop {
     UINT nextAtom = 0xC000;
     HWND focus = nullptr;
     HWND active = nullptr; // the active top-level window
-    RECT workArea = {0, 0, 1024, 738};
+    // The primary monitor first.
+    std::vector<SimMonitor> monitors = {
+        {{0, 0, kScreenWidth, kScreenHeight}, {0, 0, 1024, 738}, kBaseDpi}};
+    POINT cursor = {512, 384};
+    SimDpiApi dpiApi = SIM_DPI_API_WIN10;
+    bool awarenessRefused = false;
+    SimDpiAwareness awareness = SIM_DPI_UNAWARE;
+    UINT systemDpi = kBaseDpi;
+    int liveDeviceContexts = 0;
 
     std::vector<MSG> queue;
     bool quitPending = false;
@@ -152,7 +165,10 @@ Region* LookupRegion(HGDIOBJ object);
 bool IsRegionHandle(HGDIOBJ object);
 
 // Geometry.
-RECT FrameInsets(DWORD style, DWORD exStyle);
+RECT FrameInsets(DWORD style, DWORD exStyle, UINT dpi);
+// The DPI the window's frame is drawn for, and the insets of the frame it has now.
+UINT FrameDpi(const Window& window);
+RECT WindowFrame(const Window& window);
 RECT ScreenRect(const Window& window);
 RECT ClientSize(const Window& window);
 POINT ClientOrigin(const Window& window); // in the coordinates of window.rect
@@ -163,6 +179,26 @@ bool TracksSize(DWORD style);
 // Asks the window for its tracking sizes (WM_GETMINMAXINFO) and holds the
 // size between them.
 void HoldToTrackingSize(HWND window, int* width, int* height);
+
+// Metrics and DPI (sim/dpi.cpp).
+// A size metric as it is at 96 DPI, scaled to dpi as the system rounds it.
+int MetricForDpi(int index, UINT dpi);
+int ScaleForDpi(int value, UINT dpi);
+// The DPI the process's calls see for metrics: 96 for an unaware process,
+// else the system DPI.
+UINT ProcessMetricsDpi();
+// What GetDpiForWindow gives: by the window's awareness, its top-level
+// window's monitor DPI, the system DPI or 96.
+UINT WindowDpi(const Window& window);
+// The index of the monitor with the largest part of the rectangle, else the
+// nearest one.
+size_t MonitorForRect(const RECT& rect);
+// A per-monitor aware top-level window that now stands on a monitor of another
+// DPI takes that DPI and is sent WM_DPICHANGED.
+void FollowMonitorDpi(HWND window);
+// Monitor handles (sim/monitors.cpp): null for a value that names no monitor.
+const SimMonitor* LookupMonitor(HMONITOR monitor);
+std::string MonitorName(HMONITOR monitor);
 
 // Delivery to a window procedure, logged as Message(...).
 LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

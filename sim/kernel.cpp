@@ -15,6 +15,9 @@ const char SHELL_PATH[] = "C:\\Windows\\system32\\SHELL32.dll";
 
 HINSTANCE const MODULE_INSTANCE = reinterpret_cast<HINSTANCE>(0x00400000);
 HMODULE const SHELL_MODULE = reinterpret_cast<HMODULE>(0x7C9C0000);
+// USER32.DLL is loaded in every GUI process; SHCORE.DLL only when asked for.
+HMODULE const USER32_MODULE = reinterpret_cast<HMODULE>(0x77D10000);
+HMODULE const SHCORE_MODULE = reinterpret_cast<HMODULE>(0x74A40000);
 
 struct ProcessState {
     std::string commandLine = DEFAULT_PROGRAM;
@@ -31,6 +34,11 @@ struct ShellState {
     std::vector<SimShellExecuteCall> calls;
 };
 
+int& ShcoreReferences() {
+    static int references = 0;
+    return references;
+}
+
 ProcessState& Process() {
     static ProcessState state;
     return state;
@@ -44,6 +52,13 @@ ShellState& Shell() {
 // "SHELL32.DLL", in any case, with or without its extension.
 bool IsShellName(const char* name) {
     return strcasecmp(name, "SHELL32.DLL") == 0 || strcasecmp(name, "SHELL32") == 0;
+}
+
+// A system library's name, in any case, with or without its extension.
+bool IsLibraryName(const char* name, const char* library) {
+    const size_t length = strlen(library);
+    return strncasecmp(name, library, length) == 0 &&
+           (name[length] == 0 || strcasecmp(name + length, ".DLL") == 0);
 }
 
 std::string ProcName(LPCSTR name) {
@@ -89,6 +104,7 @@ std::string SimLogHandle(const void* handle) {
 void SimResetKernel() {
     Process() = ProcessState();
     Shell() = ShellState();
+    ShcoreReferences() = 0;
     SimResetFiles();
     SimResetCodePages();
     SimResetBstrs();
@@ -128,6 +144,10 @@ int SimShellLoadCount() {
     return Shell().loads;
 }
 
+int SimShcoreReferences() {
+    return ShcoreReferences();
+}
+
 int SimShellFreeCount() {
     return Shell().frees;
 }
@@ -157,6 +177,10 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
         result = MODULE_INSTANCE;
     else if (IsShellName(moduleName) && SimShellIsLoaded())
         result = SHELL_MODULE;
+    else if (IsLibraryName(moduleName, "USER32"))
+        result = USER32_MODULE;
+    else if (IsLibraryName(moduleName, "SHCORE") && ShcoreReferences() > 0)
+        result = SHCORE_MODULE;
     SimLog("GetModuleHandleA(%s) = %s", SimLogText(moduleName).c_str(),
            SimLogHandle(result).c_str());
     return result;
@@ -179,6 +203,11 @@ HMODULE WINAPI LoadLibraryA(LPCSTR fileName) {
         ++Shell().references;
         ++Shell().loads;
         result = SHELL_MODULE;
+    } else if (fileName != nullptr && IsLibraryName(fileName, "USER32")) {
+        result = USER32_MODULE;
+    } else if (fileName != nullptr && IsLibraryName(fileName, "SHCORE") && SimDpiOffersShcore()) {
+        ++ShcoreReferences();
+        result = SHCORE_MODULE;
     }
     SimLog("LoadLibraryA(%s) = %s", SimLogText(fileName).c_str(), SimLogHandle(result).c_str());
     return result;
@@ -189,6 +218,11 @@ BOOL WINAPI FreeLibrary(HMODULE module) {
     if (module == SHELL_MODULE && Shell().references > 0) {
         --Shell().references;
         ++Shell().frees;
+        result = TRUE;
+    } else if (module == SHCORE_MODULE && ShcoreReferences() > 0) {
+        --ShcoreReferences();
+        result = TRUE;
+    } else if (module == USER32_MODULE) {
         result = TRUE;
     }
     SimLog("FreeLibrary(%s) = %d", SimLogHandle(module).c_str(), result);
@@ -203,8 +237,13 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName) {
     if (shellEntry)
         // Through the generic function type, which converts to any other.
         result = reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SimShellExecuteA));
+    const bool named = procName != nullptr && !IS_INTRESOURCE(procName);
+    if (named && module == USER32_MODULE)
+        result = SimDpiExport(false, procName);
+    if (named && module == SHCORE_MODULE && ShcoreReferences() > 0)
+        result = SimDpiExport(true, procName);
     SimLog("GetProcAddress(%s, %s) = %s", SimLogHandle(module).c_str(), ProcName(procName).c_str(),
-           result != nullptr ? "ShellExecuteA" : "NULL");
+           result != nullptr ? procName : "NULL");
     return result;
 }
 

@@ -19,6 +19,12 @@ bool SimIsLeadByteInAnsiPage(BYTE ch);
 HINSTANCE WINAPI SimShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
                                   LPCSTR directory, INT show);
 
+// The DPI exports of USER32.DLL (shcore false) and SHCORE.DLL (true) that the
+// system's DPI level offers; null for any other name.
+FARPROC SimDpiExport(bool shcore, const char* name);
+// Whether SHCORE.DLL exists at the system's DPI level.
+bool SimDpiOffersShcore();
+
 // A text for the call log: the text in double quotes, or NULL.
 std::string SimLogText(const char* text);
 std::string SimLogHandle(const void* handle);

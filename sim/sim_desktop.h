@@ -19,7 +19,57 @@ std::string SimRegionName(HRGN region);
 std::string SimMessageName(UINT message);
 
 // --- Configuration ---------------------------------------------------------
+// The primary monitor's work area.
 void SimSetWorkArea(const RECT& area);
+
+// --- Monitors, the pointer and DPI ---------------------------------------------
+// The desktop starts with one monitor of 1024 x 768 at 96 DPI, its work area
+// 0, 0, 1024, 738, the pointer at 512, 384, and a DPI-unaware process on the
+// newest system. Monitor rectangles are in the coordinates a per-monitor aware
+// process sees; an unaware process sees the same rectangles (the system's
+// stretching of unaware windows is not modelled), but every DPI it asks for
+// is 96 and every metric the 96-DPI one.
+struct SimMonitor {
+    RECT bounds;
+    RECT work;
+    UINT dpi;
+};
+// Replaces the monitors; the first is the primary, and its top-left corner
+// must be 0, 0. The desktop window covers it, and the system DPI (the one a
+// system-aware process sees everywhere) becomes its DPI.
+void SimSetMonitors(const std::vector<SimMonitor>& monitors);
+std::vector<SimMonitor> SimGetMonitors();
+// A monitor's DPI changed in the display settings: each top-level window of a
+// per-monitor aware process on it is sent WM_DPICHANGED. The system DPI stays.
+void SimSetMonitorDpi(size_t index, UINT dpi);
+// Where the pointer is.
+void SimSetCursorPos(LONG x, LONG y);
+// The index of the monitor a window is on (the one it overlaps most, else the
+// nearest), -1 for no window.
+int SimWindowMonitor(HWND window);
+
+// Which DPI calls the system offers, each newer level with all of the older ones.
+enum SimDpiApi {
+    SIM_DPI_API_NONE,    // none, and no stretching: every program sees the system DPI
+    SIM_DPI_API_VISTA,   // USER32's SetProcessDPIAware (system awareness)
+    SIM_DPI_API_WIN81,   // SHCORE.DLL: SetProcessDpiAwareness, GetDpiForMonitor
+    SIM_DPI_API_WIN1607, // USER32's GetDpiForWindow and GetSystemMetricsForDpi
+    SIM_DPI_API_WIN10,   // USER32's SetProcessDpiAwarenessContext, with per-monitor v2
+};
+void SimSetDpiApi(SimDpiApi level);
+// When set, every call that declares an awareness fails, as it does when the
+// awareness is already fixed (by a manifest, say).
+void SimSetDpiAwarenessRefused(bool refused);
+
+enum SimDpiAwareness {
+    SIM_DPI_UNAWARE,
+    SIM_DPI_SYSTEM_AWARE,
+    SIM_DPI_PER_MONITOR_AWARE,
+    SIM_DPI_PER_MONITOR_AWARE_V2,
+};
+SimDpiAwareness SimProcessDpiAwareness();
+// Device contexts taken with GetDC and not yet released.
+int SimLiveDeviceContexts();
 // The longest virtual time a run may reach before it is ended as a runaway.
 void SimSetTimeGuard(DWORD ms);
 
@@ -86,6 +136,7 @@ struct SimWindowInfo {
     RECT regionBox; // window coordinates; empty without a region
     LONG_PTR id;
     int invalidations;
+    UINT dpi; // what GetDpiForWindow gives for the window
 };
 // Every window but the desktop, in creation order.
 std::vector<SimWindowInfo> SimWindows();

@@ -34,6 +34,10 @@ bool SimShellIsLoaded();
 int SimShellLoadCount(); // successful LoadLibraryA calls for the shell
 int SimShellFreeCount(); // successful FreeLibrary calls for the shell
 
+// SHCORE.DLL references the program holds: loads not yet freed. Which of the
+// system's DPI calls exist is set with SimSetDpiApi (sim_desktop.h).
+int SimShcoreReferences();
+
 struct SimShellExecuteCall {
     HWND owner;
     bool verbNull;

@@ -219,6 +219,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     window.proc = windowClass.proc;
     window.controlId = child ? reinterpret_cast<LONG_PTR>(menu) : 0;
     window.extra.assign(static_cast<size_t>(windowClass.wndExtra), 0);
+    window.awareness = desktop.awareness;
+    window.dpi = desktop.monitors[MonitorForRect(window.rect)].dpi;
     HWND handle = window.handle;
     desktop.windows[window.id] = std::move(created);
     // Asked before anything else, so the window starts within its tracking sizes.

@@ -140,13 +140,15 @@ void HoldToTrackingSize(HWND handle, int* width, int* height) {
     Window* window = LookupWindow(handle);
     if (window == nullptr)
         return;
-    RECT insets = FrameInsets(window->style, window->exStyle);
+    const UINT dpi = FrameDpi(*window);
+    RECT insets = FrameInsets(window->style, window->exStyle, dpi);
+    const RECT& screen = State().monitors.front().bounds;
     MINMAXINFO info = {};
-    info.ptMaxSize = {kScreenWidth + insets.left + insets.right,
-                      kScreenHeight + insets.top + insets.bottom};
+    info.ptMaxSize = {screen.right - screen.left + insets.left + insets.right,
+                      screen.bottom - screen.top + insets.top + insets.bottom};
     info.ptMaxPosition = {-insets.left, -insets.top};
     if (window->style & (WS_THICKFRAME | WS_CAPTION))
-        info.ptMinTrackSize = {kMinTrackWidth, kMinTrackHeight};
+        info.ptMinTrackSize = {ScaleForDpi(kMinTrackWidth, dpi), ScaleForDpi(kMinTrackHeight, dpi)};
     else
         info.ptMinTrackSize = {insets.left + insets.right, insets.top + insets.bottom};
     info.ptMaxTrackSize = {kMaxTrackWidth, kMaxTrackHeight};
@@ -212,6 +214,8 @@ BOOL SetWindowPosImpl(HWND handle, HWND insertAfter, int x, int y, int cx, int c
     if (unchanged && !visibilityChanged)
         return TRUE;
     Deliver(handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+    if (!(position.flags & SWP_NOMOVE) || !(position.flags & SWP_NOSIZE))
+        FollowMonitorDpi(handle);
     return TRUE;
 }
 

@@ -6,13 +6,13 @@
 
 using namespace simdesk;
 
-int WINAPI GetSystemMetrics(int index) {
-    SimLog("GetSystemMetrics(%d)", index);
+namespace simdesk {
+
+namespace {
+
+// The sizes of the system's parts at 96 DPI.
+int BaseMetric(int index) {
     switch (index) {
-    case SM_CXSCREEN:
-        return kScreenWidth;
-    case SM_CYSCREEN:
-        return kScreenHeight;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
         return 17;
@@ -36,20 +36,51 @@ int WINAPI GetSystemMetrics(int index) {
         return kMinTrackWidth;
     case SM_CYMINTRACK:
         return kMinTrackHeight;
-    case SM_CXMAXTRACK:
-        return kMaxTrackWidth;
-    case SM_CYMAXTRACK:
-        return kMaxTrackHeight;
     default:
         return 0;
     }
+}
+
+// The sizes that do not depend on DPI: the screen's, the primary monitor's,
+// and the largest a window may be tracked to.
+bool UnscaledMetric(int index, int* value) {
+    if (index == SM_CXMAXTRACK || index == SM_CYMAXTRACK) {
+        *value = index == SM_CXMAXTRACK ? kMaxTrackWidth : kMaxTrackHeight;
+        return true;
+    }
+    const RECT& primary = State().monitors.front().bounds;
+    if (index == SM_CXSCREEN) {
+        *value = WrapSub(primary.right, primary.left);
+        return true;
+    }
+    if (index == SM_CYSCREEN) {
+        *value = WrapSub(primary.bottom, primary.top);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int MetricForDpi(int index, UINT dpi) {
+    int unscaled = 0;
+    if (UnscaledMetric(index, &unscaled))
+        return unscaled;
+    return ScaleForDpi(BaseMetric(index), dpi);
+}
+
+} // namespace simdesk
+
+int WINAPI GetSystemMetrics(int index) {
+    SimLog("GetSystemMetrics(%d)", index);
+    return MetricForDpi(index, ProcessMetricsDpi());
 }
 
 BOOL WINAPI SystemParametersInfoA(UINT action, UINT param, LPVOID value, UINT winIni) {
     SimLog("SystemParametersInfoA(%s, %u, %s)", Hex(action).c_str(), param, Hex(winIni).c_str());
     if (action != SPI_GETWORKAREA || value == nullptr)
         return FALSE;
-    *static_cast<RECT*>(value) = State().workArea;
+    *static_cast<RECT*>(value) = State().monitors.front().work;
     return TRUE;
 }
 

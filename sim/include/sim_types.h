@@ -61,6 +61,8 @@ SIM_DECLARE_HANDLE(HBRUSH);
 SIM_DECLARE_HANDLE(HRGN);
 SIM_DECLARE_HANDLE(HACCEL);
 SIM_DECLARE_HANDLE(HDC);
+SIM_DECLARE_HANDLE(HMONITOR);
+SIM_DECLARE_HANDLE(DPI_AWARENESS_CONTEXT);
 typedef HINSTANCE HMODULE;
 typedef HICON HCURSOR;
 typedef void* HANDLE;
@@ -93,7 +95,10 @@ struct SIZE {
 
 #define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xffff))
 #define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
-#define MAKELONG(a, b) ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
+#define MAKELONG(a, b)                                                                             \
+    ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff)))     \
+                                                      << 16))
+#define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
 #define MAKEINTRESOURCEA(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
 #define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
 
@@ -107,6 +112,7 @@ struct SIZE {
 #define E_UNEXPECTED ((HRESULT)0x8000FFFFL)
 #define E_OUTOFMEMORY ((HRESULT)0x8007000EL)
 #define E_INVALIDARG ((HRESULT)0x80070057L)
+#define E_ACCESSDENIED ((HRESULT)0x80070005L)
 #define CLASS_E_NOAGGREGATION ((HRESULT)0x80040110L)
 #define CONNECT_E_NOCONNECTION ((HRESULT)0x80040200L)
 #define CONNECT_E_ADVISELIMIT ((HRESULT)0x80040201L)
