@@ -19,4 +19,10 @@ AppStateRecord AppState = {
     FALSE,              // shownOnce
     FALSE,              // exitCodeSet
     0,                  // exitCode
+    NULL,               // popupMonitor
+    0,                  // popupDpi
+    SLIDE_STEP_PIXELS,  // slideStep
+    FALSE,              // slideBegun
+    0,                  // regionWidth
+    0,                  // regionHeight
 };

@@ -29,7 +29,18 @@ struct AppStateRecord {
     // The exit code the page asked for when it closed the popup itself.
     BOOL exitCodeSet;
     int exitCode;
+    // The monitor chosen for the popup by the "monitor" option, null for the
+    // primary display; and the DPI its sizes are made for by the "scale"
+    // option, 0 for sizes taken as they read.
+    HMONITOR popupMonitor;
+    UINT popupDpi;
+    // Pixels per slide step; whether the slide's first step has run.
+    DWORD slideStep;
+    BOOL slideBegun;
+    // The "region" option's width and height, once its region is set.
+    LONG regionWidth;
+    LONG regionHeight;
 };
 
-// Zero everywhere except slideOffset, which starts at 100.
+// Zero everywhere except slideOffset, which starts at 100, and slideStep, 9.
 extern AppStateRecord AppState;

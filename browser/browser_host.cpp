@@ -81,6 +81,8 @@ bool BrowserHost::Create(HWND parent) {
     if (CWindowImpl<BrowserHost>::Create(parent, rect, "", WS_CHILD, 0, 0, nullptr) == nullptr)
         return false;
 
+    if (dpiAware)
+        AtlAxSetDocHostFlags(DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_DPI_AWARE);
     BSTR classText = AnsiToBstr(kBrowserClassId, -1);
     AtlAxCreateControlEx(classText, m_hWnd, nullptr, nullptr, nullptr, IID_NULL, nullptr);
     SysFreeString(classText);

@@ -31,6 +31,10 @@ class BrowserHost : public CWindowImpl<BrowserHost> {
     // would take the focus: the popup clears it once it has been activated.
     bool holdUiActivation = false;
 
+    // Set before Create: the control is told that the host is DPI aware, so
+    // that it draws the page at the screen's DPI.
+    bool dpiAware = false;
+
   private:
     void UIActivateControl(IWebBrowser2* browser);
 };

@@ -16,6 +16,7 @@ const int kContainerSlot = 0;
 
 UINT g_getHostMessage = 0;
 UINT g_getControlMessage = 0;
+DWORD g_docHostFlags = DOCHOSTUIFLAG_NO3DBORDER;
 
 // The host names the control is told about, in wide text built from ASCII.
 const OLECHAR kHostName[] = {'A', 'X', 'W', 'I', 'N', 0};
@@ -427,7 +428,7 @@ HRESULT AxHostContainer::SetActiveObject(IOleInPlaceActiveObject* activeObject, 
 HRESULT AxHostContainer::GetHostInfo(DOCHOSTUIINFO* info) {
     if (info == nullptr)
         return E_POINTER;
-    info->dwFlags = DOCHOSTUIFLAG_NO3DBORDER;
+    info->dwFlags = g_docHostFlags;
     info->dwDoubleClick = DOCHOSTUIDBLCLK_DEFAULT;
     return S_OK;
 }
@@ -551,6 +552,10 @@ bool AtlAxWinInit() {
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<UINT_PTR>(COLOR_WINDOW + 1));
     windowClass.lpszClassName = kAxWinClassName;
     return ::RegisterClassExA(&windowClass) != 0;
+}
+
+void AtlAxSetDocHostFlags(DWORD flags) {
+    g_docHostFlags = flags;
 }
 
 UINT AtlAxGetHostMessage() {

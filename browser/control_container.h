@@ -58,6 +58,10 @@ HRESULT AtlAxCreateControlEx(LPCOLESTR classText, HWND window, IStream* stream,
                              IUnknown** container, IUnknown** control, REFIID sinkIid,
                              IUnknown* sink);
 
+// The document-host flags that every container gives its control in
+// GetHostInfo: DOCHOSTUIFLAG_NO3DBORDER until set otherwise.
+void AtlAxSetDocHostFlags(DWORD flags);
+
 // Formats "ATL:" and eight upper-case hexadecimal digits of value into out
 // (at least 13 bytes). Returns 1, or 0 without writing when out is too small.
 int AtlFormatClassName(char* out, int size, UINT_PTR value);

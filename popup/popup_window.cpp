@@ -3,6 +3,8 @@
 #include "app/app_state.h"
 #include "app/process_objects.h"
 #include "browser/browser_host.h"
+#include "popup/dpi_scaling.h"
+#include "popup/popup_monitor.h"
 #include "popup/slide_in.h"
 #include "popup/wrapping_math.h"
 #include "text/launch_options.h"
@@ -24,6 +26,7 @@ const DWORD BARE_MASK = ~static_cast<DWORD>(WS_CAPTION | WS_VSCROLL | WS_HSCROLL
 const UINT CENTER_FLAGS = SWP_NOSIZE | SWP_NOZORDER;
 const UINT RESIZE_FLAGS = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
 const UINT FIT_FLAGS = SWP_NOZORDER | SWP_NOACTIVATE;
+const UINT DPI_FLAGS = SWP_NOZORDER | SWP_NOACTIVATE;
 
 const int OPTION_SIZE = 256;
 
@@ -39,6 +42,9 @@ struct PopupOptions {
     char resize[OPTION_SIZE];
     char topmost[OPTION_SIZE];
     char region[OPTION_SIZE];
+    // scale=auto and monitor=cursor.
+    bool scaleToDpi;
+    bool monitorAtCursor;
 };
 
 void ReadOption(const char* name, char* value) {
@@ -47,16 +53,25 @@ void ReadOption(const char* name, char* value) {
     GetLaunchOption(name, value, OPTION_SIZE);
 }
 
-// "animate" and the behaviour options come from one reading of the option
-// string, where "animate" alone was read before: the newer options cost no
-// call of their own, so a run without them makes exactly the calls it made.
-void ReadAnimateAndBehaviour() {
+bool OptionIsWord(const char* options, const char* name, const char* word) {
+    char value[OPTION_SIZE] = {};
+    FindOption(options, name, value, OPTION_SIZE);
+    return IsOptionWord(value, word);
+}
+
+// "animate", the behaviour options and the placement options come from one
+// reading of the option string, where "animate" alone was read before: the
+// newer options cost no call of their own, so a run without them makes
+// exactly the calls it made.
+void ReadAnimateAndLater(PopupOptions* popupOptions) {
     char options[OPTION_STRING_SIZE];
     ReadOptionString(options);
     for (int i = 0; i < OPTION_SIZE; ++i)
         AppState.animateOption[i] = 0;
     FindOption(options, "animate", AppState.animateOption, OPTION_SIZE);
     ReadBehaviourOptions(options, &AppState.behaviour);
+    popupOptions->scaleToDpi = OptionIsWord(options, "scale", "auto");
+    popupOptions->monitorAtCursor = OptionIsWord(options, "monitor", "cursor");
 }
 
 // In the order the options are asked for; "hidden" and "animate" go straight
@@ -69,7 +84,39 @@ void ReadPopupOptions(PopupOptions* options) {
     ReadOption("topmost", options->topmost);
     ReadOption("hidden", AppState.hiddenOption);
     ReadOption("region", options->region);
-    ReadAnimateAndBehaviour();
+    ReadAnimateAndLater(options);
+}
+
+// "monitor=cursor" picks the monitor under the pointer; "scale=auto" makes
+// the process DPI aware first (so that the pointer and the monitors are read
+// in the same pixels) and then takes that monitor's DPI, the primary one's
+// without the other option. Without them no call is made here.
+void ChoosePlacement(const PopupOptions& options) {
+    if (options.scaleToDpi)
+        DeclareDpiAwareness();
+    if (options.monitorAtCursor)
+        AppState.popupMonitor = MonitorUnderCursor();
+    if (!options.scaleToDpi)
+        return;
+    HMONITOR monitor = AppState.popupMonitor != NULL ? AppState.popupMonitor : PrimaryMonitor();
+    const UINT dpi = MonitorDpi(monitor);
+    AppState.popupDpi = dpi;
+    AppState.slideOffset = static_cast<DWORD>(ScaleToDpi(SLIDE_START_OFFSET, dpi));
+    AppState.slideStep = static_cast<DWORD>(ScaleToDpi(SLIDE_STEP_PIXELS, dpi));
+    g_browserHost.dpiAware = true;
+}
+
+// A size from the options or a default, in the popup's pixels.
+int PopupPixels(int pixels) {
+    if (AppState.popupDpi == 0)
+        return pixels;
+    return ScaleToDpi(pixels, AppState.popupDpi);
+}
+
+int VerticalScrollBarWidth() {
+    if (AppState.popupDpi != 0)
+        return ScrollBarWidthAtDpi(AppState.popupDpi);
+    return GetSystemMetrics(SM_CXVSCROLL);
 }
 
 DWORD PopupExStyle(const PopupOptions& options) {
@@ -106,6 +153,14 @@ void MaskStyle(HWND popup, DWORD mask) {
     SetWindowLongA(popup, GWL_STYLE, static_cast<LONG>(style & mask));
 }
 
+// The window owns the region from here on; it is never deleted here.
+void SetOptionRegion(HWND popup, BOOL redraw) {
+    SetWindowRgn(
+        popup,
+        CreateRectRgn(0, 0, PopupPixels(AppState.regionWidth), PopupPixels(AppState.regionHeight)),
+        redraw);
+}
+
 // The width option sets the client width plus room for one vertical scroll
 // bar; the height option sets the outer height. Both are taken as they read.
 void ApplySizeOptions(HWND popup, const PopupOptions& options) {
@@ -116,13 +171,37 @@ void ApplySizeOptions(HWND popup, const PopupOptions& options) {
     const int width = OptionNumber(options.width);
     const int height = OptionNumber(options.height);
     const int frameWidth = Sub32(Sub32(outer.right, outer.left), client.right);
-    const int outerWidth = Add32(Add32(width, frameWidth), GetSystemMetrics(SM_CXVSCROLL));
-    SetWindowPos(popup, NULL, 0, 0, outerWidth, height, RESIZE_FLAGS);
+    const int outerWidth = Add32(Add32(PopupPixels(width), frameWidth), VerticalScrollBarWidth());
+    SetWindowPos(popup, NULL, 0, 0, outerWidth, PopupPixels(height), RESIZE_FLAGS);
     if (!IsOptionWord(options.region, "yes"))
         return;
     MaskStyle(popup, BARE_MASK);
-    // The window owns the region from here on; it is never deleted here.
-    SetWindowRgn(popup, CreateRectRgn(0, 0, width, height), FALSE);
+    AppState.regionWidth = width;
+    AppState.regionHeight = height;
+    SetOptionRegion(popup, FALSE);
+}
+
+// On a monitor of another DPI, or when its monitor's DPI changes, the popup
+// takes the rectangle the system suggests and its region is made again at
+// the new size. The move at creation onto the monitor whose DPI the sizes were
+// made for needs nothing. Only a popup of the "scale" option is DPI aware.
+LRESULT OnDpiChanged(HWND window, WPARAM wParam, LPARAM lParam) {
+    const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+    if (AppState.popupDpi == 0 || suggested == NULL)
+        return DefWindowProcA(window, WM_DPICHANGED, wParam, lParam);
+    const UINT dpi = LOWORD(wParam);
+    if (dpi == AppState.popupDpi || dpi == 0)
+        return 0;
+    RescaleSlide(AppState.popupDpi, dpi);
+    AppState.popupDpi = dpi;
+    SetWindowPos(window, NULL, suggested->left, suggested->top,
+                 Sub32(suggested->right, suggested->left), Sub32(suggested->bottom, suggested->top),
+                 DPI_FLAGS);
+    if (AppState.slideBegun)
+        ReshapeSlideRegion();
+    else if (AppState.regionWidth != 0 || AppState.regionHeight != 0)
+        SetOptionRegion(window, TRUE);
+    return 0;
 }
 
 LRESULT OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
@@ -140,6 +219,15 @@ LRESULT OnGetTextLength() {
     return 0;
 }
 
+// Moves a window of outer rectangle r to the middle of o.
+void MoveCentred(HWND window, const RECT& r, const RECT& o, UINT flags) {
+    const int spareWidth = Sub32(Sub32(o.right, o.left), Sub32(r.right, r.left));
+    const int spareHeight = Sub32(Sub32(o.bottom, o.top), Sub32(r.bottom, r.top));
+    const int x = Add32(o.left, spareWidth / 2);
+    const int y = Add32(o.top, spareHeight / 2);
+    SetWindowPos(window, NULL, x, y, 0, 0, flags);
+}
+
 // Centres window over another window, moving it with the given flags.
 int CenterWindowWith(HWND window, HWND over, UINT flags) {
     if (!IsWindow(window))
@@ -148,12 +236,30 @@ int CenterWindowWith(HWND window, HWND over, UINT flags) {
     RECT o = {0, 0, 0, 0};
     GetWindowRect(window, &r);
     GetWindowRect(over, &o);
-    const int spareWidth = Sub32(Sub32(o.right, o.left), Sub32(r.right, r.left));
-    const int spareHeight = Sub32(Sub32(o.bottom, o.top), Sub32(r.bottom, r.top));
-    const int x = Add32(o.left, spareWidth / 2);
-    const int y = Add32(o.top, spareHeight / 2);
-    SetWindowPos(window, NULL, x, y, 0, 0, flags);
+    MoveCentred(window, r, o, flags);
     return 1;
+}
+
+// 0 when window is not a window or the monitor cannot be read; nothing moves then.
+int CenterWindowOnMonitorWith(HWND window, HMONITOR monitor, UINT flags) {
+    if (!IsWindow(window))
+        return 0;
+    RECT r = {0, 0, 0, 0};
+    GetWindowRect(window, &r);
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoA(monitor, &info))
+        return 0;
+    MoveCentred(window, r, info.rcMonitor, flags);
+    return 1;
+}
+
+// On the monitor that "monitor" chose, else over the desktop window.
+void CenterPopup(HWND popup, UINT flags) {
+    if (AppState.popupMonitor != NULL &&
+        CenterWindowOnMonitorWith(popup, AppState.popupMonitor, flags))
+        return;
+    CenterWindowWith(popup, GetDesktopWindow(), flags);
 }
 
 // With "activate" at "no" the popup is moved without being activated too.
@@ -212,9 +318,10 @@ int CreatePopupWindow(HINSTANCE instance, HICON icon) {
     HICON programIcon = ProgramIcon(instance);
     PopupOptions options;
     ReadPopupOptions(&options);
+    ChoosePlacement(options);
 
-    const int width = SizeOrDefault(options.width, DEFAULT_WIDTH);
-    const int height = SizeOrDefault(options.height, DEFAULT_HEIGHT);
+    const int width = PopupPixels(SizeOrDefault(options.width, DEFAULT_WIDTH));
+    const int height = PopupPixels(SizeOrDefault(options.height, DEFAULT_HEIGHT));
     HWND popup =
         CreateWindowExA(PopupExStyle(options), AppState.className, "", PopupStyle(options),
                         CW_USEDEFAULT, CW_USEDEFAULT, width, height, NULL, NULL, instance, NULL);
@@ -222,7 +329,7 @@ int CreatePopupWindow(HINSTANCE instance, HICON icon) {
     if (popup == NULL)
         return 0;
 
-    CenterWindowWith(popup, GetDesktopWindow(), PlacementFlags(CENTER_FLAGS));
+    CenterPopup(popup, PlacementFlags(CENTER_FLAGS));
     SetPopupIcons(popup, icon != NULL ? icon : programIcon);
 
     g_browserHost.eventHandler = &g_popupEventHandler;
@@ -273,6 +380,8 @@ LRESULT CALLBACK PopupWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         return OnTimer(window, wParam);
     case WM_ACTIVATE:
         return OnActivate(window, wParam, lParam);
+    case WM_DPICHANGED:
+        return OnDpiChanged(window, wParam, lParam);
     default:
         return DefWindowProcA(window, message, wParam, lParam);
     }

@@ -1,6 +1,8 @@
 #include "popup/slide_in.h"
 
 #include "app/app_state.h"
+#include "popup/dpi_scaling.h"
+#include "popup/popup_monitor.h"
 #include "popup/slide_path.h"
 #include "popup/wrapping_math.h"
 #include "platform/win32.h"
@@ -26,8 +28,18 @@ void ReadSlideSize() {
 
 SlideRect WorkArea() {
     RECT work = {0, 0, 0, 0};
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    ReadPopupWorkArea(&work);
     return {work.left, work.top, work.right, work.bottom};
+}
+
+// The part of the popup inside the work area at the current offset.
+void SetSlideRegion() {
+    const LONG offset = static_cast<LONG>(AppState.slideOffset);
+    const SlideRect part = SlideVisiblePart(AppState.slideWidth, AppState.slideHeight, offset,
+                                            AppState.behaviour.corner);
+    HRGN visible = CreateRectRgn(part.left, part.top, part.right, part.bottom);
+    // The window owns the region from here on and frees the one it replaces.
+    SetWindowRgn(AppState.popupWindow, visible, TRUE);
 }
 
 } // namespace
@@ -35,17 +47,13 @@ SlideRect WorkArea() {
 void SlideStep() {
     if (AppState.slideOffset == 0)
         return;
-    AppState.slideOffset = NextSlideOffset(AppState.slideOffset);
+    AppState.slideOffset = NextSlideOffsetBy(AppState.slideOffset, AppState.slideStep);
+    AppState.slideBegun = TRUE;
     ReadSlideSize();
+    SetSlideRegion();
 
     const LONG offset = static_cast<LONG>(AppState.slideOffset);
     const SlideCorner corner = AppState.behaviour.corner;
-    const SlideRect part =
-        SlideVisiblePart(AppState.slideWidth, AppState.slideHeight, offset, corner);
-    HRGN visible = CreateRectRgn(part.left, part.top, part.right, part.bottom);
-    // The window owns the region from here on and frees the one it replaces.
-    SetWindowRgn(AppState.popupWindow, visible, TRUE);
-
     const SlidePoint place =
         SlidePosition(WorkArea(), AppState.slideWidth, AppState.slideHeight, offset, corner);
     SetWindowPos(AppState.popupWindow, NULL, place.x, place.y, 0, 0, SLIDE_MOVE_FLAGS);
@@ -57,4 +65,15 @@ void PlaceInCorner() {
     const SlidePoint place = SlidePosition(WorkArea(), AppState.slideWidth, AppState.slideHeight, 0,
                                            AppState.behaviour.corner);
     SetWindowPos(AppState.popupWindow, NULL, place.x, place.y, 0, 0, CORNER_PLACE_FLAGS);
+}
+
+void RescaleSlide(UINT oldDpi, UINT newDpi) {
+    const int offset = static_cast<int>(AppState.slideOffset);
+    AppState.slideOffset = static_cast<DWORD>(RescaleForDpi(offset, oldDpi, newDpi));
+    AppState.slideStep = static_cast<DWORD>(ScaleToDpi(SLIDE_STEP_PIXELS, newDpi));
+}
+
+void ReshapeSlideRegion() {
+    ReadSlideSize();
+    SetSlideRegion();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "popup/slide_path.h"
+#include "platform/win32.h"
 
 // The slide-in's timer on the popup: identifier and period in milliseconds.
 enum { SLIDE_TIMER_ID = 1, SLIDE_TIMER_PERIOD = SLIDE_PERIOD_MS };
@@ -15,3 +16,10 @@ void SlideStep();
 // Puts the popup where the slide would end: flush in the corner of the work
 // area. For a popup that is given a corner but does not slide.
 void PlaceInCorner();
+
+// The popup's DPI changed: the offset left and the step are taken to the new DPI.
+void RescaleSlide(UINT oldDpi, UINT newDpi);
+
+// The popup changed size under the slide's region: the region is made again
+// for the size it has now, at the current offset. Nothing moves.
+void ReshapeSlideRegion();

@@ -35,9 +35,16 @@ bool ReadSlideCorner(const char* value, SlideCorner* corner) {
 }
 
 unsigned int NextSlideOffset(unsigned int offset) {
-    if (offset < SLIDE_STEP_PIXELS + 1)
+    return NextSlideOffsetBy(offset, SLIDE_STEP_PIXELS);
+}
+
+unsigned int NextSlideOffsetBy(unsigned int offset, unsigned int step) {
+    // Every step closes in, so that a slide always ends.
+    if (step == 0)
+        step = 1;
+    if (offset <= step)
         return 0;
-    return offset - SLIDE_STEP_PIXELS;
+    return offset - step;
 }
 
 SlidePoint SlidePosition(const SlideRect& work, int width, int height, int offset,

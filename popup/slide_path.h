@@ -29,6 +29,9 @@ struct SlidePoint {
 
 // The offset after one more step: 0 once less than one step and a pixel remain.
 unsigned int NextSlideOffset(unsigned int offset);
+// The same for steps of another size (the slide's pixels scaled to a DPI);
+// a step of 0 counts as 1.
+unsigned int NextSlideOffsetBy(unsigned int offset, unsigned int step);
 
 // The popup's outer top-left corner on the screen when it stands offset pixels
 // short of the corner of the work area: bottom corners rise from the work

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -176,6 +177,33 @@ TEST(SlidePath, OffsetsFrom100) {
     }
     EXPECT_EQ(NextSlideOffset(10), 1u);
     EXPECT_EQ(NextSlideOffset(9), 0u) << "less than a step and a pixel left ends the slide";
+}
+
+// The slide's offset and step scaled to 144 and 192 DPI: the same rule with
+// a larger step, and the last step takes what is left.
+TEST(SlidePath, OffsetsWithOtherSteps) {
+    const struct {
+        unsigned int start;
+        unsigned int step;
+        std::vector<unsigned int> offsets;
+    } rows[] = {
+        {100, 9, {91, 82, 73, 64, 55, 46, 37, 28, 19, 10, 1, 0, 0}},
+        {150, 14, {136, 122, 108, 94, 80, 66, 52, 38, 24, 10, 0, 0}},
+        {200, 18, {182, 164, 146, 128, 110, 92, 74, 56, 38, 20, 2, 0, 0}},
+        {15, 14, {1, 0}},
+        {14, 14, {0}},
+        {3, 0, {2, 1, 0}}, // a step of 0 still ends the slide
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "from " << row.start << " by " << row.step);
+        unsigned int offset = row.start;
+        std::vector<unsigned int> offsets;
+        for (size_t i = 0; i < row.offsets.size(); ++i) {
+            offset = NextSlideOffsetBy(offset, row.step);
+            offsets.push_back(offset);
+        }
+        EXPECT_EQ(offsets, row.offsets);
+    }
 }
 
 TEST(SlidePath, PositionsAndVisiblePartsPerCorner) {

@@ -13,3 +13,11 @@
 #include <exdispid.h>
 #include <mshtml.h>
 #include <mshtmhst.h>
+#include <shellscalingapi.h>
+
+// The program is built for the oldest system it runs on and finds the
+// per-monitor DPI calls at run time; the toolchain declares their message
+// only for builds that require a newer system.
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif

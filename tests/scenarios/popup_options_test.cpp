@@ -12,28 +12,7 @@
 
 namespace {
 
-const char CREATE_HEAD[] = "CreateWindowExA(";
-const char CREATE_TAIL[] = ", null, null, 0x400000, null)";
-
-std::string Create(const char* exStyle, const char* style, int width, int height) {
-    return std::string(CREATE_HEAD) + exStyle + ", \"CORVALE\", \"\", " + style +
-           ", CW_USEDEFAULT, CW_USEDEFAULT, " + std::to_string(width) + ", " +
-           std::to_string(height) + CREATE_TAIL;
-}
-
-std::string Centre(int x, int y) {
-    return "SetWindowPos(hwnd#1, null, " + std::to_string(x) + ", " + std::to_string(y) +
-           ", 0, 0, NOSIZE|NOZORDER)";
-}
-
-std::string Resize(int cx, int cy) {
-    return "SetWindowPos(hwnd#1, null, 0, 0, " + std::to_string(cx) + ", " + std::to_string(cy) +
-           ", NOMOVE|NOZORDER|NOACTIVATE)";
-}
-
-const std::string PROGRAM_ICONS[] = {"SendMessageA(hwnd#1, WM_SETICON, 0x0, PROGRAM_ICON)",
-                                     "SendMessageA(hwnd#1, WM_SETICON, 0x1, PROGRAM_ICON)"};
-const char HIDE[] = "ShowWindow(hwnd#1, 0)";
+using namespace popup_calls;
 
 // The sizing step's outer width for a client width: one scroll bar and the
 // sizing frame on both sides.
@@ -58,11 +37,7 @@ class PopupOptions : public ::testing::TestWithParam<ShapeRow> {};
 
 TEST_P(PopupOptions, ShapeAndPlace) {
     const ShapeRow& row = GetParam();
-    Scenario scenario;
-    scenario.commandLine = std::string("C:\\Apps\\pop.exe page.htm ") + row.options;
-    scenario.files = {{"C:\\Apps\\page.htm", PageWithTitle("Offer")}};
-    scenario.closeAt = 100;
-    scenario.sampleUntil = 100;
+    Scenario scenario = PageScenario(row.options);
     ScenarioReport report = RunScenario(scenario);
 
     EXPECT_EQ(DiffLines(report.startupCalls, row.startup), "") << report.raw;

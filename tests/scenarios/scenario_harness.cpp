@@ -336,6 +336,15 @@ std::string ScenarioReport::Fact(const std::string& key) const {
     return Lookup(atReturn, key);
 }
 
+std::vector<std::string> ScenarioReport::FactsStartingWith(const std::string& prefix) const {
+    std::vector<std::string> values;
+    for (const auto& fact : atReturn) {
+        if (StartsWith(fact.first, prefix))
+            values.push_back(fact.second);
+    }
+    return values;
+}
+
 std::string ScenarioReport::ExitFact(const std::string& key) const {
     return Lookup(atExit, key);
 }
@@ -375,6 +384,15 @@ ScenarioReport RunScenario(const Scenario& scenario) {
     return report;
 }
 
+Scenario PageScenario(const std::string& options) {
+    Scenario scenario;
+    scenario.commandLine = "C:\\Apps\\pop.exe page.htm " + options;
+    scenario.files = {{"C:\\Apps\\page.htm", PageWithTitle("Offer")}};
+    scenario.closeAt = 100;
+    scenario.sampleUntil = 100;
+    return scenario;
+}
+
 std::string PageWithTitle(const char* title) {
     std::string head = title != nullptr ? "<title>" + std::string(title) + "</title>" : "";
     return "<html><head>" + head + "</head><body>Offer</body></html>";
@@ -400,3 +418,27 @@ std::string DiffLines(const std::vector<std::string>& actual,
                       const std::vector<std::string>& expected) {
     return SimDiffCalls(actual, expected);
 }
+
+namespace popup_calls {
+
+std::string Create(const char* exStyle, const char* style, int width, int height) {
+    return std::string("CreateWindowExA(") + exStyle + ", \"CORVALE\", \"\", " + style +
+           ", CW_USEDEFAULT, CW_USEDEFAULT, " + std::to_string(width) + ", " +
+           std::to_string(height) + ", null, null, 0x400000, null)";
+}
+
+std::string Centre(int x, int y) {
+    return "SetWindowPos(hwnd#1, null, " + std::to_string(x) + ", " + std::to_string(y) +
+           ", 0, 0, NOSIZE|NOZORDER)";
+}
+
+std::string Resize(int cx, int cy) {
+    return "SetWindowPos(hwnd#1, null, 0, 0, " + std::to_string(cx) + ", " + std::to_string(cy) +
+           ", NOMOVE|NOZORDER|NOACTIVATE)";
+}
+
+const char* const PROGRAM_ICONS[2] = {"SendMessageA(hwnd#1, WM_SETICON, 0x0, PROGRAM_ICON)",
+                                      "SendMessageA(hwnd#1, WM_SETICON, 0x1, PROGRAM_ICON)"};
+const char HIDE[] = "ShowWindow(hwnd#1, 0)";
+
+} // namespace popup_calls

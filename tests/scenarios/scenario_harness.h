@@ -60,10 +60,16 @@ struct ScenarioReport {
 
     // The value of a key at return, or "(missing)".
     std::string Fact(const std::string& key) const;
+    // The values at return whose keys begin with prefix, in the keys' order.
+    std::vector<std::string> FactsStartingWith(const std::string& prefix) const;
     std::string ExitFact(const std::string& key) const;
 };
 
 ScenarioReport RunScenario(const Scenario& scenario);
+
+// C:\Apps\pop.exe page.htm OPTIONS, the page titled "Offer", sampled and
+// closed at 100 ms.
+Scenario PageScenario(const std::string& options);
 
 // A page with the given title (no <title> element when title is null).
 std::string PageWithTitle(const char* title);
@@ -79,3 +85,13 @@ std::string TimelineLine(DWORD ms, bool shown, const RECT& rect, const std::stri
 // Lines in which the two sequences differ, both listed in full; empty when equal.
 std::string DiffLines(const std::vector<std::string>& actual,
                       const std::vector<std::string>& expected);
+
+// The popup's shaping calls as ScenarioReport::startupCalls lists them, for
+// the tables of expected start-ups.
+namespace popup_calls {
+std::string Create(const char* exStyle, const char* style, int width, int height);
+std::string Centre(int x, int y);
+std::string Resize(int cx, int cy);
+extern const char* const PROGRAM_ICONS[2];
+extern const char HIDE[];
+} // namespace popup_calls

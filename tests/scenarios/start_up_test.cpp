@@ -174,12 +174,7 @@ void ReportStartUpCalls() {
 }
 
 std::vector<std::string> ReportedStartUpCalls(const ScenarioReport& report) {
-    std::vector<std::string> calls;
-    for (const auto& fact : report.atReturn) {
-        if (fact.first.compare(0, 14, "start-up call ") == 0)
-            calls.push_back(fact.second);
-    }
-    return calls;
+    return report.FactsStartingWith("start-up call ");
 }
 
 struct StartUpCallsRow {

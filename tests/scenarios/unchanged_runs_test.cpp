@@ -127,6 +127,10 @@ const UnchangedRow UNCHANGED_ROWS[] = {
     {"the newer options behind the end of the walk",
      PLAIN + " colour=red&&activate=no&timeout=1&escape=yes&corner=top-left&links=browser",
      "plain_run.log", false},
+    {"scale and monitor with values they do not take",
+     std::string(TYPICAL) + "&scale=no&monitor=primary", "typical_run.log", false},
+    {"scale and monitor behind the end of the walk",
+     PLAIN + " colour=red&&scale=auto&monitor=cursor", "plain_run.log", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, UnchangedRuns, ::testing::ValuesIn(UNCHANGED_ROWS));
