@@ -6,6 +6,7 @@
 // gives, and shows it there at once, as a real control does: the control is
 // visible unless put_Visible(VARIANT_FALSE) hid it, so what the user sees is
 // decided by the container's window. Loading is in browser_control_load.cpp.
+#include "fault_points.h"
 #include "browser_control.h"
 
 #include "browser_control_objects.h"
@@ -44,6 +45,7 @@ bool EnsureWindowClass() {
 }
 
 HWND CreateControlWindow(DWORD style, const RECT& position, HWND parent, BrowserControl* control) {
+    SimOwnCalls own;
     if (!EnsureWindowClass())
         return nullptr;
     HWND window = CreateWindowExA(0, kWindowClass, kWindowClass, style, position.left, position.top,
@@ -57,6 +59,7 @@ HWND CreateControlWindow(DWORD style, const RECT& position, HWND parent, Browser
 void DestroyControlWindow(HWND window) {
     if (!window)
         return;
+    SimOwnCalls own;
     SetWindowLongPtrA(window, GWLP_USERDATA, 0);
     DestroyWindow(window);
 }
@@ -73,6 +76,7 @@ std::string RectText(const RECT& rect) {
 
 HRESULT SimCreateBrowserControl(REFIID iid, void** object) {
     auto* control = new BrowserControl();
+    SimOwnCalls own;
     HRESULT hr = control->QueryInterface(iid, object);
     control->Release();
     return hr;
@@ -120,6 +124,11 @@ SimBrowserRecord& BrowserControl::Record() {
 // IUnknown
 
 HRESULT BrowserControl::QueryInterface(REFIID iid, void** object) {
+    if (SimQueryFailsHere(iid)) {
+        if (object)
+            *object = nullptr;
+        return E_NOINTERFACE;
+    }
     if (!object)
         return E_POINTER;
     *object = nullptr;
@@ -155,6 +164,8 @@ ULONG BrowserControl::Release() {
 // IOleObject
 
 HRESULT BrowserControl::SetClientSite(IOleClientSite* site) {
+    if (SimFailsHere("IOleObject::SetClientSite"))
+        return E_FAIL;
     SimLog("IOleObject::SetClientSite(%s)", site ? "site" : "NULL");
     if (site)
         site->AddRef();
@@ -194,6 +205,8 @@ HRESULT BrowserControl::GetClientSite(IOleClientSite** site) {
 }
 
 HRESULT BrowserControl::SetHostNames(LPCOLESTR containerApp, LPCOLESTR containerObject) {
+    if (SimFailsHere("IOleObject::SetHostNames"))
+        return E_FAIL;
     std::string app = NarrowForRecord(containerApp);
     std::string object = NarrowForRecord(containerObject);
     SimLog("IOleObject::SetHostNames(\"%s\", \"%s\")", app.c_str(), object.c_str());
@@ -203,6 +216,8 @@ HRESULT BrowserControl::SetHostNames(LPCOLESTR containerApp, LPCOLESTR container
 }
 
 HRESULT BrowserControl::Close(DWORD saveOption) {
+    if (SimFailsHere("IOleObject::Close"))
+        return E_FAIL;
     SimLog("IOleObject::Close(%u)", static_cast<unsigned>(saveOption));
     ++Record().closeCalls;
     AddRef();
@@ -223,6 +238,8 @@ IOleClientSite* BrowserControl::ActivationSite(IOleClientSite* passed) const {
 
 HRESULT BrowserControl::DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND parent,
                                LPCRECT position) {
+    if (SimFailsHere("IOleObject::DoVerb"))
+        return E_FAIL;
     SimLog("IOleObject::DoVerb(%d, %s)", static_cast<int>(verb),
            position ? RectText(*position).c_str() : "NULL");
     AddRef();
@@ -336,6 +353,11 @@ HRESULT BrowserControl::UIActivate(IOleClientSite* site, HWND parent) {
 // IOleWindow
 
 HRESULT BrowserControl::GetWindow(HWND* window) {
+    if (SimFailsHere("IOleWindow::GetWindow")) {
+        if (window)
+            *window = nullptr;
+        return E_FAIL;
+    }
     if (!window)
         return E_POINTER;
     *window = window_;
@@ -349,6 +371,8 @@ HRESULT BrowserControl::ContextSensitiveHelp(BOOL) {
 // IOleInPlaceObject
 
 HRESULT BrowserControl::InPlaceDeactivate() {
+    if (SimFailsHere("IOleInPlaceObject::InPlaceDeactivate"))
+        return E_UNEXPECTED;
     SimLog("IOleInPlaceObject::InPlaceDeactivate()");
     if (!inPlaceActive_)
         return S_OK;
@@ -365,8 +389,10 @@ HRESULT BrowserControl::InPlaceDeactivate() {
     ReleaseInPlaceObjects();
     // A load in progress goes on without the in-place window: a step that was
     // waiting in it moves to the holder.
-    if (stepPosted_)
+    if (stepPosted_) {
+        SimOwnCalls own;
         PostMessageA(LoadWindow(), kLoadStepMessage, generation_, 0);
+    }
     Release();
     return S_OK;
 }
@@ -410,12 +436,15 @@ void BrowserControl::ReleaseInPlaceObjects() {
 }
 
 HRESULT BrowserControl::SetObjectRects(LPCRECT position, LPCRECT) {
+    if (SimFailsHere("IOleInPlaceObject::SetObjectRects"))
+        return E_FAIL;
     SimLog("IOleInPlaceObject::SetObjectRects(%s)",
            position ? RectText(*position).c_str() : "NULL");
     if (!position)
         return E_INVALIDARG;
     Record().objectRects.push_back(*position);
     Record().position = *position;
+    SimOwnCalls own;
     if (window_)
         MoveWindow(window_, position->left, position->top, position->right - position->left,
                    position->bottom - position->top, TRUE);
@@ -429,6 +458,8 @@ HRESULT BrowserControl::ReactivateAndUndo() {
 // IOleInPlaceActiveObject
 
 HRESULT BrowserControl::TranslateAccelerator(LPMSG msg) {
+    if (SimFailsHere("IOleInPlaceActiveObject::TranslateAccelerator"))
+        return E_FAIL;
     if (!msg) {
         SimLog("IOleInPlaceActiveObject::TranslateAccelerator(NULL)");
         return E_INVALIDARG;
@@ -458,6 +489,8 @@ HRESULT BrowserControl::EnableModeless(BOOL) {
 // IPersistStreamInit
 
 HRESULT BrowserControl::InitNew() {
+    if (SimFailsHere("IPersistStreamInit::InitNew"))
+        return E_OUTOFMEMORY;
     SimLog("IPersistStreamInit::InitNew()");
     ++Record().initNewCalls;
     if (initialized_)
@@ -469,6 +502,11 @@ HRESULT BrowserControl::InitNew() {
 // IConnectionPointContainer
 
 HRESULT BrowserControl::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
+    if (SimFailsHere("IConnectionPointContainer::FindConnectionPoint")) {
+        if (point)
+            *point = nullptr;
+        return E_OUTOFMEMORY;
+    }
     SimLog("IConnectionPointContainer::FindConnectionPoint(%s)", SimGuidText(iid).c_str());
     if (!point)
         return E_POINTER;
@@ -506,6 +544,11 @@ HRESULT BrowserControl::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*
 // IWebBrowser2: visibility and the document; Navigate and Refresh are with the loading.
 
 HRESULT BrowserControl::get_Document(IDispatch** document) {
+    if (SimFailsHere("IWebBrowser2::get_Document")) {
+        if (document)
+            *document = nullptr;
+        return E_FAIL;
+    }
     SimLog("IWebBrowser2::get_Document()");
     if (!document)
         return E_POINTER;
@@ -524,10 +567,13 @@ HRESULT BrowserControl::get_Visible(VARIANT_BOOL* visible) {
 }
 
 HRESULT BrowserControl::put_Visible(VARIANT_BOOL visible) {
+    if (SimFailsHere("IWebBrowser2::put_Visible"))
+        return E_FAIL;
     SimLog("IWebBrowser2::put_Visible(%d)", visible);
     Record().visibleCalls.push_back(visible);
     visible_ = visible != VARIANT_FALSE ? VARIANT_TRUE : VARIANT_FALSE;
     Record().visible = visible_;
+    SimOwnCalls own;
     if (window_)
         ShowWindow(window_, visible_ != VARIANT_FALSE ? SW_SHOW : SW_HIDE);
     return S_OK;

@@ -3,6 +3,7 @@
 // on a turn of the message loop, through a message posted to the control's
 // own window. A load is spread over some 30 ms of virtual time, as a local
 // page's is. Only with the switch for it does a load run inside Navigate.
+#include "fault_points.h"
 #include "browser_control_objects.h"
 #include "call_log.h"
 #include "sim_desktop.h"
@@ -85,6 +86,7 @@ std::string VariantLogText(const SimVariantRecord& record) {
 
 // The url as the file table names it: converted to the ANSI code page.
 std::string UrlToAnsi(BSTR url) {
+    SimOwnCalls own;
     if (!url || !url[0])
         return std::string();
     int size = WideCharToMultiByte(CP_ACP, 0, url, -1, nullptr, 0, nullptr, nullptr);
@@ -168,6 +170,7 @@ std::u16string FrameAddress(const std::u16string& url, const std::u16string& src
 }
 
 std::u16string Widen(const std::string& text) {
+    SimOwnCalls own;
     if (text.empty())
         return std::u16string();
     int length = static_cast<int>(text.size());
@@ -180,6 +183,7 @@ std::u16string Widen(const std::string& text) {
 }
 
 BSTR AllocText(const std::u16string& text) {
+    SimOwnCalls own;
     return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
 }
 
@@ -187,6 +191,8 @@ BSTR AllocText(const std::u16string& text) {
 
 HRESULT BrowserControl::Navigate(BSTR url, VARIANT* flags, VARIANT* targetFrameName,
                                  VARIANT* postData, VARIANT* headers) {
+    if (SimFailsHere("IWebBrowser2::Navigate"))
+        return E_OUTOFMEMORY;
     SimNavigateRecord navigation;
     navigation.urlNull = url == nullptr;
     navigation.flags = RecordVariant(flags);
@@ -225,6 +231,8 @@ HRESULT BrowserControl::Navigate(BSTR url, VARIANT* flags, VARIANT* targetFrameN
 }
 
 HRESULT BrowserControl::Refresh() {
+    if (SimFailsHere("IWebBrowser2::Refresh"))
+        return E_FAIL;
     SimLog("IWebBrowser2::Refresh()");
     ++Record().refreshCalls;
     // A load in progress already fetches the page; with nothing shown there is
@@ -269,6 +277,7 @@ void BrowserControl::StepDue(WPARAM generation) {
 }
 
 void BrowserControl::PostStep(WPARAM generation) {
+    SimOwnCalls own;
     stepPosted_ = true;
     PostMessageA(LoadWindow(), kLoadStepMessage, generation, 0);
 }

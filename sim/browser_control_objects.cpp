@@ -1,5 +1,6 @@
 // The browser control's connection point, document and body, the state they
 // share, and the test-facing API that reads it.
+#include "fault_points.h"
 #include "browser_control_objects.h"
 
 #include "browser_control.h"
@@ -51,6 +52,11 @@ BrowserConnectionPoint::~BrowserConnectionPoint() {
 }
 
 HRESULT BrowserConnectionPoint::QueryInterface(REFIID iid, void** object) {
+    if (SimQueryFailsHere(iid)) {
+        if (object)
+            *object = nullptr;
+        return E_NOINTERFACE;
+    }
     if (!object)
         return E_POINTER;
     *object = nullptr;
@@ -92,6 +98,11 @@ IDispatch* BrowserConnectionPoint::AskSink(IUnknown* sink) {
 }
 
 HRESULT BrowserConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
+    if (SimFailsHere("IConnectionPoint::Advise")) {
+        if (cookie)
+            *cookie = 0;
+        return CONNECT_E_ADVISELIMIT;
+    }
     HRESULT hr = S_OK;
     IDispatch* dispatch = nullptr;
     if (!sink || !cookie) {
@@ -116,6 +127,8 @@ HRESULT BrowserConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
 }
 
 HRESULT BrowserConnectionPoint::Unadvise(DWORD cookie) {
+    if (SimFailsHere("IConnectionPoint::Unadvise"))
+        return CONNECT_E_NOCONNECTION;
     SimLog("IConnectionPoint::Unadvise(%u)", static_cast<unsigned>(cookie));
     for (size_t i = 0; i < sinks_.size(); ++i) {
         if (sinks_[i].first != cookie)
@@ -146,6 +159,11 @@ void BrowserConnectionPoint::DisconnectAll() {
         entry.second->Release();
 }
 
+void BrowserConnectionPoint::ForgetAll() {
+    sinks_.clear();
+    RecordSinkCount();
+}
+
 void BrowserConnectionPoint::RecordSinkCount() {
     if (BrowserState().connectionPoint == this)
         BrowserState().record.connectedSinks = static_cast<int>(sinks_.size());
@@ -167,6 +185,11 @@ BrowserBody::~BrowserBody() {
 }
 
 HRESULT BrowserBody::QueryInterface(REFIID iid, void** object) {
+    if (SimQueryFailsHere(iid)) {
+        if (object)
+            *object = nullptr;
+        return E_NOINTERFACE;
+    }
     if (!object)
         return E_POINTER;
     *object = nullptr;
@@ -208,6 +231,8 @@ HRESULT BrowserBody::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, E
 }
 
 HRESULT BrowserBody::put_scroll(BSTR value) {
+    if (SimFailsHere("IHTMLBodyElement::put_scroll"))
+        return E_OUTOFMEMORY;
     std::string text = NarrowForRecord(value);
     SimLog("IHTMLBodyElement::put_scroll(%s)", value ? ("\"" + text + "\"").c_str() : "NULL");
     scrollSet_ = true;
@@ -246,6 +271,11 @@ BrowserDocument::~BrowserDocument() {
 }
 
 HRESULT BrowserDocument::QueryInterface(REFIID iid, void** object) {
+    if (SimQueryFailsHere(iid)) {
+        if (object)
+            *object = nullptr;
+        return E_NOINTERFACE;
+    }
     if (!object)
         return E_POINTER;
     *object = nullptr;
@@ -285,6 +315,11 @@ HRESULT BrowserDocument::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT
 }
 
 HRESULT BrowserDocument::get_body(IHTMLElement** body) {
+    if (SimFailsHere("IHTMLDocument2::get_body")) {
+        if (body)
+            *body = nullptr;
+        return E_FAIL;
+    }
     SimLog("IHTMLDocument2::get_body()");
     if (!body)
         return E_POINTER;
@@ -302,6 +337,11 @@ HRESULT BrowserDocument::get_body(IHTMLElement** body) {
 // BrowserFrame
 
 HRESULT BrowserFrame::QueryInterface(REFIID iid, void** object) {
+    if (SimQueryFailsHere(iid)) {
+        if (object)
+            *object = nullptr;
+        return E_NOINTERFACE;
+    }
     if (!object)
         return E_POINTER;
     *object = nullptr;
@@ -406,6 +446,11 @@ SimBrowserRefs SimBrowserRefCounts() {
 
 SimBrowserRefs SimBrowserFreed() {
     return BrowserState().freed;
+}
+
+void SimBrowserForgetSinks() {
+    if (BrowserState().connectionPoint)
+        BrowserState().connectionPoint->ForgetAll();
 }
 
 void SimBrowserFire(DISPID dispid, const std::vector<VARIANT>& args) {

@@ -70,6 +70,8 @@ class BrowserConnectionPoint final : public IConnectionPoint {
     std::vector<IDispatch*> TakeSinks();
     // Drops every sink; the control calls this as it is freed.
     void DisconnectAll();
+    // Drops every sink without releasing it: the sinks are gone already.
+    void ForgetAll();
 
   private:
     ~BrowserConnectionPoint();

@@ -1,5 +1,6 @@
 // BSTRs of the simulated desktop: a 32-bit byte-length prefix, the text and a
 // 16-bit terminating zero, with a count of the ones still alive.
+#include "fault_points.h"
 #include "call_log.h"
 #include "kernel_internal.h"
 #include "sim_kernel_control.h"
@@ -83,6 +84,8 @@ void SimFailNextBstrAllocation() {
 }
 
 BSTR WINAPI SysAllocString(const OLECHAR* text) {
+    if (SimFailsHere("SysAllocString"))
+        return nullptr;
     BSTR result = text != nullptr ? Allocate(text, TextLength(text)) : nullptr;
     SimLog("SysAllocString(%u) = %s", text != nullptr ? TextLength(text) : 0u,
            result != nullptr ? "BSTR" : "NULL");
@@ -90,6 +93,8 @@ BSTR WINAPI SysAllocString(const OLECHAR* text) {
 }
 
 BSTR WINAPI SysAllocStringLen(const OLECHAR* text, UINT length) {
+    if (SimFailsHere("SysAllocStringLen"))
+        return nullptr;
     BSTR result = Allocate(text, length);
     SimLog("SysAllocStringLen(%s, %u) = %s", text != nullptr ? "text" : "NULL", length,
            result != nullptr ? "BSTR" : "NULL");

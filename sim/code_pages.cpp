@@ -17,6 +17,7 @@
 //
 // WideCharToMultiByte does no best-fit mapping: whatever the page cannot
 // represent becomes the default character.
+#include "fault_points.h"
 #include "call_log.h"
 #include "kernel_internal.h"
 #include "sim_kernel_control.h"
@@ -255,6 +256,8 @@ int WINAPI lstrlenW(LPCWSTR text) {
 // and the result is 0.
 int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiByteCount,
                                LPWSTR wide, int wideCount) {
+    if (SimFailsHere("MultiByteToWideChar"))
+        return 0;
     UINT page = ResolvePage(codePage);
     bool usable = page != 0 && multiByte != nullptr && multiByteCount != 0 &&
                   multiByteCount >= -1 && wideCount >= 0 && (wideCount == 0 || wide != nullptr);
@@ -284,6 +287,8 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int
 int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount,
                                LPSTR multiByte, int multiByteCount, LPCSTR defaultChar,
                                BOOL* usedDefaultChar) {
+    if (SimFailsHere("WideCharToMultiByte"))
+        return 0;
     UINT page = ResolvePage(codePage);
     bool usable = page != 0 && wide != nullptr && wideCount != 0 && wideCount >= -1 &&
                   multiByteCount >= 0 && (multiByteCount == 0 || multiByte != nullptr);

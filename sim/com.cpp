@@ -1,5 +1,6 @@
 // COM runtime of the simulated desktop: the GUID constants, apartment
 // initialisation, class identifiers, object creation and VARIANT clearing.
+#include "fault_points.h"
 #include "browser_control.h"
 #include "call_log.h"
 #include "sim_browser_control.h"
@@ -182,6 +183,8 @@ int SimComInitCount() {
 }
 
 HRESULT WINAPI CoInitialize(LPVOID reserved) {
+    if (SimFailsHere("CoInitialize"))
+        return E_OUTOFMEMORY;
     HRESULT hr = g_initCount == 0 ? S_OK : S_FALSE;
     ++g_initCount;
     SimLog("CoInitialize(%s) = %s", reserved ? "non-null" : "NULL", HrName(hr));
@@ -195,6 +198,8 @@ void WINAPI CoUninitialize() {
 }
 
 HRESULT WINAPI CLSIDFromString(LPCOLESTR text, LPCLSID clsid) {
+    if (SimFailsHere("CLSIDFromString"))
+        return E_OUTOFMEMORY;
     HRESULT hr = CO_E_CLASSSTRING;
     if (!clsid) {
         hr = E_INVALIDARG;
@@ -231,6 +236,11 @@ HRESULT CreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID ii
 
 HRESULT WINAPI CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid,
                                 LPVOID* object) {
+    if (SimFailsHere("CoCreateInstance")) {
+        if (object)
+            *object = nullptr;
+        return E_OUTOFMEMORY;
+    }
     HRESULT hr = CreateInstance(clsid, outer, context, iid, object);
     SimLog("CoCreateInstance(%s, %s, 0x%X, %s) = %s", SimGuidText(clsid).c_str(),
            outer ? "outer" : "NULL", static_cast<unsigned>(context), SimGuidText(iid).c_str(),

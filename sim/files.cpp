@@ -1,5 +1,6 @@
 // The simulated file system: a table of files (with contents) and folders,
 // looked up with Windows' path rules.
+#include "fault_points.h"
 #include "call_log.h"
 #include "kernel_internal.h"
 #include "sim_kernel_control.h"
@@ -148,6 +149,8 @@ bool SimIsFolder(const char* path) {
 }
 
 DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {
+    if (SimFailsHere("GetFileAttributesA"))
+        return INVALID_FILE_ATTRIBUTES;
     const FileEntry* entry = Find(fileName);
     DWORD result = INVALID_FILE_ATTRIBUTES;
     if (entry != nullptr)

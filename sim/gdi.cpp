@@ -1,6 +1,7 @@
 // Rectangular GDI regions of the simulated desktop, with their ownership: the
 // program's until it hands one to a window, the window's (and the system's to
 // free) from then on.
+#include "fault_points.h"
 #include "desktop_state.h"
 
 #include "call_log.h"
@@ -46,6 +47,8 @@ Region* UsableRegion(HGDIOBJ object, const char* call) {
 } // namespace
 
 HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom) {
+    if (SimFailsHere("CreateRectRgn"))
+        return nullptr;
     SimLog("CreateRectRgn(%d, %d, %d, %d)", left, top, right, bottom);
     Region region;
     region.box = {std::min(left, right), std::min(top, bottom), std::max(left, right),
@@ -77,6 +80,8 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
 }
 
 int WINAPI SetWindowRgn(HWND handle, HRGN regionHandle, BOOL redraw) {
+    if (SimFailsHere("SetWindowRgn"))
+        return 0;
     SimLog("SetWindowRgn(%s, %s, %d)", SimHandleName(handle).c_str(),
            SimRegionName(regionHandle).c_str(), redraw);
     Window* window = LookupWindow(handle);

@@ -1,7 +1,9 @@
 // Kernel part of the simulated desktop: the process's command line, start-up
 // information, its module, and the shell library loaded on demand.
+#include "fault_points.h"
 #include "call_log.h"
 #include "kernel_internal.h"
+#include "sim_fault_points.h"
 #include "sim_kernel_control.h"
 
 #include <cstdio>
@@ -109,6 +111,7 @@ void SimResetKernel() {
     SimResetCodePages();
     SimResetBstrs();
     SimResetResources();
+    SimResetFaultPoints();
 }
 
 void SimSetCommandLine(const char* line) {
@@ -187,6 +190,8 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
 }
 
 DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
+    if (SimFailsHere("GetModuleFileNameA"))
+        return 0;
     DWORD result = 0;
     if (module == nullptr || module == MODULE_INSTANCE)
         result = CopyModulePath(Process().modulePath, fileName, size);
@@ -198,6 +203,8 @@ DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
 }
 
 HMODULE WINAPI LoadLibraryA(LPCSTR fileName) {
+    if (SimFailsHere("LoadLibraryA"))
+        return nullptr;
     HMODULE result = nullptr;
     if (fileName != nullptr && IsShellName(fileName) && Shell().library != SIM_SHELL_MISSING) {
         ++Shell().references;

@@ -1,5 +1,6 @@
 // Messages of the simulated desktop: sending, posting, the queue and the
 // message source of GetMessageA on the virtual clock.
+#include "fault_points.h"
 #include "desktop_state.h"
 
 #include "call_log.h"
@@ -367,6 +368,8 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg) {
 }
 
 UINT WINAPI RegisterWindowMessageA(LPCSTR name) {
+    if (SimFailsHere("RegisterWindowMessageA"))
+        return 0;
     SimLog("RegisterWindowMessageA(%s)", Text(name).c_str());
     if (name == nullptr || IS_INTRESOURCE(name) || name[0] == '\0')
         return 0;

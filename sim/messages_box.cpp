@@ -1,5 +1,6 @@
 // The simulated desktop's message box: a modal loop that goes on dispatching
 // the thread's messages until the test's script dismisses the box.
+#include "fault_points.h"
 #include "desktop_state.h"
 
 #include "call_log.h"
@@ -26,6 +27,8 @@ void CloseBox(size_t index, int result) {
 } // namespace
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    if (SimFailsHere("MessageBoxA"))
+        return 0;
     SimLog("MessageBoxA(%s, %s, %s, %s)", SimHandleName(owner).c_str(), Text(text).c_str(),
            Text(caption).c_str(), Hex(type).c_str());
     Desktop& desktop = State();

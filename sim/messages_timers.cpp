@@ -1,4 +1,5 @@
 // Window timers of the simulated desktop, ticking on the virtual clock.
+#include "fault_points.h"
 #include "desktop_state.h"
 
 #include "call_log.h"
@@ -23,6 +24,8 @@ Timer* FindTimer(HWND window, UINT_PTR id) {
 } // namespace
 
 UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
+    if (SimFailsHere("SetTimer"))
+        return 0;
     SimLog("SetTimer(%s, %s, %u, %s)", SimHandleName(window).c_str(), Hex(id).c_str(), elapse,
            proc != nullptr ? "proc" : "null");
     if (window != nullptr && LookupWindow(window) == nullptr)

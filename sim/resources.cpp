@@ -1,5 +1,6 @@
 // The module's resources (icon 108, the string table), the system's arrow
 // cursor, and icons loaded from files in the table.
+#include "fault_points.h"
 #include "call_log.h"
 #include "kernel_internal.h"
 #include "sim_kernel_control.h"
@@ -158,6 +159,8 @@ void SimSetString(UINT id, const char* text) {
 }
 
 HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags) {
+    if (SimFailsHere("LoadImageA"))
+        return nullptr;
     HICON result = nullptr;
     std::string content;
     bool fromFile = instance == nullptr && type == IMAGE_ICON && (flags & LR_LOADFROMFILE) != 0 &&
@@ -173,6 +176,8 @@ HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int
 }
 
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
+    if (SimFailsHere("LoadIconA"))
+        return nullptr;
     bool programIcon =
         IsModule(instance) && IS_INTRESOURCE(name) && LOWORD(name) == PROGRAM_ICON_ID;
     HICON result = programIcon ? PROGRAM_ICON : nullptr;
@@ -182,6 +187,8 @@ HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
+    if (SimFailsHere("LoadCursorA"))
+        return nullptr;
     bool arrow = instance == nullptr && name == IDC_ARROW;
     HCURSOR result = arrow ? ARROW_CURSOR : nullptr;
     SimLog("LoadCursorA(%s, %s) = %s", SimLogHandle(instance).c_str(), ResourceName(name).c_str(),
@@ -192,6 +199,12 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
 // Copies at most size - 1 characters and terminates; the result is the count
 // copied, 0 when the string does not exist.
 int WINAPI LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
+    // A string that cannot be loaded reads as empty.
+    if (SimFailsHere("LoadStringA")) {
+        if (buffer != nullptr && size > 0)
+            buffer[0] = 0;
+        return 0;
+    }
     int result = 0;
     if (buffer != nullptr && size > 0) {
         buffer[0] = 0;

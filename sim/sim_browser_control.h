@@ -130,6 +130,10 @@ SimBrowserRefs SimBrowserRefCounts();
 // How many objects of each kind the simulator has freed since the reset.
 SimBrowserRefs SimBrowserFreed();
 
+// The process has ended and its sinks with it: the current control's
+// connection point lets go of them without releasing them.
+void SimBrowserForgetSinks();
+
 // Fires one DWebBrowserEvents2 event through every connected sink, now.
 // args are in the event's parameter order (first parameter first); the
 // control passes them to Invoke last parameter first, as a real control does.

@@ -10,7 +10,8 @@
 
 // Back to the start state: command line and module path "C:\Apps\pop.exe",
 // no start-up flags, shell present and not loaded, no files (drive C:\ only),
-// code page 1252, no string table, BSTR counters at zero, no icon handles.
+// code page 1252, no string table, BSTR counters at zero, no icon handles,
+// no fault point recorded or set to fail.
 void SimResetKernel();
 
 // Process and module.

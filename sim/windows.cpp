@@ -1,5 +1,6 @@
 // Windows of the simulated desktop: creation, destruction and the default
 // window procedure.
+#include "fault_points.h"
 #include "desktop_state.h"
 #include "windows_classes.h"
 
@@ -180,6 +181,8 @@ using namespace simdesk;
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                             int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param) {
+    if (SimFailsHere("CreateWindowExA"))
+        return nullptr;
     SimLog("CreateWindowExA(%s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s)", Hex(exStyle).c_str(),
            Text(className).c_str(), Text(windowName).c_str(), Hex(style).c_str(),
            CoordText(x).c_str(), CoordText(y).c_str(), CoordText(width).c_str(),
@@ -361,6 +364,8 @@ HWND WINAPI GetDesktopWindow() {
 }
 
 BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text) {
+    if (SimFailsHere("SetWindowTextA"))
+        return FALSE;
     SimLog("SetWindowTextA(%s, %s)", SimHandleName(window).c_str(), Text(text).c_str());
     if (LookupWindow(window) == nullptr)
         return FALSE;

@@ -1,4 +1,5 @@
 // Window classes of the simulated desktop: registration and lookup.
+#include "fault_points.h"
 #include "windows_classes.h"
 
 #include "call_log.h"
@@ -40,6 +41,8 @@ const WindowClass* LookupClass(LPCSTR name, HINSTANCE instance) {
 using namespace simdesk;
 
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass) {
+    if (SimFailsHere("RegisterClassExA"))
+        return 0;
     if (windowClass == nullptr) {
         SimLog("RegisterClassExA(null)");
         return 0;

@@ -1,4 +1,5 @@
 // Position, size and visibility of the simulated desktop's windows.
+#include "fault_points.h"
 #include "desktop_state.h"
 
 #include "call_log.h"
@@ -243,12 +244,16 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
 }
 
 BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    if (SimFailsHere("SetWindowPos"))
+        return FALSE;
     SimLog("SetWindowPos(%s, %s, %d, %d, %d, %d, %s)", SimHandleName(window).c_str(),
            InsertAfterText(insertAfter).c_str(), x, y, cx, cy, PositionFlagsText(flags).c_str());
     return SetWindowPosImpl(window, insertAfter, x, y, cx, cy, flags);
 }
 
 BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
+    if (SimFailsHere("MoveWindow"))
+        return FALSE;
     SimLog("MoveWindow(%s, %d, %d, %d, %d, %d)", SimHandleName(window).c_str(), x, y, width, height,
            repaint);
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW);

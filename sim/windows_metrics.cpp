@@ -1,5 +1,6 @@
 // System metrics, the work area and common-control initialisation of the
 // simulated desktop.
+#include "fault_points.h"
 #include "desktop_state.h"
 
 #include "call_log.h"
@@ -77,6 +78,8 @@ int WINAPI GetSystemMetrics(int index) {
 }
 
 BOOL WINAPI SystemParametersInfoA(UINT action, UINT param, LPVOID value, UINT winIni) {
+    if (SimFailsHere("SystemParametersInfoA"))
+        return FALSE;
     SimLog("SystemParametersInfoA(%s, %u, %s)", Hex(action).c_str(), param, Hex(winIni).c_str());
     if (action != SPI_GETWORKAREA || value == nullptr)
         return FALSE;
@@ -85,6 +88,8 @@ BOOL WINAPI SystemParametersInfoA(UINT action, UINT param, LPVOID value, UINT wi
 }
 
 BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
+    if (SimFailsHere("InitCommonControlsEx"))
+        return FALSE;
     if (init == nullptr) {
         SimLog("InitCommonControlsEx(null)");
         return FALSE;

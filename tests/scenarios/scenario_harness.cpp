@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -263,7 +264,7 @@ void ReportAtExit() {
     SimAddFile(PROGRAM_PATH, "MZ");
     for (const ScenarioFile& file : scenario.files)
         SimAddFile(file.path.c_str(), file.content);
-    for (DWORD ms = 0; ms <= scenario.sampleUntil; ++ms)
+    for (DWORD ms = 0; scenario.sample && ms <= scenario.sampleUntil; ++ms)
         SimAt(ms, [ms] { Sample(ms); });
     if (scenario.closeAt != 0)
         SimCloseClassAt(scenario.closeAt, POPUP_CLASS);
@@ -349,37 +350,72 @@ std::string ScenarioReport::ExitFact(const std::string& key) const {
     return Lookup(atExit, key);
 }
 
-ScenarioReport RunScenario(const Scenario& scenario) {
+namespace {
+
+// A child on its way: its process and the read end of its report's pipe.
+struct Child {
+    pid_t pid = -1;
+    int fd = -1;
     ScenarioReport report;
+};
+
+bool StartChild(const Scenario& scenario, Child* child) {
     int fds[2];
     if (pipe(fds) != 0)
-        return report;
+        return false;
     fflush(nullptr);
-    pid_t child = fork();
-    if (child < 0)
-        return report;
-    if (child == 0) {
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (pid == 0) {
         close(fds[0]);
         RunChild(scenario, fds[1]);
     }
     close(fds[1]);
+    child->pid = pid;
+    child->fd = fds[0];
+    return true;
+}
+
+// Reads what the child has written; false once its report is complete.
+bool ReadChild(Child* child) {
     char buffer[4096];
-    for (;;) {
-        ssize_t got = read(fds[0], buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        report.raw.append(buffer, static_cast<size_t>(got));
+    ssize_t got = read(child->fd, buffer, sizeof buffer);
+    if (got > 0) {
+        child->report.raw.append(buffer, static_cast<size_t>(got));
+        return true;
     }
-    close(fds[0]);
+    close(child->fd);
+    child->fd = -1;
+    return false;
+}
+
+void FinishChild(Child* child) {
     int status = 0;
-    waitpid(child, &status, 0);
-    report.exitedNormally = WIFEXITED(status);
-    report.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    Parse(&report);
+    waitpid(child->pid, &status, 0);
+    child->report.exitedNormally = WIFEXITED(status);
+    child->report.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    Parse(&child->report);
+}
+
+} // namespace
+
+ScenarioReport RunScenario(const Scenario& scenario) {
+    Child child;
+    if (!StartChild(scenario, &child))
+        return child.report;
+    while (ReadChild(&child)) {
+    }
+    FinishChild(&child);
+    const ScenarioReport& report = child.report;
     // The program ends with exit code 0 on every path: anything else is a crash,
     // the child's alarm, or a sanitizer report in the child, and fails the test.
     if (!report.exitedNormally || report.exitStatus != 0)
-        ADD_FAILURE() << "the scenario's process ended abnormally (wait status " << status << "):\n"
+        ADD_FAILURE() << "the scenario's process ended abnormally (exit status "
+                      << report.exitStatus << "):\n"
                       << report.raw;
     return report;
 }
@@ -391,6 +427,33 @@ Scenario PageScenario(const std::string& options) {
     scenario.closeAt = 100;
     scenario.sampleUntil = 100;
     return scenario;
+}
+
+std::vector<ScenarioReport> RunScenarios(const std::vector<Scenario>& scenarios, int parallel) {
+    std::vector<ScenarioReport> reports(scenarios.size());
+    std::vector<std::pair<size_t, Child>> running;
+    size_t next = 0;
+    while (next < scenarios.size() || !running.empty()) {
+        while (next < scenarios.size() && static_cast<int>(running.size()) < parallel) {
+            Child child;
+            if (StartChild(scenarios[next], &child))
+                running.emplace_back(next, child);
+            ++next;
+        }
+        std::vector<pollfd> polls;
+        for (const auto& entry : running)
+            polls.push_back({entry.second.fd, POLLIN, 0});
+        if (poll(polls.data(), polls.size(), -1) < 0)
+            continue;
+        for (size_t i = running.size(); i-- > 0;) {
+            if (polls[i].revents == 0 || ReadChild(&running[i].second))
+                continue;
+            FinishChild(&running[i].second);
+            reports[running[i].first] = running[i].second.report;
+            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    return reports;
 }
 
 std::string PageWithTitle(const char* title) {

@@ -30,6 +30,8 @@ struct Scenario {
     DWORD closeAt = 600;
     // The last virtual millisecond that is sampled.
     DWORD sampleUntil = 600;
+    // Whether the timeline is sampled at all; a run without it is quicker.
+    bool sample = true;
 };
 
 // The work area every scenario runs with: a 40-pixel task bar at the bottom
@@ -70,6 +72,11 @@ ScenarioReport RunScenario(const Scenario& scenario);
 // C:\Apps\pop.exe page.htm OPTIONS, the page titled "Offer", sampled and
 // closed at 100 ms.
 Scenario PageScenario(const std::string& options);
+
+// Runs every scenario, at most parallel children at once, and gives their
+// reports in the scenarios' order. A child that ends abnormally is not
+// reported as a failure here: its report says so.
+std::vector<ScenarioReport> RunScenarios(const std::vector<Scenario>& scenarios, int parallel);
 
 // A page with the given title (no <title> element when title is null).
 std::string PageWithTitle(const char* title);

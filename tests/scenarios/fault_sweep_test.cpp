@@ -1,0 +1,165 @@
+// Every failing call survived: a run of each kind records every call into the
+// simulated platform that can fail, and then one run per recorded call makes
+// that call fail as the system fails it. Each such run must end as the
+// program always ends: no crash, exit code 0, the message loop ended by the
+// close and not by running dry or past the time guard, no BSTR left alive, no
+// reference to the control's objects left once the windows are gone, and no
+// simulated fault (a region deleted that a window owns among them).
+//
+// The rows come from the recording run, so a new failable call is swept
+// without a row of its own. The table of outcomes is printed.
+#include "scenario_harness.h"
+
+#include "sim_browser_control.h"
+#include "sim_desktop.h"
+#include "sim_fault_points.h"
+#include "sim_process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+#include <thread>
+
+namespace {
+
+const char POPUP_CLASS[] = "CORVALE";
+const DWORD CLOSE_AT = 600;
+const char NO_REFS[] = "control 0 connection point 0 document 0 body 0";
+
+struct SweepRow {
+    const char* what;
+    const char* options;
+    bool refresh; // the caption's length is asked for, which shows a notice and reloads
+};
+
+void PrintTo(const SweepRow& row, std::ostream* out) {
+    *out << row.what;
+}
+
+// How the message loop ended.
+void ReportLoop() {
+    SimReport("ran dry: %d", SimRanDry() ? 1 : 0);
+    SimReport("guard tripped: %d", SimTimeGuardTripped() ? 1 : 0);
+}
+
+// Once the program's objects are gone, the run is over: the points it made,
+// the teardown at exit included. Then its windows go, as the system's end of
+// the process takes them, and nothing of the control may be left: the exit
+// report's refs come after this. A sink the program could not disconnect is
+// gone with the program; the control forgets it.
+void ReportPointsAndEnd() {
+    SimReport("point reached: %d", SimFaultPointReached() ? 1 : 0);
+    int index = 0;
+    for (const std::string& point : SimRecordedFaultPoints())
+        SimReport("fault point %05d: %s", ++index, point.c_str());
+    SimBrowserForgetSinks();
+    HWND popup;
+    while ((popup = SimFindWindow(POPUP_CLASS)) != nullptr)
+        DestroyWindow(popup);
+}
+
+Scenario SweepScenario(const SweepRow& row, const std::string& failing) {
+    Scenario scenario;
+    scenario.commandLine = std::string("C:\\Apps\\pop.exe promo.htm ") + row.options;
+    scenario.files = {{"C:\\Apps\\promo.htm", PageWithTitle("Spring offer")}};
+    scenario.sample = false;
+    scenario.closeAt = 0;
+    scenario.sampleUntil = CLOSE_AT;
+    const bool refresh = row.refresh;
+    scenario.setup = [failing, refresh] {
+        if (failing.empty())
+            SimRecordFaultPoints();
+        else
+            SimFailFaultPoint(failing);
+        // A popup that was never made gets no close.
+        SimAt(CLOSE_AT, [] {
+            HWND popup = SimFindWindow(POPUP_CLASS);
+            if (popup != nullptr)
+                SendMessageA(popup, WM_CLOSE, 0, 0);
+        });
+        if (refresh) {
+            SimSetMessageBoxPolicy(30, IDOK);
+            SimAt(200, [] {
+                HWND popup = SimFindWindow(POPUP_CLASS);
+                if (popup != nullptr)
+                    SendMessageA(popup, WM_GETTEXTLENGTH, 0, 0);
+            });
+        }
+        SimAddReturnProbe(ReportLoop);
+        SimAddExitProbe(ReportPointsAndEnd);
+    };
+    return scenario;
+}
+
+// What went wrong in one run, empty when it ended cleanly.
+std::string Problems(const ScenarioReport& report, bool injected) {
+    std::string problems;
+    auto add = [&problems](bool bad, const std::string& what) {
+        if (bad)
+            problems += (problems.empty() ? "" : "; ") + what;
+    };
+    add(!report.exitedNormally || report.exitStatus != 0,
+        "the process ended abnormally (status " + std::to_string(report.exitStatus) + ")");
+    add(report.exitCode != "0", "exit code " + report.exitCode);
+    add(report.Fact("ran dry") != "0", "the loop ran dry: a hang on Windows");
+    add(report.Fact("guard tripped") != "0", "virtual time passed the guard");
+    add(injected && report.ExitFact("point reached") != "1", "the failing call never came");
+    add(report.ExitFact("live bstrs") != "0", "live BSTRs " + report.ExitFact("live bstrs"));
+    add(report.ExitFact("refs") != NO_REFS, "refs at exit " + report.ExitFact("refs"));
+    add(report.Fact("faults") != "", "faults: " + report.Fact("faults"));
+    add(report.ExitFact("faults") != "", "faults at exit: " + report.ExitFact("faults"));
+    return problems;
+}
+
+// The rows of a run go side by side, leaving room for the other tests that
+// ctest runs at the same time.
+int Parallel() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::max(1u, std::min(cores / 2, 4u)));
+}
+
+class FaultSweep : public ::testing::TestWithParam<SweepRow> {};
+
+TEST_P(FaultSweep, EveryFailingCallEndsCleanly) {
+    const SweepRow& row = GetParam();
+    const ScenarioReport first = RunScenario(SweepScenario(row, ""));
+    ASSERT_EQ(Problems(first, false), "") << first.raw;
+    std::vector<std::string> points;
+    for (const auto& fact : first.atExit) {
+        if (fact.first.compare(0, 12, "fault point ") == 0)
+            points.push_back(fact.second);
+    }
+    ASSERT_GT(points.size(), 50u) << first.raw;
+
+    std::vector<Scenario> runs;
+    for (const std::string& point : points)
+        runs.push_back(SweepScenario(row, point));
+    const std::vector<ScenarioReport> reports = RunScenarios(runs, Parallel());
+
+    size_t clean = 0;
+    std::string table;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const std::string& point = points[i];
+        const std::string problems = Problems(reports[i], true);
+        clean += problems.empty() ? 1 : 0;
+        table += "  " + point + ": " + (problems.empty() ? "clean" : problems) + "\n";
+        EXPECT_EQ(problems, "") << row.what << ", " << point << " fails:\n"
+                                << reports[i].raw.substr(0, 4000);
+    }
+    printf("fault sweep, %s: %zu fault points, %zu end cleanly\n%s", row.what, points.size(), clean,
+           table.c_str());
+}
+
+const SweepRow SWEEP_ROWS[] = {
+    {"the typical run", "width=300&height=200&animate=1&topmost=yes", false},
+    {"animate", "animate=1", false},
+    {"hidden=on", "hidden=on", false},
+    {"scrollbar=no", "scrollbar=no", false},
+    {"the refresh notice", "", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, FaultSweep, ::testing::ValuesIn(SWEEP_ROWS));
+
+} // namespace
