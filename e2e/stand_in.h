@@ -18,6 +18,7 @@
 
 #include "stand_in_id.h"
 #include "stand_in_stubs.h"
+#include "timeline_marks.h"
 
 // Live objects of this server, for DllCanUnloadNow.
 void ServerLock();
@@ -26,6 +27,10 @@ HINSTANCE ServerInstance();
 
 // One line in the log file named by CORVALE_STANDIN_LOG (nothing when unset).
 void LogLine(const char* format, ...);
+
+// The first time each moment is reached, its time into the launch timer's
+// section named by CORVALE_STANDIN_MARKS (nothing when unset).
+void MarkTime(int mark);
 
 // What the stand-in knows of a loaded page.
 struct Page {

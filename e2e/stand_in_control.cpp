@@ -244,6 +244,7 @@ HRESULT STDMETHODCALLTYPE StandInControl::Invoke(DISPID, REFIID, LCID, WORD, DIS
 
 HRESULT STDMETHODCALLTYPE StandInControl::Navigate(BSTR url, VARIANT* flags, VARIANT* frame,
                                                    VARIANT* postData, VARIANT* headers) {
+    MarkTime(kMarkNavigate);
     char target[MAX_PATH], flagText[32], frameText[32], postText[32], headerText[32];
     Narrow(url, target, sizeof(target));
     DescribeVariant(flags, flagText, sizeof(flagText));
@@ -610,6 +611,7 @@ void StandInControl::FireNext(WPARAM generation) {
 }
 
 void StandInControl::FireEvent(DISPID event) {
+    MarkTime(kMarkFirstEvent);
     LogLine("event %ld", event);
     IDispatch* self = static_cast<IWebBrowser2*>(this);
     VARIANT url;
@@ -713,6 +715,7 @@ void StandInControl::Paint(HWND window) {
     DeleteObject(titleFont);
     DeleteObject(textFont);
     EndPaint(window, &paint);
+    MarkTime(kMarkFirstPaint);
 }
 
 LRESULT CALLBACK StandInControl::ViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -41,6 +41,7 @@ class ClassFactory : public IClassFactory {
         StandInControl* control = new StandInControl();
         HRESULT hr = static_cast<IWebBrowser2*>(control)->QueryInterface(iid, out);
         static_cast<IWebBrowser2*>(control)->Release();
+        MarkTime(kMarkControlCreated);
         return hr;
     }
     HRESULT STDMETHODCALLTYPE LockServer(WINBOOL lock) override {
@@ -93,6 +94,40 @@ void LogLine(const char* format, ...) {
     DWORD written = 0;
     WriteFile(file, line, used, &written, nullptr);
     CloseHandle(file);
+}
+
+namespace {
+
+// The launch timer's section, looked up once: null when no timer asked for it.
+TimelineMarks* TimelineSection() {
+    static bool looked = false;
+    static TimelineMarks* marks = nullptr;
+    if (looked)
+        return marks;
+    looked = true;
+    char name[MAX_PATH];
+    DWORD length = GetEnvironmentVariableA("CORVALE_STANDIN_MARKS", name, sizeof(name));
+    if (length == 0 || length >= sizeof(name))
+        return nullptr;
+    HANDLE section = OpenFileMappingA(FILE_MAP_WRITE, FALSE, name);
+    if (!section)
+        return nullptr;
+    // The view stays mapped for the life of the process; the handle is not needed for it.
+    marks = static_cast<TimelineMarks*>(
+        MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, sizeof(TimelineMarks)));
+    CloseHandle(section);
+    return marks;
+}
+
+} // namespace
+
+void MarkTime(int mark) {
+    TimelineMarks* marks = TimelineSection();
+    if (!marks || mark < 0 || mark >= kMarkCount || marks->at[mark] != 0)
+        return;
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    marks->at[mark] = now.QuadPart;
 }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
