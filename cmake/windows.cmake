@@ -48,6 +48,25 @@ endfunction()
 
 corvale_release_shape(corvale)
 
+# --- whole-run figures under Wine (bench/wine/) ------------------------------------
+# The launch timer (scripts/bench, scripts/soak) and the two floor programs that
+# corvale.exe's start-up is measured against, built in the shipped shape.
+add_executable(corvale_launch_timer ${CMAKE_SOURCE_DIR}/bench/wine/launch_timer.cpp)
+set_target_properties(corvale_launch_timer PROPERTIES OUTPUT_NAME launch_timer
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+target_compile_options(corvale_launch_timer PRIVATE -O2 -Wall -Wextra)
+target_link_options(corvale_launch_timer PRIVATE -static -s)
+target_link_libraries(corvale_launch_timer PRIVATE psapi)
+foreach(floor IN ITEMS floor_window browser_floor)
+    add_executable(corvale_${floor} WIN32 ${CMAKE_SOURCE_DIR}/bench/wine/${floor}.cpp)
+    set_target_properties(corvale_${floor} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+    target_compile_options(corvale_${floor} PRIVATE -Os -Wall -Wextra)
+    target_link_options(corvale_${floor} PRIVATE -static -s)
+    target_link_libraries(corvale_${floor} PRIVATE ole32 oleaut32 uuid)
+endforeach()
+set_target_properties(corvale_floor_window PROPERTIES OUTPUT_NAME floor)
+set_target_properties(corvale_browser_floor PROPERTIES OUTPUT_NAME browser_floor)
+
 # --- end to end under Wine (e2e/) ----------------------------------------------------
 # The stand-in browser control, the probe, and the tests that run corvale.exe
 # in Xvfb against Wine.
