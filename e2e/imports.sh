@@ -31,6 +31,13 @@ check "imports only system DLLs (unexpected:${unexpected:- none})" test -z "$une
 check "does not import SHELL32" test -z "$(printf '%s\n' "$imports" | grep -x SHELL32.DLL)"
 check "names the shell for loading at run time" grep -qai 'shell32' "$CORVALE_E2E_EXE"
 check "names ShellExecuteA for GetProcAddress" grep -qa 'ShellExecuteA' "$CORVALE_E2E_EXE"
+# The DPI calls of newer systems are found at run time, so the program still
+# starts where they do not exist.
+for call in SetProcessDpiAwarenessContext SetProcessDpiAwareness SetProcessDPIAware \
+    GetDpiForMonitor GetSystemMetricsForDpi; do
+    check "names $call for GetProcAddress, does not import it" \
+        test -z "$(grep -wo "$call" <<<"$headers")" -a -n "$(grep -ao "$call" "$CORVALE_E2E_EXE")"
+done
 check "32-bit PE" grep -q 'file format pei-i386' <<<"$headers"
 check "GUI subsystem" grep -qE '^Subsystem\s+0*2\s+\(Windows GUI\)' <<<"$headers"
 check "stripped: no symbol table" test -z "$("$CORVALE_OBJDUMP" -f "$CORVALE_E2E_EXE" | grep HAS_SYMS)"

@@ -5,7 +5,7 @@
 //   probe cocreate                      which object the browser's class gives
 //   probe wait CLASS MS [visible]       wait for a top-level window of CLASS
 //   probe info CLASS                    rectangles, styles, region, caption, host child
-//   probe workarea                      the primary display's work area
+//   probe workarea                      the primary display's work area, metrics, DPI
 //   probe close CLASS                   post WM_CLOSE
 //   probe key CLASS VK                  post WM_KEYDOWN of a virtual key, then WM_KEYUP
 //   probe textlength CLASS MS           send WM_GETTEXTLENGTH, dismiss the message
@@ -166,6 +166,9 @@ int WorkArea() {
     PrintRect("workarea", work);
     printf("screen=%d,%d\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     printf("vscroll=%d\n", GetSystemMetrics(SM_CXVSCROLL));
+    HDC screen = GetDC(nullptr);
+    printf("dpi=%d\n", GetDeviceCaps(screen, LOGPIXELSX));
+    ReleaseDC(nullptr, screen);
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include <exdisp.h>
 #include <exdispid.h>
 #include <mshtml.h>
+#include <mshtmhst.h>
 
 #include "stand_in_id.h"
 #include "stand_in_stubs.h"

@@ -300,10 +300,34 @@ HRESULT STDMETHODCALLTYPE StandInControl::get_Document(IDispatch** document) {
 
 // --- IOleObject -----------------------------------------------------------------
 
+namespace {
+
+// The document-host flags the container gives, as the browser reads them
+// when it takes its site: with them it draws the page (at the screen's DPI,
+// for one).
+void LogHostFlags(IOleClientSite* site) {
+    IDocHostUIHandler* handler = nullptr;
+    if (site->QueryInterface(IID_IDocHostUIHandler, reinterpret_cast<void**>(&handler)) != S_OK ||
+        !handler) {
+        LogLine("call GetHostInfo none");
+        return;
+    }
+    DOCHOSTUIINFO info = {};
+    info.cbSize = sizeof info;
+    HRESULT hr = handler->GetHostInfo(&info);
+    LogLine("call GetHostInfo hr 0x%08lx flags 0x%08lx", static_cast<unsigned long>(hr),
+            static_cast<unsigned long>(info.dwFlags));
+    handler->Release();
+}
+
+} // namespace
+
 HRESULT STDMETHODCALLTYPE StandInControl::SetClientSite(IOleClientSite* site) {
     LogLine("call SetClientSite %s", site ? "site" : "null");
-    if (site)
+    if (site) {
+        LogHostFlags(site);
         site->AddRef();
+    }
     if (clientSite_)
         clientSite_->Release();
     clientSite_ = site;
