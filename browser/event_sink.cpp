@@ -1,6 +1,7 @@
 #include "browser/event_sink.h"
 
 #include "browser/control_container.h"
+#include "text/bounded_text.h"
 
 namespace {
 
@@ -29,24 +30,6 @@ int PieceLength(const WCHAR* p) {
     if (count == kPieceUnits && IsHighSurrogate(p[count - 1]) && IsLowSurrogate(p[count]))
         --count;
     return count;
-}
-
-// Where the text of length bytes must end so that it holds no lead byte
-// without its trail byte. The text is well formed from its start, so walking
-// it character by character finds the boundaries.
-int WholeCharacterLength(const char* text, int length) {
-    // Only a text that ends in a byte of the lead-byte range can end in half
-    // a character; then only a walk from the start tells lead from trail.
-    if (length == 0 || !::IsDBCSLeadByte(static_cast<BYTE>(text[length - 1])))
-        return length;
-    int i = 0;
-    while (i < length) {
-        int step = ::IsDBCSLeadByte(static_cast<BYTE>(text[i])) ? 2 : 1;
-        if (i + step > length)
-            return i;
-        i += step;
-    }
-    return length;
 }
 
 const VARIANT* Arguments(const DISPPARAMS* params, UINT count) {

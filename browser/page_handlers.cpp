@@ -46,7 +46,10 @@ void PopupEventHandler::TitleChange(const char* title) {
         return;
     if (!IsProperTitle(title, AppState.firstArgument))
         return;
-    BoundedCopy(AppState.captionText, title, sizeof AppState.captionText);
+    // Cut, when it must be, at a whole character, as the title's own
+    // conversion cuts: a lone lead byte would end the caption in half a
+    // character.
+    BoundedCopyWhole(AppState.captionText, title, sizeof AppState.captionText);
     SetWindowTextA(AppState.popupWindow, AppState.captionText);
     ShowWindow(g_browserHost.m_hWnd, SW_SHOW);
     g_browserHost.SetVisible(true);

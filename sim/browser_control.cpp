@@ -90,6 +90,8 @@ BrowserControl::BrowserControl() {
     state.record.created = true;
     state.record.alive = true;
     connectionPoint_ = new BrowserConnectionPoint();
+    if (state.heldByPage)
+        AddRef();
     SimLog("WebBrowser: created");
 }
 

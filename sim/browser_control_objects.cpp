@@ -400,6 +400,10 @@ void SimBrowserSetRefuseAdvise(bool refuse) {
     BrowserState().refuseAdvise = refuse;
 }
 
+void SimBrowserSetHeldByPage(bool held) {
+    BrowserState().heldByPage = held;
+}
+
 void SimBrowserSetEventsInsideNavigate(bool inside) {
     BrowserState().eventsInsideNavigate = inside;
 }

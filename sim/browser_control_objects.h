@@ -21,6 +21,7 @@ struct BrowserSimState {
     bool refuseAdvise = false;
     bool noBody = false;
     bool eventsInsideNavigate = false;
+    bool heldByPage = false;
     bool adviseAsksDispatchFirst = false;
     bool titleOverride = false;
     bool titleOverrideNull = false;

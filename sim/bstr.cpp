@@ -43,8 +43,14 @@ BSTR Allocate(const OLECHAR* text, UINT length) {
     uint32_t prefix = static_cast<uint32_t>(bytes);
     memcpy(block, &prefix, sizeof prefix);
     BSTR result = reinterpret_cast<BSTR>(block + sizeof(uint32_t));
+    // Without a text the characters are not initialised: they hold what the
+    // memory held, here a pattern no caller may take for its text. The
+    // terminating zero is always written.
     if (text != nullptr)
         memcpy(result, text, bytes);
+    else
+        memset(result, 0xCD, bytes);
+    result[length] = 0;
     State().live.insert(result);
     ++State().allocations;
     return result;

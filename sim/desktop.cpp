@@ -62,6 +62,18 @@ Window* LookupWindow(HWND window) {
     return found->second.get();
 }
 
+bool DestroyedWindowUsed(HWND window, const char* call) {
+    ULONG_PTR value = reinterpret_cast<ULONG_PTR>(window);
+    if (value <= kWindowBase || value >= kWindowBase + kRangeSize ||
+        (value - kWindowBase) % kHandleStep != 0)
+        return false;
+    int id = static_cast<int>((value - kWindowBase) / kHandleStep);
+    if (id >= State().nextWindowId || LookupWindow(window) != nullptr)
+        return false;
+    Fault(std::string(call) + " of the destroyed window " + SimHandleName(window));
+    return true;
+}
+
 HRGN RegionHandle(int id) {
     return reinterpret_cast<HRGN>(kRegionBase + static_cast<ULONG_PTR>(id) * kHandleStep);
 }

@@ -159,6 +159,10 @@ void Fault(const std::string& text);
 // Handles.
 HWND WindowHandle(int id);
 Window* LookupWindow(HWND window);
+// A handle of a window that existed and has been destroyed. Windows may give
+// its value to a new window, so changing a window through it is a fault:
+// records one and gives true.
+bool DestroyedWindowUsed(HWND window, const char* call);
 HRGN RegionHandle(int id);
 Region* LookupRegion(HGDIOBJ object);
 // True when the value lies in the range of region handles, freed or not.

@@ -84,6 +84,8 @@ int WINAPI SetWindowRgn(HWND handle, HRGN regionHandle, BOOL redraw) {
         return 0;
     SimLog("SetWindowRgn(%s, %s, %d)", SimHandleName(handle).c_str(),
            SimRegionName(regionHandle).c_str(), redraw);
+    if (DestroyedWindowUsed(handle, "SetWindowRgn"))
+        return 0;
     Window* window = LookupWindow(handle);
     if (window == nullptr || window->id == 0)
         return 0;

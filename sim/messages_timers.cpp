@@ -28,6 +28,8 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) 
         return 0;
     SimLog("SetTimer(%s, %s, %u, %s)", SimHandleName(window).c_str(), Hex(id).c_str(), elapse,
            proc != nullptr ? "proc" : "null");
+    if (DestroyedWindowUsed(window, "SetTimer"))
+        return 0;
     if (window != nullptr && LookupWindow(window) == nullptr)
         return 0;
     Desktop& desktop = State();

@@ -57,6 +57,10 @@ std::string SimGuidText(REFGUID guid);
 void SimBrowserSetMissing(bool missing);     // CoCreateInstance: REGDB_E_CLASSNOTREG
 void SimBrowserSetRefuseAdvise(bool refuse); // Advise: CONNECT_E_ADVISELIMIT
 void SimBrowserSetNoBody(bool noBody);       // get_body: S_OK with null
+// The page keeps the controls created from now on alive with a reference of
+// its own that it never gives up: a control outlives its container, with its
+// sinks still connected.
+void SimBrowserSetHeldByPage(bool held);
 // Navigate fires the whole load before it returns.
 void SimBrowserSetEventsInsideNavigate(bool inside);
 // Advise asks the sink for IDispatch first, the event interface only then.

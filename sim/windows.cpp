@@ -367,6 +367,8 @@ BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text) {
     if (SimFailsHere("SetWindowTextA"))
         return FALSE;
     SimLog("SetWindowTextA(%s, %s)", SimHandleName(window).c_str(), Text(text).c_str());
+    if (DestroyedWindowUsed(window, "SetWindowTextA"))
+        return 0;
     if (LookupWindow(window) == nullptr)
         return FALSE;
     return Deliver(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0;

@@ -226,6 +226,8 @@ using namespace simdesk;
 
 BOOL WINAPI ShowWindow(HWND handle, int command) {
     SimLog("ShowWindow(%s, %d)", SimHandleName(handle).c_str(), command);
+    if (DestroyedWindowUsed(handle, "ShowWindow"))
+        return 0;
     Window* window = LookupWindow(handle);
     if (window == nullptr || window->id == 0)
         return FALSE;
@@ -248,6 +250,8 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, in
         return FALSE;
     SimLog("SetWindowPos(%s, %s, %d, %d, %d, %d, %s)", SimHandleName(window).c_str(),
            InsertAfterText(insertAfter).c_str(), x, y, cx, cy, PositionFlagsText(flags).c_str());
+    if (DestroyedWindowUsed(window, "SetWindowPos"))
+        return 0;
     return SetWindowPosImpl(window, insertAfter, x, y, cx, cy, flags);
 }
 

@@ -189,14 +189,32 @@ TEST_F(AnsiToBstrTest, ConvertsTheWholeText) {
     EXPECT_EQ(SimLiveBstrCount(), 0);
 }
 
-TEST_F(AnsiToBstrTest, DoesNotRelyOnWhatAFailedConversionLeaves) {
-    // A system that writes nothing into a too-small output still gets the whole text.
-    SimSetShortBufferWrites(false);
-    BSTR text = AnsiToBstr("C:\\Apps\\page.htm", -1);
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(SysStringLen(text), 16u);
-    EXPECT_EQ(std::u16string(text), u"C:\\Apps\\page.htm");
-    SysFreeString(text);
+// The string is allocated without a text, so its characters start as
+// whatever the memory held: every one must be converted, and the string must
+// end in its terminating zero right at its length, with none before it.
+TEST_F(AnsiToBstrTest, EveryCharacterConvertedAndTheTerminatingZeroAtTheLength) {
+    struct Row {
+        const char* text;
+        UINT codePage;
+        std::u16string wide;
+    };
+    const Row rows[] = {
+        {"C:\\Apps\\page.htm", 1252, u"C:\\Apps\\page.htm"},
+        {"\x93\xFA\x96\x7B\\a", 932, u"\u65E5\u672C\\a"},
+        {"x", 1252, u"x"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        SimSetCodePage(row.codePage);
+        BSTR text = AnsiToBstr(row.text, -1);
+        ASSERT_NE(text, nullptr);
+        const UINT length = SysStringLen(text);
+        ASSERT_EQ(length, row.wide.size());
+        EXPECT_EQ(std::u16string(text, length), row.wide);
+        EXPECT_EQ(text[length], 0) << "the terminating zero";
+        EXPECT_EQ(std::u16string(text).size(), length) << "no zero before it";
+        SysFreeString(text);
+    }
 }
 
 TEST_F(AnsiToBstrTest, EmptyTextGivesAnEmptyString) {

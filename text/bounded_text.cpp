@@ -34,3 +34,30 @@ BSTR AnsiToBstr(const char* text, int length) {
     result[needed - 1] = 0;
     return result;
 }
+
+int WholeCharacterLength(const char* text, int length) {
+    // Only a text that ends in a byte of the lead-byte range can end in half
+    // a character; then only a walk from the start tells lead from trail.
+    if (length == 0 || !IsDBCSLeadByte(static_cast<BYTE>(text[length - 1])))
+        return length;
+    int i = 0;
+    while (i < length) {
+        int step = IsDBCSLeadByte(static_cast<BYTE>(text[i])) ? 2 : 1;
+        if (i + step > length)
+            return i;
+        i += step;
+    }
+    return length;
+}
+
+int BoundedCopyWhole(char* destination, const char* source, int size) {
+    if (BoundedCopy(destination, source, size))
+        return 1;
+    if (destination == nullptr || size < 1)
+        return 0;
+    int length = 0;
+    while (destination[length] != 0)
+        ++length;
+    destination[WholeCharacterLength(destination, length)] = 0;
+    return 0;
+}

@@ -266,7 +266,9 @@ std::vector<BadInputRow> Rows() {
          Line("promo.htm"),
          {PageFile(kPage)},
          Control::Normal,
-         TitleOverride(std::u16string(10 * 1024 * 1024, u'x')),
+         // Built in the child: every process of the binary would build it at
+         // registration otherwise.
+         [] { TitleOverride(std::u16string(10 * 1024 * 1024, u'x'))(); },
          "exists shown",
          kPage,
          Repeat("x", 255)},
@@ -289,6 +291,19 @@ std::vector<BadInputRow> Rows() {
          "exists shown",
          kPage,
          "a" + Repeat("\x82\xA0", 127)},
+        // 255 characters of two bytes reach the handler; the caption's 255
+        // bytes would end in a lone lead byte, so it holds 127 whole ones.
+        {"TitleDoubleByteCaptionCut",
+         Line("promo.htm"),
+         {PageFile(kPage)},
+         Control::Normal,
+         [] {
+             SimSetCodePage(932);
+             TitleOverride(std::u16string(600, u'\u3042'))();
+         },
+         "exists shown",
+         kPage,
+         Repeat("\x82\xA0", 127)},
         // A folder exists, so it is navigated to.
         {"FolderAsDocument",
          Line("docs"),

@@ -50,14 +50,6 @@ const DWORD TITLE_SEEN = 26;
 const DWORD COMPLETE_SEEN = 33;
 const DWORD UNTITLED_COMPLETE_SEEN = 25;
 
-void FireTitle(const char16_t* text) {
-    VARIANT title = {};
-    title.vt = VT_BSTR;
-    title.bstrVal = SysAllocString(text);
-    SimBrowserFire(DISPID_TITLECHANGE, {title});
-    SysFreeString(title.bstrVal);
-}
-
 class PageEvents : public ::testing::TestWithParam<TitleRow> {};
 
 TEST_P(PageEvents, CaptionAndVisibility) {
@@ -76,7 +68,7 @@ TEST_P(PageEvents, CaptionAndVisibility) {
         if (source == NULL_TITLE)
             SimBrowserSetTitleOverride(nullptr, 0);
         if (later)
-            SimAt(LATER_TITLE_AT, [] { FireTitle(u"Later"); });
+            SimAt(LATER_TITLE_AT, [] { FireTitleEvent(u"Later"); });
     };
     ScenarioReport report = RunScenario(scenario);
     EXPECT_EQ(DiffLines(report.timeline, row.timeline), "") << report.raw;
@@ -212,7 +204,7 @@ TEST(PageEventsSlide, HiddenPopupSlidesAndIsShownWhereItStands) {
     scenario.files = {{"C:\\Apps\\page.htm", PageWithTitle(nullptr)}};
     scenario.closeAt = 260;
     scenario.sampleUntil = 260;
-    scenario.setup = [] { SimAt(LATER_TITLE_AT, [] { FireTitle(u"Later"); }); };
+    scenario.setup = [] { SimAt(LATER_TITLE_AT, [] { FireTitleEvent(u"Later"); }); };
     ScenarioReport report = RunScenario(scenario);
 
     auto step = [](DWORD ms, bool shown, LONG offset, const char* caption) {

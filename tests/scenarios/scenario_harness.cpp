@@ -456,6 +456,14 @@ std::vector<ScenarioReport> RunScenarios(const std::vector<Scenario>& scenarios,
     return reports;
 }
 
+void FireTitleEvent(const char16_t* text) {
+    VARIANT title = {};
+    title.vt = VT_BSTR;
+    title.bstrVal = SysAllocString(text);
+    SimBrowserFire(DISPID_TITLECHANGE, {title});
+    SysFreeString(title.bstrVal);
+}
+
 std::string PageWithTitle(const char* title) {
     std::string head = title != nullptr ? "<title>" + std::string(title) + "</title>" : "";
     return "<html><head>" + head + "</head><body>Offer</body></html>";

@@ -81,6 +81,9 @@ std::vector<ScenarioReport> RunScenarios(const std::vector<Scenario>& scenarios,
 // A page with the given title (no <title> element when title is null).
 std::string PageWithTitle(const char* title);
 
+// Fires TitleChange with the text through the control's sinks, now.
+void FireTitleEvent(const char16_t* text);
+
 // "l,t,r,b".
 std::string RectText(const RECT& rect);
 std::string RectText(LONG left, LONG top, LONG right, LONG bottom);

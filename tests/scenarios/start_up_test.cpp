@@ -140,6 +140,19 @@ const ShownRow SHOWN_ROWS[] = {
      "C:\\Apps\\my page.htm flags vt 3 4",
      {TimelineLine(0, false, {362, 169, 662, 599}, "none", "", false),
       TimelineLine(26, true, {362, 169, 662, 599}, "none", "My page", true)}},
+    // Only "http:" and "https:" with their colons mark a web address.
+    {"a document whose name starts with https but no colon is a document",
+     "C:\\Apps\\pop.exe https.htm",
+     {{"C:\\Apps\\https.htm", PageWithTitle("Secure offer")}},
+     "C:\\Apps\\https.htm flags vt 3 4",
+     {TimelineLine(0, false, {257, 169, 767, 599}, "none", "", false),
+      TimelineLine(26, true, {257, 169, 767, 599}, "none", "Secure offer", true)}},
+    {"a document whose name starts with http but no colon is a document",
+     "C:\\Apps\\pop.exe httpdocs.htm",
+     {{"C:\\Apps\\httpdocs.htm", PageWithTitle("Docs")}},
+     "C:\\Apps\\httpdocs.htm flags vt 3 4",
+     {TimelineLine(0, false, {257, 169, 767, 599}, "none", "", false),
+      TimelineLine(26, true, {257, 169, 767, 599}, "none", "Docs", true)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, StartUp, ::testing::ValuesIn(SHOWN_ROWS));

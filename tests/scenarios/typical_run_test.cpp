@@ -169,6 +169,10 @@ TEST(TypicalRun, RefreshNoticeDismissedAndTwoCloses) {
     scenario.closeAt = 0;
     scenario.setup = [] {
         SimSetMessageBoxPolicy(30, IDOK);
+        // The page reloads once the notice is gone, not while it is up.
+        SimAt(515, [] {
+            SimReport("note refreshed while the notice is up: %d", SimBrowser().refreshCalls);
+        });
         SimAt(500, [] {
             HWND popup = SimFindWindow("CORVALE");
             LRESULT length = SendMessageA(popup, WM_GETTEXTLENGTH, 0, 0);
@@ -180,7 +184,8 @@ TEST(TypicalRun, RefreshNoticeDismissedAndTwoCloses) {
     };
     ScenarioReport report = RunScenario(scenario);
     EXPECT_EQ(report.Fact("boxes"), "NULL \"Trying to refresh\" \"!\" 0 500-530 1");
-    EXPECT_EQ(report.notes, std::vector<std::string>{"length 0 close 0 close 0 window 1"});
+    EXPECT_EQ(report.notes, (std::vector<std::string>{"refreshed while the notice is up: 0",
+                                                      "length 0 close 0 close 0 window 1"}));
     EXPECT_EQ(report.Fact("quit posts"), "1") << "the second close posts nothing";
     EXPECT_EQ(report.Fact("control").substr(0, 29), "put_Visible [-1,-1] refresh 1");
     EXPECT_EQ(report.Fact("popup"), "exists shown");
