@@ -73,8 +73,9 @@ bool ShellOpen(HWND owner, const char* target, const char* parameters) {
     return called;
 }
 
-// Every path ends with 0 and without a word to the user. Nothing is torn down
-// here: the browser host disconnects its event sink when the process exits.
+// Every path ends without a word to the user, and with 0 unless the page
+// chose the exit code when it closed the popup. Nothing is torn down here:
+// the browser host disconnects its event sink when the process exits.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int) {
     if (commandTail == NULL)
         return 0;
@@ -102,5 +103,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int) {
     if (!CreatePopupWindow(instance, icon))
         return 0;
     RunMessageLoop();
-    return 0;
+    return AppState.exitCode;
 }

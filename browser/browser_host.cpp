@@ -84,8 +84,10 @@ bool BrowserHost::Create(HWND parent) {
     if (dpiAware)
         AtlAxSetDocHostFlags(DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_DPI_AWARE);
     BSTR classText = AnsiToBstr(kBrowserClassId, -1);
-    AtlAxCreateControlEx(classText, m_hWnd, nullptr, nullptr, nullptr, IID_NULL, nullptr);
+    IUnknown* container = nullptr;
+    AtlAxCreateControlEx(classText, m_hWnd, nullptr, &container, nullptr, IID_NULL, nullptr);
     SysFreeString(classText);
+    OfferExternal(container);
 
     eventSink.SetHandler(eventHandler);
     eventSink.Connect(m_hWnd);
@@ -188,4 +190,35 @@ void BrowserHost::UIActivateControl(IWebBrowser2* browser) {
     ReleaseInterface(oleObject);
     ReleaseInterface(site);
     ReleaseInterface(container);
+}
+
+// COM identity: both answer the same IUnknown.
+bool BrowserHost::IsControl(IDispatch* object) {
+    if (object == nullptr)
+        return false;
+    IUnknown* control = nullptr;
+    QueryControl(IID_IUnknown, reinterpret_cast<void**>(&control));
+    IUnknown* other = nullptr;
+    object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&other));
+    const bool same = control != nullptr && control == other;
+    ReleaseInterface(control);
+    ReleaseInterface(other);
+    return same;
+}
+
+// The container keeps its own reference to the object; the host lets go of
+// the container at once, as it keeps no interface between operations.
+void BrowserHost::OfferExternal(IUnknown* container) {
+    if (container == nullptr)
+        return;
+    if (pageExternal == nullptr) {
+        container->Release();
+        return;
+    }
+    IAxExternalHost* host = nullptr;
+    container->QueryInterface(IID_IAxExternalHost, reinterpret_cast<void**>(&host));
+    if (host != nullptr)
+        host->SetExternalDispatch(pageExternal);
+    ReleaseInterface(host);
+    container->Release();
 }

@@ -24,9 +24,14 @@ class BrowserHost : public CWindowImpl<BrowserHost> {
     void Refresh();
     void SetScrollBar(bool show);
     void PreTranslateMessage(MSG* message);
+    // Whether object is the control itself, not one of its frames.
+    bool IsControl(IDispatch* object);
 
     BrowserEventSink eventSink;
     IBrowserEventHandler* eventHandler = nullptr;
+    // The page's window.external, offered to the container with the control;
+    // not owned, and none while null. It must outlive the host's window.
+    IDispatch* pageExternal = nullptr;
     // While set, messages of the loop do not UI-activate the control, which
     // would take the focus: the popup clears it once it has been activated.
     bool holdUiActivation = false;
@@ -37,6 +42,7 @@ class BrowserHost : public CWindowImpl<BrowserHost> {
 
   private:
     void UIActivateControl(IWebBrowser2* browser);
+    void OfferExternal(IUnknown* container);
 };
 
 // The one process-wide host, defined with the other process-wide objects.

@@ -4,6 +4,9 @@
 
 CComModule _Module;
 
+const IID IID_IAxExternalHost = {
+    0x3F864092, 0x0CB1, 0x4FA0, {0x91, 0x76, 0x76, 0x9C, 0x72, 0x31, 0x1F, 0x3A}};
+
 namespace {
 
 const char kAxWinClassName[] = "AtlAxWin";
@@ -29,7 +32,8 @@ class AxHostContainer final : public IOleClientSite,
                               public IOleInPlaceSite,
                               public IOleInPlaceFrame,
                               public IDocHostUIHandler,
-                              public IDispatch {
+                              public IDispatch,
+                              public IAxExternalHost {
   public:
     explicit AxHostContainer(HWND window) : window_(window) {}
 
@@ -125,8 +129,14 @@ class AxHostContainer final : public IOleClientSite,
     HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS*,
                                      VARIANT* result, EXCEPINFO*, UINT*) override;
 
+    // IAxExternalHost
+    HRESULT STDMETHODCALLTYPE SetExternalDispatch(IDispatch* external) override;
+
   private:
-    ~AxHostContainer() = default;
+    ~AxHostContainer() {
+        if (external_ != nullptr)
+            external_->Release();
+    }
 
     void ResizeControl(int width, int height);
     void UIActivateControl();
@@ -139,6 +149,7 @@ class AxHostContainer final : public IOleClientSite,
     WNDPROC previousProc_ = nullptr;
     IUnknown* control_ = nullptr;
     IOleInPlaceActiveObject* activeObject_ = nullptr;
+    IDispatch* external_ = nullptr;
     bool uiActive_ = false;
 };
 
@@ -343,6 +354,8 @@ HRESULT AxHostContainer::QueryInterface(REFIID iid, void** object) {
         *object = static_cast<IDocHostUIHandler*>(this);
     else if (IsEqualIID(iid, IID_IDispatch))
         *object = static_cast<IDispatch*>(this);
+    else if (IsEqualIID(iid, IID_IAxExternalHost))
+        *object = static_cast<IAxExternalHost*>(this);
     else
         return E_NOINTERFACE;
     AddRef();
@@ -445,10 +458,25 @@ HRESULT AxHostContainer::GetDropTarget(IDropTarget*, IDropTarget** replacement) 
     return E_NOTIMPL;
 }
 
+// The object set for the page, with a reference for the control; without one
+// the control's own answer stands in (no window.external).
 HRESULT AxHostContainer::GetExternal(IDispatch** external) {
+    if (external == nullptr)
+        return E_POINTER;
+    *external = external_;
+    if (external_ == nullptr)
+        return E_NOTIMPL;
+    external_->AddRef();
+    return S_OK;
+}
+
+HRESULT AxHostContainer::SetExternalDispatch(IDispatch* external) {
     if (external != nullptr)
-        *external = nullptr;
-    return E_NOTIMPL;
+        external->AddRef();
+    if (external_ != nullptr)
+        external_->Release();
+    external_ = external;
+    return S_OK;
 }
 
 // S_FALSE: the address is used as it is.

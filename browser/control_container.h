@@ -43,6 +43,15 @@ class CComModule {
 // Zero-initialised before any constructor runs: usable from the start.
 extern CComModule _Module;
 
+// What the container offers beyond the control's sites: the object a page
+// reaches as window.external, which IDocHostUIHandler::GetExternal hands the
+// control. Asked for on the container's IUnknown, as AtlAxCreateControlEx
+// gives it out; without one the page has no window.external.
+struct IAxExternalHost : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE SetExternalDispatch(IDispatch* external) = 0;
+};
+extern const IID IID_IAxExternalHost;
+
 // Registers "WM_ATLGETHOST", "WM_ATLGETCONTROL" and the class "AtlAxWin".
 // True when both messages exist and the class is registered.
 bool AtlAxWinInit();

@@ -1,7 +1,8 @@
 // What the program does with the browser control's events: one operation per
 // event of DWebBrowserEvents2, in the order of the table the event sink
-// keeps. A plain interface without reference counting; the sink never owns
-// its handler, so the destructor is protected and not part of the table.
+// keeps, and after those eighteen the two events that came later. A plain interface without
+// reference counting; the sink never owns its handler, so the destructor is protected and not part
+// of the table.
 #pragma once
 
 #include "platform/win32.h"
@@ -10,7 +11,9 @@ class IBrowserEventHandler {
   public:
     virtual void CommandStateChange(LONG command, LONG enable) = 0;
     virtual void ProgressChange(LONG progress, LONG progressMax) = 0;
-    // Never called: the sink leaves this event to the control.
+    // The browser object that navigates (the control itself, or a frame's),
+    // the event's other arguments as the variants they refer to, and the
+    // flag that cancels the navigation. Never null.
     virtual void BeforeNavigate2(IDispatch* dispatch, VARIANT* url, VARIANT* flags,
                                  VARIANT* targetFrameName, VARIANT* postData, VARIANT* headers,
                                  VARIANT_BOOL* cancel) = 0;
@@ -22,7 +25,8 @@ class IBrowserEventHandler {
     virtual void TitleChange(const char* title) = 0;
     // Never called.
     virtual void PropertyChange(BSTR property) = 0;
-    // Never called.
+    // Where a new window's browser may be handed back, and the flag that
+    // cancels the new window. Never null.
     virtual void NewWindow2(IDispatch** dispatch, VARIANT_BOOL* cancel) = 0;
     // These receive null, null.
     virtual void NavigateComplete2(IDispatch* dispatch, VARIANT* address) = 0;
@@ -35,6 +39,13 @@ class IBrowserEventHandler {
     virtual void OnStatusBar(LONG statusBar) = 0;
     virtual void OnFullScreen(LONG fullScreen) = 0;
     virtual void OnTheaterMode(LONG theaterMode) = 0;
+    // The page asks to close its window (window.close()): the closing is the
+    // control's own unless cancel is set. isChildWindow as the event gives it.
+    virtual void WindowClosing(VARIANT_BOOL isChildWindow, VARIANT_BOOL* cancel) = 0;
+    // NewWindow2 with the new window's address: url, and the page that asks
+    // for it, urlContext (either may be null).
+    virtual void NewWindow3(IDispatch** dispatch, VARIANT_BOOL* cancel, LONG flags, BSTR urlContext,
+                            BSTR url) = 0;
 
   protected:
     ~IBrowserEventHandler() = default;

@@ -45,6 +45,37 @@ bool ReadLong(const VARIANT& value, LONG* out) {
     return true;
 }
 
+// An argument passed by reference: what it refers to, or null when it is of
+// another type.
+VARIANT* VariantReference(const VARIANT& value) {
+    return V_VT(&value) == (VT_BYREF | VT_VARIANT) ? V_VARIANTREF(&value) : nullptr;
+}
+
+VARIANT_BOOL* BooleanReference(const VARIANT& value) {
+    return V_VT(&value) == (VT_BYREF | VT_BOOL) ? V_BOOLREF(&value) : nullptr;
+}
+
+IDispatch** DispatchReference(const VARIANT& value) {
+    return V_VT(&value) == (VT_BYREF | VT_DISPATCH) ? V_DISPATCHREF(&value) : nullptr;
+}
+
+// Flags as a 32-bit value, whether sent signed or unsigned.
+bool ReadFlags(const VARIANT& value, LONG* out) {
+    if (V_VT(&value) == VT_UI4) {
+        *out = static_cast<LONG>(V_UI4(&value));
+        return true;
+    }
+    return ReadLong(value, out);
+}
+
+// A text argument: its BSTR, which may be null.
+bool ReadText(const VARIANT& value, BSTR* out) {
+    if (V_VT(&value) != VT_BSTR)
+        return false;
+    *out = V_BSTR(&value);
+    return true;
+}
+
 // A boolean as a 32-bit value: VARIANT_TRUE stays -1.
 bool ReadBoolean(const VARIANT& value, LONG* out) {
     if (V_VT(&value) == VT_BOOL) {
@@ -184,6 +215,18 @@ HRESULT BrowserEventSink::Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* 
     case DISPID_ONTHEATERMODE:
         handler_->OnTheaterMode(0);
         break;
+    case DISPID_BEFORENAVIGATE2:
+        OnBeforeNavigate2(params);
+        break;
+    case DISPID_NEWWINDOW2:
+        OnNewWindow2(params);
+        break;
+    case DISPID_WINDOWCLOSING:
+        OnWindowClosing(params);
+        break;
+    case DISPID_NEWWINDOW3:
+        OnNewWindow3(params);
+        break;
     default:
         break;
     }
@@ -217,6 +260,64 @@ void BrowserEventSink::OnTitleChange(const DISPPARAMS* params) {
     char title[kTitleBufferSize] = {};
     ConvertTitle(V_BSTR(&args[0]), title, kTitleBufferSize);
     handler_->TitleChange(title);
+}
+
+// (pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel), each but
+// the first and the last a reference to a variant.
+void BrowserEventSink::OnBeforeNavigate2(const DISPPARAMS* params) {
+    const VARIANT* args = Arguments(params, 7);
+    if (args == nullptr || V_VT(&args[6]) != VT_DISPATCH || V_DISPATCH(&args[6]) == nullptr)
+        return;
+    VARIANT* refs[5];
+    for (int i = 0; i < 5; ++i) {
+        refs[i] = VariantReference(args[5 - i]);
+        if (refs[i] == nullptr)
+            return;
+    }
+    VARIANT_BOOL* cancel = BooleanReference(args[0]);
+    if (cancel == nullptr)
+        return;
+    handler_->BeforeNavigate2(V_DISPATCH(&args[6]), refs[0], refs[1], refs[2], refs[3], refs[4],
+                              cancel);
+}
+
+// (ppDisp, Cancel).
+void BrowserEventSink::OnNewWindow2(const DISPPARAMS* params) {
+    const VARIANT* args = Arguments(params, 2);
+    if (args == nullptr)
+        return;
+    IDispatch** dispatch = DispatchReference(args[1]);
+    VARIANT_BOOL* cancel = BooleanReference(args[0]);
+    if (dispatch == nullptr || cancel == nullptr)
+        return;
+    handler_->NewWindow2(dispatch, cancel);
+}
+
+// (IsChildWindow, Cancel).
+void BrowserEventSink::OnWindowClosing(const DISPPARAMS* params) {
+    const VARIANT* args = Arguments(params, 2);
+    if (args == nullptr || V_VT(&args[1]) != VT_BOOL)
+        return;
+    VARIANT_BOOL* cancel = BooleanReference(args[0]);
+    if (cancel == nullptr)
+        return;
+    handler_->WindowClosing(V_BOOL(&args[1]), cancel);
+}
+
+// (ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl).
+void BrowserEventSink::OnNewWindow3(const DISPPARAMS* params) {
+    const VARIANT* args = Arguments(params, 5);
+    if (args == nullptr)
+        return;
+    IDispatch** dispatch = DispatchReference(args[4]);
+    VARIANT_BOOL* cancel = BooleanReference(args[3]);
+    LONG flags = 0;
+    BSTR context = nullptr;
+    BSTR url = nullptr;
+    if (dispatch == nullptr || cancel == nullptr || !ReadFlags(args[2], &flags) ||
+        !ReadText(args[1], &context) || !ReadText(args[0], &url))
+        return;
+    handler_->NewWindow3(dispatch, cancel, flags, context, url);
 }
 
 bool BrowserEventSink::SetHandler(IBrowserEventHandler* handler) {

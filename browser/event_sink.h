@@ -48,6 +48,10 @@ class BrowserEventSink : public IDispatch {
     void OnCommandStateChange(const DISPPARAMS* params);
     void OnProgressChange(const DISPPARAMS* params);
     void OnTitleChange(const DISPPARAMS* params);
+    void OnBeforeNavigate2(const DISPPARAMS* params);
+    void OnNewWindow2(const DISPPARAMS* params);
+    void OnWindowClosing(const DISPPARAMS* params);
+    void OnNewWindow3(const DISPPARAMS* params);
 
     ULONG refCount_ = 0;
     DWORD cookie_ = 0;

@@ -1,17 +1,21 @@
 #include "browser/page_handlers.h"
 
 #include "app/app_state.h"
+#include "app/main.h"
 #include "browser/browser_host.h"
 #include "popup/popup_window.h"
 #include "popup/slide_in.h"
 #include "text/bounded_text.h"
 #include "text/launch_options.h"
 #include "text/page_title.h"
+#include "text/web_address.h"
 #include "platform/win32.h"
 
 namespace {
 
 const int OPTION_SIZE = 256;
+// The longest address the system's browser takes, and its zero.
+const int ADDRESS_SIZE = 2084;
 
 // Page events change nothing once the popup or the host window is gone.
 bool WindowsExist() {
@@ -29,6 +33,16 @@ void ShowPopup() {
     ShowWindow(AppState.popupWindow, AppState.behaviour.noActivate ? SW_SHOWNA : SW_SHOW);
     if (first)
         StartTimeLimit();
+}
+
+// The address in the ANSI code page, as the shell takes it, when it is a web
+// address. One too long for the buffer is left to the control.
+bool WebAddressOf(BSTR url, char* address, int size) {
+    if (url == nullptr)
+        return false;
+    if (WideCharToMultiByte(CP_ACP, 0, url, -1, address, size, NULL, NULL) <= 0)
+        return false;
+    return IsWebAddress(address);
 }
 
 bool ScrollBarOptionIsNo() {
@@ -74,11 +88,47 @@ void PopupEventHandler::DocumentComplete(IDispatch*, VARIANT*) {
     ShowPopup();
 }
 
-// The events the popup does not react to.
+// With "links" at "browser", a web address the page itself navigates to (a
+// link followed, a script's location) opens in the system's browser and the
+// popup stays on its page. A frame navigates on its own: it is left alone, or
+// a page with a web frame would open the browser as it loads.
+void PopupEventHandler::BeforeNavigate2(IDispatch* dispatch, VARIANT* url, VARIANT*, VARIANT*,
+                                        VARIANT*, VARIANT*, VARIANT_BOOL* cancel) {
+    if (!AppState.behaviour.linksToBrowser || V_VT(url) != VT_BSTR)
+        return;
+    char address[ADDRESS_SIZE];
+    if (!WebAddressOf(V_BSTR(url), address, ADDRESS_SIZE))
+        return;
+    if (!g_browserHost.IsControl(dispatch))
+        return;
+    *cancel = VARIANT_TRUE;
+    ShellOpen(NULL, address, "");
+}
+
+// A new window for a web address (a link with a target, window.open) is the
+// system browser's instead, with "links" at "browser".
+void PopupEventHandler::NewWindow3(IDispatch**, VARIANT_BOOL* cancel, LONG, BSTR, BSTR url) {
+    if (!AppState.behaviour.linksToBrowser)
+        return;
+    char address[ADDRESS_SIZE];
+    if (!WebAddressOf(url, address, ADDRESS_SIZE))
+        return;
+    *cancel = VARIANT_TRUE;
+    ShellOpen(NULL, address, "");
+}
+
+// window.close() closes the popup as the user closes it, and the control's
+// own closing, which would ask the user and then leave the popup without its
+// page, never happens.
+void PopupEventHandler::WindowClosing(VARIANT_BOOL, VARIANT_BOOL* cancel) {
+    *cancel = VARIANT_TRUE;
+    ClosePopup();
+}
+
+// The events the popup does not react to. NewWindow2 carries no address, so
+// it cannot tell a web window from a local one: NewWindow3 decides.
 void PopupEventHandler::CommandStateChange(LONG, LONG) {}
 void PopupEventHandler::ProgressChange(LONG, LONG) {}
-void PopupEventHandler::BeforeNavigate2(IDispatch*, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
-                                        VARIANT*, VARIANT_BOOL*) {}
 void PopupEventHandler::StatusTextChange(const char*) {}
 void PopupEventHandler::DownloadBegin() {}
 void PopupEventHandler::DownloadComplete() {}

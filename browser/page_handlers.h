@@ -1,5 +1,7 @@
 // The popup's reactions to page events: the page title becomes the caption,
-// a completed document starts the slide-in and shows the popup.
+// a completed document starts the slide-in and shows the popup, the page's
+// window.close() closes the popup, and with "links" at "browser" web
+// addresses the page follows go to the shell instead.
 #pragma once
 
 #include "browser/event_handler.h"
@@ -26,6 +28,9 @@ class PopupEventHandler : public IBrowserEventHandler {
     void OnStatusBar(LONG statusBar) override;
     void OnFullScreen(LONG fullScreen) override;
     void OnTheaterMode(LONG theaterMode) override;
+    void WindowClosing(VARIANT_BOOL isChildWindow, VARIANT_BOOL* cancel) override;
+    void NewWindow3(IDispatch** dispatch, VARIANT_BOOL* cancel, LONG flags, BSTR urlContext,
+                    BSTR url) override;
 };
 
 // The program's one handler, handed to the browser host when the popup is created.

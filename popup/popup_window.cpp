@@ -334,6 +334,8 @@ int CreatePopupWindow(HINSTANCE instance, HICON icon) {
 
     g_browserHost.eventHandler = &g_popupEventHandler;
     g_browserHost.holdUiActivation = AppState.behaviour.noActivate;
+    g_pageExternal.SetCloseAction(ClosePopupForPage);
+    g_browserHost.pageExternal = &g_pageExternal;
     if (!g_browserHost.Create(popup))
         return 0;
 
@@ -412,5 +414,13 @@ void CloseOnEscape(const MSG* message) {
     HWND popup = AppState.popupWindow;
     if (message->hwnd != popup && !IsChild(popup, message->hwnd))
         return;
+    ClosePopup();
+}
+
+void ClosePopupForPage(int exitCode) {
+    if (!AppState.exitCodeSet) {
+        AppState.exitCode = exitCode;
+        AppState.exitCodeSet = TRUE;
+    }
     ClosePopup();
 }

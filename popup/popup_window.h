@@ -28,6 +28,10 @@ void StartTimeLimit();
 // through its queue.
 void ClosePopup();
 
+// The page's window.external.close(code): the popup closes, and the process
+// ends with the code of the first such call.
+void ClosePopupForPage(int exitCode);
+
 // With "escape" on, a key-down of Escape for the popup or any window inside
 // it asks the popup to close. The message loop offers it every message.
 void CloseOnEscape(const MSG* message);

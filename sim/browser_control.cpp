@@ -28,6 +28,12 @@ LRESULT CALLBACK ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPA
             control->OnLoadStep(wParam);
         return 0;
     }
+    if (message == kPageActionMessage) {
+        auto* control = reinterpret_cast<BrowserControl*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (control)
+            control->OnPageAction();
+        return 0;
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 

@@ -85,7 +85,7 @@ std::string VariantLogText(const SimVariantRecord& record) {
 }
 
 // The url as the file table names it: converted to the ANSI code page.
-std::string UrlToAnsi(BSTR url) {
+std::string UrlToAnsi(const WCHAR* url) {
     SimOwnCalls own;
     if (!url || !url[0])
         return std::string();
@@ -209,25 +209,37 @@ HRESULT BrowserControl::Navigate(BSTR url, VARIANT* flags, VARIANT* targetFrameN
     if (!initialized_)
         return E_UNEXPECTED;
 
-    url_ = url ? std::u16string(url) : std::u16string();
-    navigateFlags_ = (flags && flags->vt == VT_I4) ? flags->lVal : 0;
+    PlanLoad(url ? std::u16string(url) : std::u16string(),
+             (flags && flags->vt == VT_I4) ? flags->lVal : 0, false, &path);
+    if (BrowserState().eventsInsideNavigate)
+        RunLoadNow();
+    return S_OK;
+}
+
+// The load of an address: a page, a folder, or what cannot be found. A load
+// whose BeforeNavigate2 has been fired already (a link followed) starts with
+// the step after it. The caller may have converted the address already.
+void BrowserControl::PlanLoad(const std::u16string& url, LONG flags, bool askedBefore,
+                              const std::string* converted) {
+    url_ = url;
+    navigateFlags_ = flags;
     title_.clear();
     frames_.clear();
+    const std::string path = converted != nullptr ? *converted : UrlToAnsi(url_.c_str());
+    std::vector<LoadStep> steps = kMissingSteps;
     std::string page;
     if (!path.empty() && SimIsFolder(path.c_str())) {
         // A folder shows as a listing without a title of its own.
-        StartLoad(PageSteps(BrowserState().titleOverride, 0));
+        steps = PageSteps(BrowserState().titleOverride, 0);
     } else if (!path.empty() && SimReadFile(path.c_str(), &page)) {
         title_ = Widen(PageTitle(page));
         for (const std::string& frame : PageFrames(page))
             frames_.push_back(FrameAddress(url_, Widen(frame)));
-        StartLoad(PageSteps(!title_.empty() || BrowserState().titleOverride, frames_.size()));
-    } else {
-        StartLoad(kMissingSteps);
+        steps = PageSteps(!title_.empty() || BrowserState().titleOverride, frames_.size());
     }
-    if (BrowserState().eventsInsideNavigate)
-        RunLoadNow();
-    return S_OK;
+    if (askedBefore)
+        steps.erase(steps.begin());
+    StartLoad(steps);
 }
 
 HRESULT BrowserControl::Refresh() {
@@ -311,7 +323,7 @@ void BrowserControl::FireStep(const LoadStep& step) {
     const DISPID dispid = step.dispid;
     switch (dispid) {
     case DISPID_BEFORENAVIGATE2:
-        if (FireBeforeNavigate()) {
+        if (FireBeforeNavigate(url_, static_cast<IWebBrowser2*>(this))) {
             steps_.clear();
             nextStep_ = 0;
         }
@@ -365,11 +377,12 @@ void BrowserControl::FireTitle(bool address) {
     FireText(DISPID_TITLECHANGE, state.titleOverrideNull ? nullptr : &state.titleOverrideText);
 }
 
-// BeforeNavigate2(pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel).
+// BeforeNavigate2(pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel),
+// pDisp the browser object that navigates: the control, or a frame's.
 // True when a sink cancelled the navigation.
-bool BrowserControl::FireBeforeNavigate() {
+bool BrowserControl::FireBeforeNavigate(const std::u16string& address, IDispatch* browser) {
     VARIANT url = MakeVariant(VT_BSTR);
-    url.bstrVal = AllocText(url_);
+    url.bstrVal = AllocText(address);
     VARIANT flags = MakeVariant(VT_I4);
     flags.lVal = navigateFlags_;
     VARIANT targetFrame = MakeVariant(VT_BSTR);
@@ -385,7 +398,7 @@ bool BrowserControl::FireBeforeNavigate() {
                        ByRef(&url),
                        MakeVariant(VT_DISPATCH)};
     args[0].pboolVal = &cancel;
-    args[6].pdispVal = static_cast<IWebBrowser2*>(this);
+    args[6].pdispVal = browser;
     Fire(DISPID_BEFORENAVIGATE2, args, 7);
     SysFreeString(url.bstrVal);
     return cancel != VARIANT_FALSE;

@@ -6,6 +6,7 @@
 #include "sim_browser_control.h"
 #include "win32_system.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +43,8 @@ SimBrowserRecord& SimDiscardedBrowserRecord();
 // Posted to the control's own window for each step of a load, when the step
 // is due.
 const UINT kLoadStepMessage = WM_USER + 0x5EB;
+// Posted to the control's own window for each page action.
+const UINT kPageActionMessage = WM_USER + 0x5EC;
 
 // One step of a load: the event it fires, how long after the step before it
 // is due, and for a frame's completion, which frame.
@@ -224,6 +227,15 @@ class BrowserControl final : public IOleObject,
     void StepDue(WPARAM generation);
     // Fires one event now; args as in DISPPARAMS, last parameter first.
     void Fire(DISPID dispid, VARIANT* args, UINT count);
+    // A page action to be carried out on a later turn of the loop, and the
+    // turn that carries out the oldest one.
+    void QueuePageAction(std::function<void()> action);
+    void OnPageAction();
+    // The page actions themselves (browser_control_page.cpp).
+    void FollowLink(const std::u16string& url, bool inFrame);
+    void FireNewWindow(const std::u16string& url);
+    void FireWindowClosing();
+    void CallExternal(const std::string& name, std::vector<VARIANT> args);
 
   private:
     ~BrowserControl();
@@ -243,7 +255,9 @@ class BrowserControl final : public IOleObject,
     void FireStep(const LoadStep& step);
     void FireFrameComplete(int frame);
     void FireTitle(bool address);
-    bool FireBeforeNavigate();
+    bool FireBeforeNavigate(const std::u16string& url, IDispatch* browser);
+    void PlanLoad(const std::u16string& url, LONG flags, bool askedBefore,
+                  const std::string* converted = nullptr);
     void FireUrlEvent(DISPID dispid);
     void FireNavigateError();
     void FireText(DISPID dispid, const std::u16string* text);
@@ -275,4 +289,5 @@ class BrowserControl final : public IOleObject,
     LONG navigateFlags_ = 0;
     std::u16string title_; // the page's own title; empty when it has none
     std::vector<std::u16string> frames_;
+    std::vector<std::function<void()>> pageActions_;
 };

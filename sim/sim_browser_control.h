@@ -87,6 +87,18 @@ struct SimNavigateRecord {
     SimVariantRecord headers;
 };
 
+// One call of window.external.NAME(...) as the page made it: what the site's
+// IDocHostUIHandler::GetExternal answered, and, on the object it gave,
+// GetIDsOfNames for the name and Invoke with the arguments.
+struct SimExternalCall {
+    std::string name;
+    HRESULT external = E_FAIL;
+    bool gotObject = false;
+    HRESULT names = E_FAIL;
+    DISPID id = DISPID_UNKNOWN;
+    HRESULT invoke = E_FAIL;
+};
+
 // What the current control (the one created last) has been told.
 struct SimBrowserRecord {
     bool created = false;
@@ -119,6 +131,13 @@ struct SimBrowserRecord {
     int connectedSinks = 0;
     std::string sinkAnswered; // the interface the last sink was advised through
     int closeCalls = 0;
+    // Page actions (see SimBrowserFollowLink and the rest below).
+    int linksCancelled = 0;      // links followed whose BeforeNavigate2 a sink cancelled
+    int newWindowsCancelled = 0; // new windows a sink cancelled in NewWindow2 or NewWindow3
+    int newWindowsOpened = 0;    // browser windows of its own the control opened
+    int closingsCancelled = 0;   // window.close() calls whose WindowClosing a sink cancelled
+    int closedItself = 0;        // window.close() calls the control carried out itself
+    std::vector<SimExternalCall> externalCalls;
 };
 const SimBrowserRecord& SimBrowser();
 
@@ -143,6 +162,32 @@ void SimBrowserForgetSinks();
 // control passes them to Invoke last parameter first, as a real control does.
 // The variants stay the caller's: nothing in them is freed.
 void SimBrowserFire(DISPID dispid, const std::vector<VARIANT>& args);
+
+// Page actions: what the user or the page's script does in the page. Each is
+// carried out on a later turn of the message loop, through a message posted to
+// the control's window, as a click or a script runs there.
+// - A link followed to url: 250 BeforeNavigate2(the control, url), or with
+//   inFrame the navigation of a frame, BeforeNavigate2(the frame's own browser
+//   object, url). Unless a sink cancels it, the control loads url as Navigate
+//   does, from the step after BeforeNavigate2; a frame's load is not followed.
+// - A new window for url (a link with a target, window.open): 251
+//   NewWindow2(&dispatch, &cancel), then 273 NewWindow3(&dispatch, &cancel,
+//   NWMF_USERINITED, the page's url, url). When no sink cancels either and
+//   none hands back a browser of its own, the control opens a browser window
+//   of its own, outside the program.
+// - window.close(): 263 WindowClosing(VARIANT_FALSE, &cancel). Unless a sink
+//   cancels it, the control closes its page itself, as the system's control
+//   does after asking the user: it leaves the in-place state and drops its
+//   document; the window that hosts it stays.
+// - window.external.NAME(args), args in the call's order: the site's
+//   IDocHostUIHandler::GetExternal, then on the object it gives GetIDsOfNames
+//   for NAME and Invoke(DISPATCH_METHOD) with the arguments. Text arguments
+//   are copied when the call is asked for; the caller's variants stay its own.
+// A page action without a control is a fault.
+void SimBrowserFollowLink(const std::string& url, bool inFrame = false);
+void SimBrowserOpenWindow(const std::string& url);
+void SimBrowserScriptClose();
+void SimBrowserCallExternal(const std::string& name, const std::vector<VARIANT>& args);
 
 // One event as the control fired it.
 struct SimEventRecord {

@@ -3,6 +3,7 @@
 // container's conversation with the browser control from creation to the
 // window's end, compared against tables of expected calls.
 #include "browser/control_container.h"
+#include "browser/page_external.h"
 #include "call_log.h"
 #include "sim_browser_control.h"
 #include "sim_desktop.h"
@@ -576,6 +577,109 @@ TEST_F(ContainerTest, OutPointersCarryTheirOwnReferences) {
     DestroyWindow(window);
     EXPECT_EQ(0u, SimBrowserRefCounts().control) << "freed with the window";
     EXPECT_EQ(0u, container->Release()) << "the caller's reference was the last";
+}
+
+// The page's window.external: GetExternal hands out the object set on the
+// container, with a reference for the caller; the container holds its own
+// until it is replaced or the window goes.
+TEST_F(ContainerTest, ExternalObjectForThePage) {
+    HWND window = CreateAxWindow("");
+    IUnknown* container = nullptr;
+    std::u16string text = Wide(kBrowserClassText);
+    ASSERT_EQ(S_OK, AtlAxCreateControlEx(text.c_str(), window, nullptr, &container, nullptr,
+                                         IID_NULL, nullptr));
+    IAxExternalHost* host = nullptr;
+    ASSERT_EQ(S_OK,
+              container->QueryInterface(IID_IAxExternalHost, reinterpret_cast<void**>(&host)));
+    IDocHostUIHandler* ui = nullptr;
+    ASSERT_EQ(S_OK,
+              container->QueryInterface(IID_IDocHostUIHandler, reinterpret_cast<void**>(&ui)));
+
+    PageExternal first;
+    PageExternal second;
+    EXPECT_EQ(S_OK, host->SetExternalDispatch(&first));
+    EXPECT_EQ(1u, first.RefCount());
+    IDispatch* external = nullptr;
+    EXPECT_EQ(S_OK, ui->GetExternal(&external));
+    EXPECT_EQ(static_cast<IDispatch*>(&first), external);
+    EXPECT_EQ(2u, first.RefCount());
+    external->Release();
+
+    EXPECT_EQ(S_OK, host->SetExternalDispatch(&second));
+    EXPECT_EQ(0u, first.RefCount()) << "let go when replaced";
+    EXPECT_EQ(1u, second.RefCount());
+    EXPECT_EQ(E_POINTER, ui->GetExternal(nullptr));
+
+    ui->Release();
+    host->Release();
+    container->Release();
+    DestroyWindow(window);
+    EXPECT_EQ(0u, second.RefCount()) << "let go with the window";
+}
+
+// close is the only name; its code is the first argument's whole number from
+// 0 to 255, else 0; other members and calls that are no method do nothing.
+TEST(PageExternalObject, NamesAndInvoke) {
+    static int closedWith = -1;
+    PageExternal external;
+    external.SetCloseAction([](int code) { closedWith = code; });
+
+    const struct {
+        const char16_t* name;
+        HRESULT expected;
+        DISPID id;
+    } names[] = {
+        {u"close", S_OK, PageExternal::DISPID_CLOSE},
+        {u"CLOSE", S_OK, PageExternal::DISPID_CLOSE},
+        {u"closed", DISP_E_UNKNOWNNAME, DISPID_UNKNOWN},
+        {u"clos", DISP_E_UNKNOWNNAME, DISPID_UNKNOWN},
+        {u"", DISP_E_UNKNOWNNAME, DISPID_UNKNOWN},
+    };
+    for (const auto& row : names) {
+        std::u16string name = row.name;
+        LPOLESTR list[1] = {&name[0]};
+        DISPID id = 77;
+        EXPECT_EQ(row.expected, external.GetIDsOfNames(IID_NULL, list, 1, 0, &id));
+        EXPECT_EQ(row.id, id);
+    }
+    std::u16string close = u"close";
+    std::u16string code = u"code";
+    LPOLESTR withNamedArgument[2] = {&close[0], &code[0]};
+    DISPID ids[2] = {0, 0};
+    EXPECT_EQ(DISP_E_UNKNOWNNAME, external.GetIDsOfNames(IID_NULL, withNamedArgument, 2, 0, ids));
+
+    VARIANT seven;
+    VariantInit(&seven);
+    V_VT(&seven) = VT_I4;
+    V_I4(&seven) = 7;
+    DISPPARAMS params = {&seven, nullptr, 1, 0};
+    EXPECT_EQ(DISP_E_MEMBERNOTFOUND,
+              external.Invoke(2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr));
+    EXPECT_EQ(DISP_E_MEMBERNOTFOUND,
+              external.Invoke(PageExternal::DISPID_CLOSE, IID_NULL, 0, DISPATCH_PROPERTYGET,
+                              &params, nullptr, nullptr, nullptr));
+    EXPECT_EQ(-1, closedWith) << "neither closes";
+    EXPECT_EQ(S_OK, external.Invoke(PageExternal::DISPID_CLOSE, IID_NULL, 0,
+                                    DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params, nullptr,
+                                    nullptr, nullptr));
+    EXPECT_EQ(7, closedWith);
+    EXPECT_EQ(S_OK, external.Invoke(PageExternal::DISPID_CLOSE, IID_NULL, 0, DISPATCH_METHOD,
+                                    nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, closedWith) << "no arguments at all";
+
+    // An argument passed by reference counts as its value.
+    VARIANT reference;
+    VariantInit(&reference);
+    V_VT(&reference) = VT_BYREF | VT_VARIANT;
+    V_VARIANTREF(&reference) = &seven;
+    DISPPARAMS byReference = {&reference, nullptr, 1, 0};
+    EXPECT_EQ(7, ExitCodeArgument(&byReference));
+    IUnknown* unknown = nullptr;
+    EXPECT_EQ(S_OK, external.QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)));
+    EXPECT_EQ(E_NOINTERFACE,
+              external.QueryInterface(IID_IOleClientSite, reinterpret_cast<void**>(&unknown)));
+    EXPECT_EQ(nullptr, unknown);
+    EXPECT_EQ(0u, external.Release());
 }
 
 } // namespace

@@ -32,9 +32,14 @@ class RecordingHandler : public IBrowserEventHandler {
         Add("ProgressChange(" + std::to_string(progress) + ", " + std::to_string(progressMax) +
             ")");
     }
-    void BeforeNavigate2(IDispatch*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
-                         VARIANT_BOOL*) override {
-        Add("BeforeNavigate2");
+    // The navigation and new-window events are answered by cancelling, so that
+    // a test can see the flag reach the control's own variable.
+    void BeforeNavigate2(IDispatch* dispatch, VARIANT* url, VARIANT* flags, VARIANT* frame,
+                         VARIANT* postData, VARIANT* headers, VARIANT_BOOL* cancel) override {
+        Add(std::string("BeforeNavigate2(") + (dispatch ? "ptr" : "null") + ", " +
+            Describe(url) + ", " + Describe(flags) + ", " + Describe(frame) + ", " +
+            Describe(postData) + ", " + Describe(headers) + ")");
+        *cancel = VARIANT_TRUE;
     }
     void StatusTextChange(const char* text) override {
         Add(std::string("StatusTextChange(") + (text ? text : "null") + ")");
@@ -50,7 +55,10 @@ class RecordingHandler : public IBrowserEventHandler {
         Add(std::string("TitleChange(") + title + ")");
     }
     void PropertyChange(BSTR) override { Add("PropertyChange"); }
-    void NewWindow2(IDispatch**, VARIANT_BOOL*) override { Add("NewWindow2"); }
+    void NewWindow2(IDispatch** dispatch, VARIANT_BOOL* cancel) override {
+        Add(std::string("NewWindow2(") + (dispatch ? "ptr" : "null") + ")");
+        *cancel = VARIANT_TRUE;
+    }
     void NavigateComplete2(IDispatch* dispatch, VARIANT* address) override {
         Add(Pair("NavigateComplete2", dispatch, address));
     }
@@ -64,6 +72,16 @@ class RecordingHandler : public IBrowserEventHandler {
     void OnStatusBar(LONG value) override { Add(Value("OnStatusBar", value)); }
     void OnFullScreen(LONG value) override { Add(Value("OnFullScreen", value)); }
     void OnTheaterMode(LONG value) override { Add(Value("OnTheaterMode", value)); }
+    void WindowClosing(VARIANT_BOOL isChild, VARIANT_BOOL* cancel) override {
+        Add(Value("WindowClosing", isChild));
+        *cancel = VARIANT_TRUE;
+    }
+    void NewWindow3(IDispatch** dispatch, VARIANT_BOOL* cancel, LONG flags, BSTR context,
+                    BSTR url) override {
+        Add(std::string("NewWindow3(") + (dispatch ? "ptr" : "null") + ", " +
+            std::to_string(flags) + ", " + Narrow(context) + ", " + Narrow(url) + ")");
+        *cancel = VARIANT_TRUE;
+    }
 
     std::vector<std::string> calls;
     std::string lastTitle;
@@ -75,6 +93,21 @@ class RecordingHandler : public IBrowserEventHandler {
     }
     static std::string Value(const char* name, LONG value) {
         return std::string(name) + "(" + std::to_string(value) + ")";
+    }
+    static std::string Narrow(BSTR text) {
+        if (text == nullptr)
+            return "null";
+        std::string narrow;
+        for (; *text; ++text)
+            narrow += static_cast<char>(*text);
+        return narrow;
+    }
+    static std::string Describe(const VARIANT* value) {
+        if (V_VT(value) == VT_BSTR)
+            return Narrow(V_BSTR(value));
+        if (V_VT(value) == VT_I4)
+            return std::to_string(V_I4(value));
+        return "vt" + std::to_string(V_VT(value));
     }
 };
 
@@ -151,8 +184,12 @@ TEST_F(EventSinkTest, EachEventNumberReachesItsOperation) {
         {103, {}, nullptr},
         {107, {}, nullptr},
         {112, {Text(title_)}, nullptr},
+        // Navigation and new-window events of the wrong shape.
         {250, {Empty(), Empty(), Empty(), Empty(), Empty(), Empty(), Empty()}, nullptr},
         {251, {Empty(), Empty()}, nullptr},
+        {263, {Empty(), Bool(VARIANT_FALSE)}, nullptr},
+        {263, {Empty()}, nullptr},
+        {273, {Empty(), Empty(), Empty(), Empty(), Empty()}, nullptr},
         {271, {Empty(), Empty(), Empty(), Empty(), Empty()}, nullptr},
         {0, {}, nullptr},
         {-1, {}, nullptr},
@@ -180,6 +217,91 @@ TEST_F(EventSinkTest, EachEventNumberReachesItsOperation) {
             expected.push_back(c.expected);
         EXPECT_EQ(expected, handler_.calls);
     }
+}
+
+// The navigation, new-window and closing events pass what the control passes:
+// the browser object, the variants its references point to, the address
+// texts, and the flags that cancel, which the handler writes through to the
+// control's own variables.
+TEST_F(EventSinkTest, CancellableEventsReachTheHandlerWithTheirArguments) {
+    BSTR url = SysAllocString(u"http://example.com/");
+    BSTR context = SysAllocString(u"C:\\Apps\\page.htm");
+    VARIANT address = Text(url);
+    VARIANT flags = Long(0);
+    VARIANT frame = Text(nullptr);
+    VARIANT post = Empty();
+    VARIANT headers = Text(nullptr);
+    auto reference = [](VARIANT* target) {
+        VARIANT v = Empty();
+        V_VT(&v) = VT_BYREF | VT_VARIANT;
+        V_VARIANTREF(&v) = target;
+        return v;
+    };
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    VARIANT cancelArg = Empty();
+    V_VT(&cancelArg) = VT_BYREF | VT_BOOL;
+    V_BOOLREF(&cancelArg) = &cancel;
+    IDispatch* newWindow = nullptr;
+    VARIANT newWindowArg = Empty();
+    V_VT(&newWindowArg) = VT_BYREF | VT_DISPATCH;
+    V_DISPATCHREF(&newWindowArg) = &newWindow;
+    VARIANT browser = Empty();
+    V_VT(&browser) = VT_DISPATCH;
+    V_DISPATCH(&browser) = &sink_; // any dispatch object will do
+
+    struct Case {
+        DISPID dispid;
+        std::vector<VARIANT> args; // last parameter first
+        const char* expected;
+    };
+    const Case cases[] = {
+        {250,
+         {cancelArg, reference(&headers), reference(&post), reference(&frame), reference(&flags),
+          reference(&address), browser},
+         "BeforeNavigate2(ptr, http://example.com/, 0, null, vt0, null)"},
+        {251, {cancelArg, newWindowArg}, "NewWindow2(ptr)"},
+        {263, {cancelArg, Bool(VARIANT_FALSE)}, "WindowClosing(0)"},
+        {263, {cancelArg, Bool(VARIANT_TRUE)}, "WindowClosing(-1)"},
+        {273, {Text(url), Text(context), Long(0x10006), cancelArg, newWindowArg},
+         "NewWindow3(ptr, 65542, C:\\Apps\\page.htm, http://example.com/)"},
+        {273, {Text(nullptr), Text(nullptr), Long(0), cancelArg, newWindowArg},
+         "NewWindow3(ptr, 0, null, null)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "event " << c.dispid);
+        handler_.calls.clear();
+        cancel = VARIANT_FALSE;
+        InvokeEvent(sink_, c.dispid, c.args);
+        EXPECT_EQ(std::vector<std::string>{c.expected}, handler_.calls);
+        EXPECT_EQ(VARIANT_TRUE, cancel) << "the handler's answer reaches the control";
+    }
+
+    // A reference where a value belongs, or a value where a reference does:
+    // nothing is called and the flag stays as it was.
+    const Case misshapen[] = {
+        {250,
+         {cancelArg, reference(&headers), reference(&post), reference(&frame), reference(&flags),
+          address, browser},
+         nullptr},
+        {250,
+         {Bool(VARIANT_FALSE), reference(&headers), reference(&post), reference(&frame),
+          reference(&flags), reference(&address), browser},
+         nullptr},
+        {251, {cancelArg, Empty()}, nullptr},
+        {263, {Bool(VARIANT_FALSE), Bool(VARIANT_FALSE)}, nullptr},
+        {273, {Long(1), Text(context), Long(0), cancelArg, newWindowArg}, nullptr},
+        {273, {Text(url), Text(context), Text(url), cancelArg, newWindowArg}, nullptr},
+    };
+    for (const Case& c : misshapen) {
+        SCOPED_TRACE(testing::Message() << "misshapen event " << c.dispid);
+        handler_.calls.clear();
+        cancel = VARIANT_FALSE;
+        InvokeEvent(sink_, c.dispid, c.args);
+        EXPECT_TRUE(handler_.calls.empty());
+        EXPECT_EQ(VARIANT_FALSE, cancel);
+    }
+    SysFreeString(url);
+    SysFreeString(context);
 }
 
 TEST_F(EventSinkTest, MissingArgumentRecordAndMissingHandler) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -163,8 +164,13 @@ class TestSink : public IDispatch {
         }
         if (dispid == DISPID_BEFORENAVIGATE2 && cancelNavigation)
             *params->rgvarg[0].pboolVal = VARIANT_TRUE;
+        for (DISPID cancelled : cancelEvents) {
+            if (cancelled == dispid)
+                Cancel(params);
+        }
         const bool urlEvent = dispid == DISPID_NAVIGATECOMPLETE2 ||
-                              dispid == DISPID_DOCUMENTCOMPLETE || dispid == DISPID_NAVIGATEERROR;
+                              dispid == DISPID_DOCUMENTCOMPLETE || dispid == DISPID_NAVIGATEERROR ||
+                              dispid == DISPID_BEFORENAVIGATE2;
         if (urlEvent && params->cArgs >= 2)
             event.pDisp = params->rgvarg[params->cArgs - 1].pdispVal;
         event.at = SimNow();
@@ -202,9 +208,20 @@ class TestSink : public IDispatch {
 
     ULONG refs = 1;
     bool cancelNavigation = false;
+    // Events this sink cancels, through their first VT_BYREF | VT_BOOL argument.
+    std::vector<DISPID> cancelEvents;
     std::vector<SeenEvent> events;
 
   private:
+    static void Cancel(DISPPARAMS* params) {
+        for (UINT i = 0; i < params->cArgs; ++i) {
+            if (params->rgvarg[i].vt == (VT_BYREF | VT_BOOL)) {
+                *params->rgvarg[i].pboolVal = VARIANT_TRUE;
+                return;
+            }
+        }
+    }
+
     bool dispatchOnly_;
 };
 
@@ -583,6 +600,130 @@ TEST_F(BrowserControlTest, FramesCompleteBeforeThePage) {
     Shutdown(browser);
 }
 
+// Page actions wait for a turn of the loop. A link's BeforeNavigate2 carries
+// the control, or a frame's own object, and the sink's answer decides whether
+// the load follows; a new window asks NewWindow2, then NewWindow3; and
+// window.close() asks WindowClosing, after which the control closes its page
+// itself unless told not to.
+TEST_F(BrowserControlTest, PageActionsOnLaterTurns) {
+    TestSink sink;
+    DWORD cookie = 0;
+    IWebBrowser2* browser = CreateActiveControl(&sink, &cookie);
+    ASSERT_NE(nullptr, browser);
+    Navigate(browser, "C:\\Apps\\promo.htm");
+    SimRunMessageLoop();
+
+    sink.events.clear();
+    SimBrowserFollowLink("C:\\Apps\\plain.htm");
+    EXPECT_TRUE(sink.events.empty()) << "nothing before the loop turns";
+    SimRunMessageLoop();
+    EXPECT_EQ((std::vector<DISPID>{250, 106, 105, 102, 252, 113, 104, 259}), sink.Order())
+        << "the load follows without a second BeforeNavigate2";
+    EXPECT_EQ(static_cast<IDispatch*>(browser), sink.events[0].pDisp);
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<DISPID> cancel;
+        std::vector<DISPID> order;
+        int linksCancelled, windowsCancelled, windowsOpened, closingsCancelled, closedItself;
+    };
+    const Case cases[] = {
+        {"a link cancelled: the page stays",
+         [] { SimBrowserFollowLink("http://example.com/"); },
+         {250},
+         {250},
+         1,
+         0,
+         0,
+         0,
+         0},
+        {"a new window nobody cancels: the control opens one of its own",
+         [] { SimBrowserOpenWindow("http://example.com/"); },
+         {},
+         {251, 273},
+         0,
+         0,
+         1,
+         0,
+         0},
+        {"a new window cancelled in NewWindow2: no NewWindow3",
+         [] { SimBrowserOpenWindow("http://example.com/"); },
+         {251},
+         {251},
+         0,
+         1,
+         0,
+         0,
+         0},
+        {"a new window cancelled in NewWindow3",
+         [] { SimBrowserOpenWindow("page.htm"); },
+         {273},
+         {251, 273},
+         0,
+         1,
+         0,
+         0,
+         0},
+        {"window.close() cancelled: the page stays",
+         [] { SimBrowserScriptClose(); },
+         {263},
+         {263},
+         0,
+         0,
+         0,
+         1,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SimBrowserRecord before = SimBrowser();
+        sink.events.clear();
+        sink.cancelEvents = c.cancel;
+        c.act();
+        SimRunMessageLoop();
+        EXPECT_EQ(c.order, sink.Order());
+        const SimBrowserRecord& after = SimBrowser();
+        EXPECT_EQ(c.linksCancelled, after.linksCancelled - before.linksCancelled);
+        EXPECT_EQ(c.windowsCancelled, after.newWindowsCancelled - before.newWindowsCancelled);
+        EXPECT_EQ(c.windowsOpened, after.newWindowsOpened - before.newWindowsOpened);
+        EXPECT_EQ(c.closingsCancelled, after.closingsCancelled - before.closingsCancelled);
+        EXPECT_EQ(c.closedItself, after.closedItself - before.closedItself);
+        EXPECT_TRUE(after.hasDocument);
+    }
+
+    // A frame navigates with its own object; the page's load does not follow.
+    sink.events.clear();
+    sink.cancelEvents = {};
+    SimBrowserFollowLink("http://example.com/ad", true);
+    SimRunMessageLoop();
+    ASSERT_EQ((std::vector<DISPID>{250}), sink.Order());
+    EXPECT_NE(static_cast<IDispatch*>(browser), sink.events[0].pDisp);
+
+    // window.close() nobody cancels: the control closes its page itself.
+    sink.events.clear();
+    SimBrowserScriptClose();
+    SimRunMessageLoop();
+    EXPECT_EQ((std::vector<DISPID>{263}), sink.Order());
+    EXPECT_EQ(1, SimBrowser().closedItself);
+    EXPECT_FALSE(SimBrowser().hasDocument);
+    EXPECT_FALSE(SimBrowser().inPlaceActive);
+
+    // A site without IDocHostUIHandler gives the page no window.external.
+    SimBrowserCallExternal("close", {});
+    SimRunMessageLoop();
+    ASSERT_EQ(1u, SimBrowser().externalCalls.size());
+    EXPECT_EQ(E_NOINTERFACE, SimBrowser().externalCalls[0].external);
+    EXPECT_FALSE(SimBrowser().externalCalls[0].gotObject);
+    Unadvise(browser, cookie);
+    Shutdown(browser);
+}
+
+TEST_F(BrowserControlTest, PageActionWithoutAControlIsAFault) {
+    SimBrowserScriptClose();
+    ASSERT_EQ(1u, SimFaults().size());
+    SimClearFaults();
+}
 // With the switch on, the whole load fires before Navigate returns.
 TEST_F(BrowserControlTest, EventsFromInsideNavigate) {
     TestSink sink;

@@ -51,7 +51,9 @@ enum BrowserNavConstants {
 #define DISPID_ONFULLSCREEN 258
 #define DISPID_DOCUMENTCOMPLETE 259
 #define DISPID_ONTHEATERMODE 260
+#define DISPID_WINDOWCLOSING 263
 #define DISPID_NAVIGATEERROR 271
+#define DISPID_NEWWINDOW3 273
 
 // Status codes a navigation reports through NavigateError.
 #define INET_E_RESOURCE_NOT_FOUND ((HRESULT)0x800C0005L)

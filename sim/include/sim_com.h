@@ -52,13 +52,22 @@ enum VARENUM {
     VT_NULL = 1,
     VT_I2 = 2,
     VT_I4 = 3,
+    VT_R4 = 4,
+    VT_R8 = 5,
+    VT_CY = 6,
+    VT_DATE = 7,
     VT_BSTR = 8,
     VT_DISPATCH = 9,
     VT_ERROR = 10,
     VT_BOOL = 11,
     VT_VARIANT = 12,
     VT_UNKNOWN = 13,
+    VT_I1 = 16,
+    VT_UI1 = 17,
+    VT_UI2 = 18,
     VT_UI4 = 19,
+    VT_I8 = 20,
+    VT_UI8 = 21,
     VT_INT = 22,
     VT_UINT = 23,
     VT_ARRAY = 0x2000,
@@ -86,6 +95,13 @@ struct VARIANT {
     union {
         LONG lVal;
         SHORT iVal;
+        USHORT uiVal;
+        CHAR cVal;
+        BYTE bVal;
+        LONGLONG llVal;
+        ULONGLONG ullVal;
+        FLOAT fltVal;
+        DOUBLE dblVal;
         VARIANT_BOOL boolVal;
         BSTR bstrVal;
         IUnknown* punkVal;
@@ -114,6 +130,18 @@ typedef VARIANT* LPVARIANT;
 #define V_DISPATCH(v) ((v)->pdispVal)
 #define V_VARIANTREF(v) ((v)->pvarVal)
 #define V_BOOLREF(v) ((v)->pboolVal)
+#define V_DISPATCHREF(v) ((v)->ppdispVal)
+#define V_I1(v) ((v)->cVal)
+#define V_I2(v) ((v)->iVal)
+#define V_I8(v) ((v)->llVal)
+#define V_UI1(v) ((v)->bVal)
+#define V_UI2(v) ((v)->uiVal)
+#define V_UI4(v) ((v)->ulVal)
+#define V_UI8(v) ((v)->ullVal)
+#define V_INT(v) ((v)->intVal)
+#define V_UINT(v) ((v)->uintVal)
+#define V_R4(v) ((v)->fltVal)
+#define V_R8(v) ((v)->dblVal)
 
 struct DISPPARAMS {
     VARIANTARG* rgvarg;

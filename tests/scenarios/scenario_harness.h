@@ -32,6 +32,9 @@ struct Scenario {
     DWORD sampleUntil = 600;
     // Whether the timeline is sampled at all; a run without it is quicker.
     bool sample = true;
+    // The exit status the process ends with: 0 unless the page chose another
+    // when it closed the popup. Any other end fails the test.
+    int exitStatus = 0;
 };
 
 // The work area every scenario runs with: a 40-pixel task bar at the bottom

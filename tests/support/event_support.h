@@ -59,6 +59,8 @@ class NullEventHandler : public IBrowserEventHandler {
     void OnStatusBar(LONG) override {}
     void OnFullScreen(LONG) override {}
     void OnTheaterMode(LONG) override {}
+    void WindowClosing(VARIANT_BOOL, VARIANT_BOOL*) override {}
+    void NewWindow3(IDispatch**, VARIANT_BOOL*, LONG, BSTR, BSTR) override {}
 };
 
 // Counts every call, whatever the event.
@@ -85,6 +87,8 @@ class CountingEventHandler : public IBrowserEventHandler {
     void OnStatusBar(LONG) override { ++calls; }
     void OnFullScreen(LONG) override { ++calls; }
     void OnTheaterMode(LONG) override { ++calls; }
+    void WindowClosing(VARIANT_BOOL, VARIANT_BOOL*) override { ++calls; }
+    void NewWindow3(IDispatch**, VARIANT_BOOL*, LONG, BSTR, BSTR) override { ++calls; }
 
     int calls = 0;
 };

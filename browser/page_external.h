@@ -1,0 +1,50 @@
+// window.external as the page sees it: a dispatch object of one method,
+// close(code), through which the page closes the popup and chooses the exit
+// code. Any other name is unknown to it.
+#pragma once
+
+#include "platform/win32.h"
+
+#include <type_traits>
+
+// The exit code a close asks for, from its arguments as Invoke receives them
+// (last first): the first argument's number when it is a whole number from 0
+// to 255, else 0; no argument gives 0.
+int ExitCodeArgument(const DISPPARAMS* params);
+
+class PageExternal : public IDispatch {
+  public:
+    // What close(code) does with the code.
+    typedef void (*CloseAction)(int exitCode);
+
+    enum { DISPID_CLOSE = 1 };
+
+    PageExternal() = default;
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+
+    // IDispatch
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale,
+                                            DISPID* ids) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID iid, LCID locale, WORD flags,
+                                     DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                                     UINT* argumentError) override;
+
+    void SetCloseAction(CloseAction action) { closeAction_ = action; }
+    ULONG RefCount() const { return refCount_; }
+
+  private:
+    ULONG refCount_ = 0;
+    CloseAction closeAction_ = nullptr;
+};
+
+// Nothing to tear down, so a process-wide object is never destroyed: the
+// container may let go of it as the last window goes, after every other
+// process-wide object.
+static_assert(std::is_trivially_destructible<PageExternal>::value,
+              "PageExternal must outlive the windows that hold it");
