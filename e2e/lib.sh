@@ -80,10 +80,11 @@ e2e_copy_prefix() {
 
 # --- one test run -------------------------------------------------------------------
 
-# e2e_begin NAME KIND: a fresh run folder with a prefix copy, the program, the
-# sample pages and the tests' own pages in an app folder, and an Xvfb of its own.
+# e2e_begin NAME KIND [two-monitors]: a fresh run folder with a prefix copy,
+# the program, the sample pages and the tests' own pages in an app folder, and
+# an Xvfb of its own, or an X server with two monitors.
 e2e_begin() {
-    local name=$1 kind=$2
+    local name=$1 kind=$2 screens=${3:-}
     E2E_RUN=$CORVALE_E2E_DIR/runs/$name
     if [ -d "$E2E_RUN/prefix" ]; then
         WINEPREFIX=$E2E_RUN/prefix wineserver -k >/dev/null 2>&1 || true
@@ -98,24 +99,51 @@ e2e_begin() {
     CORVALE_STANDIN_LOG=$(e2e_winpath "$E2E_RUN/stand_in.log")
     : >"$E2E_RUN/stand_in.log"
     trap e2e_cleanup EXIT
-    e2e_start_xvfb
+    if [ "$screens" = two-monitors ]; then
+        e2e_start_two_monitors
+    else
+        e2e_start_xvfb
+    fi
     e2e_note "run: $E2E_RUN (display $DISPLAY)"
 }
 
 e2e_start_xvfb() {
-    local displayFile=$E2E_RUN/display tries=0
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -br 3>"$displayFile" \
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -br 3>"$E2E_RUN/display" \
         >"$E2E_RUN/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
+    e2e_await_display Xvfb
+}
+
+# e2e_await_display NAME: waits for the X server just started to write its
+# display number, and points DISPLAY at it.
+e2e_await_display() {
+    local displayFile=$E2E_RUN/display tries=0
     while [ ! -s "$displayFile" ]; do
         tries=$((tries + 1))
         if [ $tries -gt 100 ] || ! kill -0 "$E2E_XVFB_PID" 2>/dev/null; then
-            echo "Xvfb did not start" >&2
+            echo "$1 did not start" >&2
             return 1
         fi
         sleep 0.1
     done
     export DISPLAY=":$(head -n1 "$displayFile")"
+}
+
+# Xvfb's Xinerama puts every screen at 0,0, so two monitors side by side come
+# from Xorg with the dummy driver (e2e/two_monitors.conf). Wine reads them
+# through Xinerama; its input-method use is switched off, with which its
+# desktop process fails on this server.
+e2e_start_two_monitors() {
+    Xorg -displayfd 3 -config "$(dirname "${BASH_SOURCE[0]}")/two_monitors.conf" -noreset \
+        -nolisten tcp -novtswitch -sharevts -logfile "$E2E_RUN/xorg.log" 3>"$E2E_RUN/display" \
+        >"$E2E_RUN/xorg.out" 2>&1 &
+    E2E_XVFB_PID=$!
+    e2e_await_display "Xorg with two monitors (see $E2E_RUN/xorg.log)"
+    local setting
+    for setting in UseXIM UseXRandR UseXVidMode; do
+        wine reg add 'HKCU\Software\Wine\X11 Driver' /v $setting /d N /f >/dev/null
+    done
+    wineserver -w
 }
 
 e2e_cleanup() {

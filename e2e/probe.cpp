@@ -6,6 +6,8 @@
 //   probe wait CLASS MS [visible]       wait for a top-level window of CLASS
 //   probe info CLASS                    rectangles, styles, region, caption, host child
 //   probe workarea                      the primary display's work area, metrics, DPI
+//   probe monitors                      each monitor's rectangle and work area, the pointer
+//   probe cursor X Y                    move the mouse pointer
 //   probe close CLASS                   post WM_CLOSE
 //   probe key CLASS VK                  post WM_KEYDOWN of a virtual key, then WM_KEYUP
 //   probe textlength CLASS MS           send WM_GETTEXTLENGTH, dismiss the message
@@ -169,6 +171,31 @@ int WorkArea() {
     HDC screen = GetDC(nullptr);
     printf("dpi=%d\n", GetDeviceCaps(screen, LOGPIXELSX));
     ReleaseDC(nullptr, screen);
+    return 0;
+}
+
+BOOL CALLBACK PrintMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM count) {
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoA(monitor, &info))
+        return TRUE;
+    int& index = *reinterpret_cast<int*>(count);
+    char key[32];
+    snprintf(key, sizeof key, "monitor%d", index);
+    PrintRect(key, info.rcMonitor);
+    snprintf(key, sizeof key, "work%d", index);
+    PrintRect(key, info.rcWork);
+    ++index;
+    return TRUE;
+}
+
+int Monitors() {
+    int count = 0;
+    EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, reinterpret_cast<LPARAM>(&count));
+    printf("monitors=%d\n", count);
+    POINT cursor = {0, 0};
+    GetCursorPos(&cursor);
+    printf("cursor=%ld,%ld\n", cursor.x, cursor.y);
     return 0;
 }
 
@@ -344,7 +371,8 @@ int Run(DWORD timeoutMs, const char* line) {
 
 int Usage() {
     fprintf(stderr,
-            "usage: probe cocreate | wait CLASS MS [visible] | info CLASS | workarea |"
+            "usage: probe cocreate | wait CLASS MS [visible] | info CLASS | workarea | monitors |"
+            " cursor X Y |"
             " close CLASS | key CLASS VK | textlength CLASS MS | sample CLASS MS | gone CLASS MS |"
             " record FILE ARG... | run MS LINE\n");
     return 2;
@@ -361,6 +389,10 @@ int main(int argc, char** argv) {
         return CoCreate();
     if (strcmp(command, "workarea") == 0)
         return WorkArea();
+    if (strcmp(command, "monitors") == 0)
+        return Monitors();
+    if (strcmp(command, "cursor") == 0 && argc >= 4)
+        return SetCursorPos(atoi(argv[2]), atoi(argv[3])) ? 0 : 1;
     if (argc < 3)
         return Usage();
     const char* className = argv[2];

@@ -49,6 +49,8 @@ ensure_wine_tools() {
         corvale_apt_updated=0
     fi
     ensure_packages wine wine32:i386 xvfb x11-apps imagemagick python3
+    # Two monitors side by side: Xorg with the dummy video driver.
+    ensure_packages xserver-xorg-core xserver-xorg-video-dummy
 }
 
 ensure_linux_tools() {
