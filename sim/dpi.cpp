@@ -6,6 +6,7 @@
 #include "desktop_state.h"
 
 #include "call_log.h"
+#include "fault_points.h"
 #include "kernel_internal.h"
 
 #include <cstring>
@@ -52,6 +53,8 @@ std::string ContextText(DPI_AWARENESS_CONTEXT context) {
 }
 
 BOOL WINAPI SimSetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT context) {
+    if (SimFailsHere("SetProcessDpiAwarenessContext"))
+        return FALSE;
     const intptr_t value = reinterpret_cast<intptr_t>(context);
     BOOL result = MayDeclare() && value <= -1 && value >= -4;
     if (result) {
@@ -65,6 +68,8 @@ BOOL WINAPI SimSetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT context) {
 }
 
 HRESULT WINAPI SimSetProcessDpiAwareness(PROCESS_DPI_AWARENESS value) {
+    if (SimFailsHere("SetProcessDpiAwareness"))
+        return E_ACCESSDENIED;
     HRESULT result = S_OK;
     if (value < PROCESS_DPI_UNAWARE || value > PROCESS_PER_MONITOR_DPI_AWARE)
         result = E_INVALIDARG;
@@ -78,6 +83,8 @@ HRESULT WINAPI SimSetProcessDpiAwareness(PROCESS_DPI_AWARENESS value) {
 }
 
 BOOL WINAPI SimSetProcessDPIAware() {
+    if (SimFailsHere("SetProcessDPIAware"))
+        return FALSE;
     BOOL result = MayDeclare();
     if (result)
         State().awareness = SIM_DPI_SYSTEM_AWARE;
@@ -98,6 +105,13 @@ int WINAPI SimGetSystemMetricsForDpi(int index, UINT dpi) {
 }
 
 HRESULT WINAPI SimGetDpiForMonitor(HMONITOR handle, MONITOR_DPI_TYPE type, UINT* dpiX, UINT* dpiY) {
+    if (SimFailsHere("GetDpiForMonitor")) {
+        if (dpiX != nullptr)
+            *dpiX = 0;
+        if (dpiY != nullptr)
+            *dpiY = 0;
+        return E_INVALIDARG;
+    }
     const SimMonitor* monitor = LookupMonitor(handle);
     HRESULT result = monitor != nullptr && dpiX != nullptr && dpiY != nullptr ? S_OK : E_INVALIDARG;
     SimLog("GetDpiForMonitor(%s, %d) = %s", MonitorName(handle).c_str(), static_cast<int>(type),
@@ -214,6 +228,8 @@ HDC const SCREEN_DC = reinterpret_cast<HDC>(0x80004);
 } // namespace
 
 HDC WINAPI GetDC(HWND window) {
+    if (SimFailsHere("GetDC"))
+        return nullptr;
     SimLog("GetDC(%s)", SimHandleName(window).c_str());
     if (window != nullptr && LookupWindow(window) == nullptr)
         return nullptr;

@@ -3,6 +3,7 @@
 #include "desktop_state.h"
 
 #include "call_log.h"
+#include "fault_points.h"
 
 #include <algorithm>
 
@@ -162,19 +163,9 @@ HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags) {
     return result;
 }
 
-HMONITOR WINAPI MonitorFromWindow(HWND handle, DWORD flags) {
-    Window* window = LookupWindow(handle);
-    HMONITOR result = nullptr;
-    if (window != nullptr)
-        result = MonitorHandle(MonitorForRect(ScreenRect(*window)));
-    else if (flags == MONITOR_DEFAULTTOPRIMARY || flags == MONITOR_DEFAULTTONEAREST)
-        result = MonitorHandle(0);
-    SimLog("MonitorFromWindow(%s, %s) = %s", SimHandleName(handle).c_str(), Hex(flags).c_str(),
-           MonitorName(result).c_str());
-    return result;
-}
-
 BOOL WINAPI GetMonitorInfoA(HMONITOR handle, LPMONITORINFO info) {
+    if (SimFailsHere("GetMonitorInfoA"))
+        return FALSE;
     const SimMonitor* monitor = LookupMonitor(handle);
     BOOL result = monitor != nullptr && info != nullptr && info->cbSize == sizeof(MONITORINFO);
     SimLog("GetMonitorInfoA(%s, %u) = %d", MonitorName(handle).c_str(),
@@ -188,6 +179,8 @@ BOOL WINAPI GetMonitorInfoA(HMONITOR handle, LPMONITORINFO info) {
 }
 
 BOOL WINAPI GetCursorPos(POINT* point) {
+    if (SimFailsHere("GetCursorPos"))
+        return FALSE;
     const POINT cursor = State().cursor;
     SimLog("GetCursorPos() = %ld, %ld", static_cast<long>(cursor.x), static_cast<long>(cursor.y));
     if (point == nullptr)

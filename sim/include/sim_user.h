@@ -328,7 +328,6 @@ enum MONITOR_DPI_TYPE { MDT_EFFECTIVE_DPI = 0, MDT_ANGULAR_DPI = 1, MDT_RAW_DPI 
 #define LOGPIXELSY 90
 
 HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags);
-HMONITOR WINAPI MonitorFromWindow(HWND window, DWORD flags);
 BOOL WINAPI GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info);
 BOOL WINAPI GetCursorPos(POINT* point);
 HDC WINAPI GetDC(HWND window);

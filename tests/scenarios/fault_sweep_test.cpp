@@ -158,6 +158,8 @@ const SweepRow SWEEP_ROWS[] = {
     {"hidden=on", "hidden=on", false},
     {"scrollbar=no", "scrollbar=no", false},
     {"the refresh notice", "", true},
+    {"scale and monitor", "width=300&height=200&region=yes&animate=1&scale=auto&monitor=cursor",
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, FaultSweep, ::testing::ValuesIn(SWEEP_ROWS));

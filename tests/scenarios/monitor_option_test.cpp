@@ -146,12 +146,6 @@ void PrintTo(const SlideRow& row, std::ostream* out) {
     *out << row.what;
 }
 
-std::vector<std::string> Join(std::vector<std::string> first,
-                              const std::vector<std::string>& then) {
-    first.insert(first.end(), then.begin(), then.end());
-    return first;
-}
-
 const RECT PRIMARY_WORK = {0, 0, 1024, 728};
 const RECT SECOND_WORK = {1024, 0, 2304, 984};
 const std::vector<LONG> OFFSETS = {91, 82, 73, 64, 55, 46, 37, 28, 19, 10, 1, 0};
@@ -186,20 +180,21 @@ TEST_P(MonitorSlide, IntoThatMonitorsWorkArea) {
 // Before the slide the title shows the popup where it was centred.
 const SlideRow SLIDE_ROWS[] = {
     {"with the option: into the second monitor's corner", "&monitor=cursor", 96, nullptr,
-     Join(ShownAt({1514, 412, 1839, 612}, "none"), SlideSeen(SECOND_WORK, 325, 200, OFFSETS))},
+     JoinLines(ShownAt({1514, 412, 1839, 612}, "none"), SlideSeen(SECOND_WORK, 325, 200, OFFSETS))},
     {"without it: into the primary corner, wherever the pointer", "", 96, nullptr,
-     Join(ShownAt({362, 284, 687, 484}, "none"), SlideSeen(PRIMARY_WORK, 325, 200, OFFSETS))},
+     JoinLines(ShownAt({362, 284, 687, 484}, "none"), SlideSeen(PRIMARY_WORK, 325, 200, OFFSETS))},
     // Created at 96 DPI on the primary monitor, the popup is told of the
     // second's 144 DPI when it is centred there; its sizes were made for
     // that DPI, so it keeps them.
     {"with scale, a second monitor at 144 DPI: that DPI's sizes and steps",
      "&monitor=cursor&scale=auto", 144, nullptr,
-     Join(ShownAt({1439, 362, 1927, 662}, "none"),
-          SlideSeen(SECOND_WORK, 488, 300, {136, 122, 108, 94, 80, 66, 52, 38, 24, 10, 0}))},
+     JoinLines(ShownAt({1439, 362, 1927, 662}, "none"),
+               SlideSeen(SECOND_WORK, 488, 300, {136, 122, 108, 94, 80, 66, 52, 38, 24, 10, 0}))},
     {"the monitor goes away during the slide: the rest goes to the primary work area",
      "&monitor=cursor", 96, LoseTheSecondMonitor,
-     Join(Join(ShownAt({1514, 412, 1839, 612}, "none"), SlideSeen(SECOND_WORK, 325, 200, {91, 82})),
-          SlideSeen(PRIMARY_WORK, 325, 200, {73, 64, 55, 46, 37, 28, 19, 10, 1, 0}, 2))},
+     JoinLines(JoinLines(ShownAt({1514, 412, 1839, 612}, "none"),
+                         SlideSeen(SECOND_WORK, 325, 200, {91, 82})),
+               SlideSeen(PRIMARY_WORK, 325, 200, {73, 64, 55, 46, 37, 28, 19, 10, 1, 0}, 2))},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, MonitorSlide, ::testing::ValuesIn(SLIDE_ROWS));

@@ -101,3 +101,9 @@ std::vector<std::string> SlideSeen(const RECT& work, int width, int height,
     }
     return lines;
 }
+
+std::vector<std::string> JoinLines(std::vector<std::string> first,
+                                   const std::vector<std::string>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}

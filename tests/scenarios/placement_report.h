@@ -39,3 +39,7 @@ std::vector<std::string> ShownAt(const RECT& rect, const std::string& region);
 // its final place and clipped at the bottom edge. The steps from firstStep on.
 std::vector<std::string> SlideSeen(const RECT& work, int width, int height,
                                    const std::vector<LONG>& offsets, size_t firstStep = 0);
+
+// The lines of first, then those of then.
+std::vector<std::string> JoinLines(std::vector<std::string> first,
+                                   const std::vector<std::string>& then);

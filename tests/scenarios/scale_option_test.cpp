@@ -477,6 +477,17 @@ const ChangeRow CHANGE_ROWS[] = {
       TimelineLine(601, true, {699, 528, 1187, 828}, "0,0,488,300", "Offer", true)},
      "488x300",
      "476x265"},
+    // Two steps in (offset 82 at 96 DPI), the offset left becomes 123 and the
+    // step 14; the slide then ends flush in the corner at the new size.
+    {"during the slide: the offset and the step go to the new DPI",
+     "width=300&height=200&animate=1&scale=auto",
+     0,
+     {{100, MonitorTo144}},
+     650,
+     JoinLines({TimelineLine(101, true, {699, 610, 1187, 910}, "0,0,488,177", "Offer", true)},
+               SlideSeen(SCENARIO_WORK_AREA, 488, 300, {109, 95, 81, 67, 53, 39, 25, 11, 0}, 2)),
+     "488x300",
+     "476x265"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, ScaleDpiChange, ::testing::ValuesIn(CHANGE_ROWS));
