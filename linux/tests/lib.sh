@@ -1,0 +1,340 @@
+# Shared steps of the Linux program's tests: one Xvfb and one openbox per test,
+# a fresh home for the program, launching it, the probe, screenshots and checks.
+#
+# A test script sources this file, calls lx_begin, launches and probes, and ends
+# with lx_end. The build passes the locations below in the environment.
+set -euo pipefail
+
+: "${CORVALE_LINUX_EXE:?set by the build}"
+: "${CORVALE_LINUX_PROBE:?set by the build}"
+: "${CORVALE_LINUX_TESTS_DIR:?set by the build}"
+: "${CORVALE_SOURCE:?set by the build}"
+
+. "$CORVALE_SOURCE/scripts/lib/magick.sh"
+
+LX_TESTS_SOURCE=$CORVALE_SOURCE/linux/tests
+LX_FAILURES=0
+LX_XVFB_PID=""
+LX_WM_PID=""
+LX_APP_PID=""
+LX_HELPER_PIDS=()
+LX_RUN=""
+LX_LAUNCHES=0
+# The window manager keeps this much of the screen's bottom edge out of the work area.
+LX_BOTTOM_MARGIN=40
+
+lx_note() { printf '%s\n' "$*"; }
+
+# --- one test run -------------------------------------------------------------------
+
+# lx_begin NAME [XVFB-SCREEN-ARGS...]: a fresh run folder with the test pages, a fresh
+# home for the program, an Xvfb (1024x768 unless told) and openbox.
+lx_begin() {
+    local name=$1
+    shift
+    LX_RUN=$CORVALE_LINUX_TESTS_DIR/runs/$name
+    rm -rf "$LX_RUN"
+    mkdir -p "$LX_RUN/pages" "$LX_RUN/wm" "$CORVALE_LINUX_TESTS_DIR/screenshots"
+    cp "$LX_TESTS_SOURCE"/pages/* "$LX_RUN/pages/"
+    cp "$CORVALE_SOURCE"/samples/* "$LX_RUN/pages/"
+    trap lx_cleanup EXIT
+    trap "exit 143" TERM INT
+    lx_make_home
+    lx_start_xvfb "$@"
+    lx_start_wm
+    lx_note "run: $LX_RUN (display $DISPLAY)"
+}
+
+# The program's own home and XDG folders, with a handler of ours for web addresses that
+# records what it was given; the listing taken now is what lx_end compares against.
+lx_make_home() {
+    export HOME=$LX_RUN/home
+    export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
+    export XDG_CACHE_HOME=$HOME/.cache XDG_STATE_HOME=$HOME/.local/state
+    # A session's runtime folder lives outside the home, as under a login manager.
+    export XDG_RUNTIME_DIR=$LX_RUN/runtime
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/applications" "$XDG_CACHE_HOME" \
+        "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    # No session bus: nothing may start one behind the test's back.
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$LX_RUN/no-session-bus
+    export NO_AT_BRIDGE=1
+    unset SESSION_MANAGER GDK_SCALE GDK_DPI_SCALE GTK_THEME
+    LX_HANDLED=$LX_RUN/handled.txt
+    cat >"$LX_RUN/handler" <<EOF
+#!/bin/sh
+printf '%s\n' "\$@" >>"$LX_HANDLED"
+EOF
+    chmod +x "$LX_RUN/handler"
+    cat >"$XDG_DATA_HOME/applications/corvale-test-browser.desktop" <<EOF
+[Desktop Entry]
+Type=Application
+Name=Corvale test browser
+Exec=$LX_RUN/handler %u
+MimeType=x-scheme-handler/http;x-scheme-handler/https;
+NoDisplay=true
+EOF
+    cat >"$XDG_CONFIG_HOME/mimeapps.list" <<EOF
+[Default Applications]
+x-scheme-handler/http=corvale-test-browser.desktop
+x-scheme-handler/https=corvale-test-browser.desktop
+EOF
+    lx_home_listing >"$LX_RUN/home.before"
+}
+
+lx_home_listing() {
+    (cd "$HOME" && find . -mindepth 1 -printf '%y %p\n' | LC_ALL=C sort)
+}
+
+# lx_start_xvfb [SCREEN-ARGS...]: Xvfb picks a free display itself (-displayfd), so
+# parallel tests and other people's servers never collide.
+lx_start_xvfb() {
+    local displayFile=$LX_RUN/display tries=0 screens=("$@")
+    [ ${#screens[@]} = 0 ] && screens=(-screen 0 1024x768x24)
+    Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp -noreset 3>"$displayFile" \
+        >"$LX_RUN/xvfb.log" 2>&1 &
+    LX_XVFB_PID=$!
+    while [ ! -s "$displayFile" ]; do
+        tries=$((tries + 1))
+        if [ $tries -gt 200 ] || ! kill -0 "$LX_XVFB_PID" 2>/dev/null; then
+            echo "Xvfb did not start" >&2
+            cat "$LX_RUN/xvfb.log" >&2
+            exit 1
+        fi
+        sleep 0.05
+    done
+    export DISPLAY=":$(head -n1 "$displayFile")"
+}
+
+# openbox with a bottom margin, in a home of its own so that it writes nothing into
+# the program's; ready once it has published the work area.
+lx_start_wm() {
+    local tries=0
+    sed "s/@BOTTOM@/$LX_BOTTOM_MARGIN/" "$LX_TESTS_SOURCE/openbox.xml" >"$LX_RUN/wm/rc.xml"
+    env HOME="$LX_RUN/wm" XDG_CONFIG_HOME="$LX_RUN/wm" XDG_CACHE_HOME="$LX_RUN/wm" \
+        XDG_DATA_HOME="$LX_RUN/wm" XDG_STATE_HOME="$LX_RUN/wm" \
+        openbox --sm-disable --config-file "$LX_RUN/wm/rc.xml" >"$LX_RUN/wm/openbox.log" 2>&1 &
+    LX_WM_PID=$!
+    until lx_desktop | grep -q '^workarea=[0-9]'; do
+        tries=$((tries + 1))
+        if [ $tries -gt 200 ] || ! kill -0 "$LX_WM_PID" 2>/dev/null; then
+            echo "openbox did not start" >&2
+            cat "$LX_RUN/wm/openbox.log" >&2
+            exit 1
+        fi
+        sleep 0.05
+    done
+    # The work area of the whole desktop: x,y,width,height.
+    IFS=, read -r LX_WORK_X LX_WORK_Y LX_WORK_W LX_WORK_H <<<"$(value workarea "$(lx_desktop)")"
+    LX_WORK_RIGHT=$((LX_WORK_X + LX_WORK_W))
+    LX_WORK_BOTTOM=$((LX_WORK_Y + LX_WORK_H))
+}
+
+lx_cleanup() {
+    local pid
+    lx_stop_app
+    for pid in "${LX_HELPER_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    [ -n "$LX_WM_PID" ] && kill "$LX_WM_PID" 2>/dev/null
+    [ -n "$LX_XVFB_PID" ] && kill "$LX_XVFB_PID" 2>/dev/null
+    return 0
+}
+
+# Ends a program still running (a test that failed half-way, or a hidden popup).
+lx_stop_app() {
+    if [ -n "$LX_APP_PID" ] && kill -0 "$LX_APP_PID" 2>/dev/null; then
+        kill "$LX_APP_PID" 2>/dev/null || true
+        wait "$LX_APP_PID" 2>/dev/null || true
+    fi
+    LX_APP_PID=""
+}
+
+# lx_launch [NAME=VALUE...] [--] DOCUMENT [OPTIONS]: starts the program in the pages
+# folder, with the given variables added to its environment. Its output goes to
+# $LX_OUT; LX_LAUNCH_MS is the wall clock at the start.
+lx_launch() {
+    local vars=()
+    while [ $# -gt 0 ]; do
+        case "$1" in
+        --) shift; break ;;
+        *=*) vars+=("$1"); shift ;;
+        *) break ;;
+        esac
+    done
+    lx_stop_app
+    LX_LAUNCHES=$((LX_LAUNCHES + 1))
+    LX_OUT=$LX_RUN/app.$LX_LAUNCHES.out
+    LX_WINDOW=""
+    printf '%s\n' "launch $LX_LAUNCHES: ${vars[*]} corvale $*" >>"$LX_RUN/launches.txt"
+    LX_LAUNCH_MS=$(date +%s%3N)
+    (cd "$LX_RUN/pages" && exec env "${vars[@]}" "$CORVALE_LINUX_EXE" "$@" >"$LX_OUT" 2>&1) &
+    LX_APP_PID=$!
+}
+
+# lx_wait_exit SECONDS: waits for the program; sets LX_EXIT (the exit code, or
+# "running" when it did not end in time) and LX_EXIT_MS (since launch).
+lx_wait_exit() {
+    local limit=$(( $1 * 20 )) ticks=0
+    while kill -0 "$LX_APP_PID" 2>/dev/null; do
+        ticks=$((ticks + 1))
+        if [ $ticks -gt $limit ]; then
+            LX_EXIT=running
+            return 0
+        fi
+        sleep 0.05
+    done
+    LX_EXIT=0
+    wait "$LX_APP_PID" || LX_EXIT=$?
+    LX_EXIT_MS=$(( $(date +%s%3N) - LX_LAUNCH_MS ))
+    LX_APP_PID=""
+}
+
+# lx_find SECONDS [mapped]: sets LX_WINDOW to the popup's window (on screen with
+# "mapped"), or to "" when none came in time.
+lx_find() {
+    LX_WINDOW=$("$CORVALE_LINUX_PROBE" find corvale $(( $1 * 1000 )) ${2:-}) || LX_WINDOW=""
+}
+
+# lx_shown SECONDS: the popup is found on screen in time; sets LX_INFO.
+lx_shown() {
+    lx_find "$1" mapped
+    LX_INFO=""
+    [ -n "$LX_WINDOW" ] || return 1
+    LX_INFO=$(lx_info)
+}
+
+lx_info() { "$CORVALE_LINUX_PROBE" info "${1:-$LX_WINDOW}" || true; }
+lx_desktop() { "$CORVALE_LINUX_PROBE" desktop 2>/dev/null || true; }
+
+# The window manager's close (WM_DELETE_WINDOW through _NET_CLOSE_WINDOW).
+lx_close() { wmctrl -i -c "${1:-$LX_WINDOW}"; }
+
+# lx_helper COMMAND...: a background process the test ends in lx_cleanup.
+lx_helper() {
+    "$@" &
+    LX_HELPER_PIDS+=($!)
+}
+
+# value KEY TEXT: the value of one key=value line.
+value() {
+    printf '%s\n' "$2" | sed -n "s/^$1=//p" | head -n1
+}
+
+# Fields of a geometry value "x,y,width,height".
+box_right() { local x y w h; IFS=, read -r x y w h <<<"$1"; echo $((x + w)); }
+box_bottom() { local x y w h; IFS=, read -r x y w h <<<"$1"; echo $((y + h)); }
+box_size() { local x y w h; IFS=, read -r x y w h <<<"$1"; echo "${w}x$h"; }
+box_origin() { local x y w h; IFS=, read -r x y w h <<<"$1"; echo "$x,$y"; }
+
+# --- screenshots ----------------------------------------------------------------------
+
+lx_screenshot() {
+    local file=$LX_RUN/$1.png
+    if [ "$CORVALE_MAGICK" = corvale_magick_missing ]; then
+        lx_note "FAIL screenshot $1: ImageMagick is not installed (apt-get install -y imagemagick)"
+        exit 1
+    fi
+    xwd -root -silent -display "$DISPLAY" | "$CORVALE_MAGICK" xwd:- "$file"
+    cp "$file" "$CORVALE_LINUX_TESTS_DIR/screenshots/$(basename "$LX_RUN")-$1.png"
+    printf '%s' "$file"
+}
+
+# lx_pixel FILE X Y: the colour at one pixel as rrggbb.
+lx_pixel() {
+    "$CORVALE_MAGICK" "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6 | tr 'A-F' 'a-f'
+}
+
+# lx_colours FILE X Y W H: the colours in a rectangle, one rrggbb per line, most frequent first.
+lx_colours() {
+    "$CORVALE_MAGICK" "$1" -crop "$4x$5+$2+$3" +repage -format %c histogram:info: |
+        sort -rn | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'A-F' 'a-f'
+}
+
+# lx_only_colour FILE X Y W H RRGGBB: every pixel of the rectangle has the colour.
+lx_only_colour() {
+    [ "$(lx_colours "$1" "$2" "$3" "$4" "$5" | tr '\n' ' ')" = "$6 " ]
+}
+
+# lx_has_colour FILE X Y W H RRGGBB: the rectangle holds at least one pixel of the colour.
+lx_has_colour() {
+    lx_colours "$1" "$2" "$3" "$4" "$5" | grep -qx "$6"
+}
+
+# --- checks -------------------------------------------------------------------------
+
+expect_eq() {
+    local what=$1 expected=$2 actual=$3
+    if [ "$expected" = "$actual" ]; then
+        lx_note "ok   $what: $actual"
+    else
+        lx_note "FAIL $what: expected '$expected', got '$actual'"
+        LX_FAILURES=$((LX_FAILURES + 1))
+    fi
+}
+
+# expect_true WHAT COMMAND...: the command succeeds.
+expect_true() {
+    local what=$1
+    shift
+    if "$@"; then
+        lx_note "ok   $what"
+    else
+        lx_note "FAIL $what"
+        LX_FAILURES=$((LX_FAILURES + 1))
+    fi
+}
+
+# expect_words WHAT WORD... -- LIST: every word occurs in the blank-separated list;
+# a word written !WORD must not occur.
+expect_words() {
+    local what=$1 word list missing=""
+    shift
+    local words=()
+    while [ "$1" != -- ]; do
+        words+=("$1")
+        shift
+    done
+    list=" $2 "
+    for word in "${words[@]}"; do
+        case "$word" in
+        !*) [[ "$list" == *" ${word#!} "* ]] && missing+=" (has ${word#!})" ;;
+        *) [[ "$list" == *" $word "* ]] || missing+=" (lacks $word)" ;;
+        esac
+    done
+    if [ -z "$missing" ]; then
+        lx_note "ok   $what"
+    else
+        lx_note "FAIL $what:$missing in '$2'"
+        LX_FAILURES=$((LX_FAILURES + 1))
+    fi
+}
+
+# expect_near WHAT EXPECTED ACTUAL TOLERANCE: whole numbers within the tolerance.
+expect_near() {
+    local what=$1 expected=$2 actual=$3 tolerance=$4 diff
+    diff=$((actual - expected))
+    if [ "${diff#-}" -le "$tolerance" ]; then
+        lx_note "ok   $what: $actual (expected $expected +-$tolerance)"
+    else
+        lx_note "FAIL $what: expected $expected +-$tolerance, got $actual"
+        LX_FAILURES=$((LX_FAILURES + 1))
+    fi
+}
+
+# The program's home holds exactly what it held before the first launch.
+lx_check_home() {
+    local changes
+    changes=$(lx_home_listing | diff "$LX_RUN/home.before" - | sed -n 's/^> //p' | tr '\n' ' ')
+    expect_eq "the home holds no new file" "" "$changes"
+}
+
+lx_end() {
+    lx_stop_app
+    lx_check_home
+    if [ "$LX_FAILURES" -ne 0 ]; then
+        lx_note "$LX_FAILURES check(s) failed; program output, samples and screenshots in $LX_RUN"
+        exit 1
+    fi
+    lx_note "all checks passed"
+}

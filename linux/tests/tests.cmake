@@ -1,0 +1,43 @@
+# The Linux program end to end: each script runs the real build/linux/corvale with
+# the real WebKitGTK in an Xvfb and an openbox of its own, and reads the result back
+# from the X server with the probe below and the standard X tools.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(CORVALE_PROBE_X11 IMPORTED_TARGET x11 xext xrandr)
+find_program(CORVALE_XVFB Xvfb)
+find_program(CORVALE_OPENBOX openbox)
+if(NOT CORVALE_PROBE_X11_FOUND OR NOT CORVALE_XVFB OR NOT CORVALE_OPENBOX)
+    message(STATUS "linux tests: Xlib, Xvfb or openbox missing (scripts/lib/ensure.sh: "
+                   "ensure_linux_tools), so no end-to-end tests")
+    return()
+endif()
+
+set(CORVALE_LINUX_TESTS_DIR ${CMAKE_BINARY_DIR}/tests)
+add_executable(corvale_linux_probe ${CMAKE_SOURCE_DIR}/linux/tests/probe.cpp)
+set_target_properties(corvale_linux_probe PROPERTIES OUTPUT_NAME probe
+                      RUNTIME_OUTPUT_DIRECTORY ${CORVALE_LINUX_TESTS_DIR})
+target_compile_options(corvale_linux_probe PRIVATE -Wall -Wextra)
+target_link_libraries(corvale_linux_probe PRIVATE PkgConfig::CORVALE_PROBE_X11)
+
+set(CORVALE_LINUX_TEST_ENV
+    CORVALE_LINUX_EXE=$<TARGET_FILE:corvale>
+    CORVALE_LINUX_PROBE=$<TARGET_FILE:corvale_linux_probe>
+    CORVALE_LINUX_TESTS_DIR=${CORVALE_LINUX_TESTS_DIR}
+    CORVALE_SOURCE=${CMAKE_SOURCE_DIR})
+
+# One test per script, each under its own time limit. A test takes about two
+# processors (the program, its WebKit processes, Xvfb): more at once would starve
+# the timing checks.
+function(corvale_linux_test name seconds)
+    add_test(NAME linux.${name}
+             COMMAND timeout --kill-after=10 ${seconds} bash ${CMAKE_SOURCE_DIR}/linux/tests/${name}.sh)
+    set_tests_properties(linux.${name} PROPERTIES ENVIRONMENT "${CORVALE_LINUX_TEST_ENV}"
+                         TIMEOUT ${seconds} PROCESSORS 2 SKIP_RETURN_CODE 77 ${ARGN})
+endfunction()
+
+file(GLOB CORVALE_LINUX_TEST_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/linux/tests/*.sh)
+foreach(script IN LISTS CORVALE_LINUX_TEST_SCRIPTS)
+    get_filename_component(name ${script} NAME_WE)
+    if(NOT name STREQUAL "lib")
+        corvale_linux_test(${name} 120)
+    endif()
+endforeach()
