@@ -325,7 +325,7 @@ expect_near() {
 # The program's home holds exactly what it held before the first launch.
 lx_check_home() {
     local changes
-    changes=$(lx_home_listing | diff "$LX_RUN/home.before" - | sed -n 's/^> //p' | tr '\n' ' ')
+    changes=$(lx_home_listing | diff "$LX_RUN/home.before" - | sed -n 's/^> //p' | tr '\n' ' ' || true)
     expect_eq "the home holds no new file" "" "$changes"
 }
 

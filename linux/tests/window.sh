@@ -1,0 +1,129 @@
+# The popup's window as the window manager holds it: page area, frame, place on the
+# screen, stacking, maximize and resize, and the frameless region, one row per option
+# string; then whether a resize asked through the window manager is refused.
+. "$(dirname "$0")/lib.sh"
+
+lx_begin window
+
+# place_ok PLACE INFO: the outer window (the frame) stands where PLACE says: centred on
+# the monitor (here the whole screen), or flush in a corner of the work area.
+place_ok() {
+    local place=$1 frame left top right bottom width height
+    frame=$(value frame "$2")
+    IFS=, read -r left top width height <<<"$frame"
+    right=$((left + width))
+    bottom=$((top + height))
+    case "$place" in
+    centre)
+        local screen sw sh
+        screen=$(value screen "$(lx_desktop)")
+        IFS=, read -r sw sh <<<"$screen"
+        # Halving an odd size may leave one pixel either way.
+        [ $(( (2 * left + width - sw) / 2 )) -ge -1 ] && [ $(( (2 * left + width - sw) / 2 )) -le 1 ] &&
+            [ $(( (2 * top + height - sh) / 2 )) -ge -1 ] && [ $(( (2 * top + height - sh) / 2 )) -le 1 ]
+        ;;
+    top-left) [ "$left,$top" = "$LX_WORK_X,$LX_WORK_Y" ] ;;
+    top-right) [ "$right,$top" = "$LX_WORK_RIGHT,$LX_WORK_Y" ] ;;
+    bottom-left) [ "$left,$bottom" = "$LX_WORK_X,$LX_WORK_BOTTOM" ] ;;
+    bottom-right) [ "$right,$bottom" = "$LX_WORK_RIGHT,$LX_WORK_BOTTOM" ] ;;
+    *) return 1 ;;
+    esac
+}
+
+# A frameless popup: no frame extents, the frame window no larger than the page, the
+# window shaped to exactly the page, and page pixels at its very corners.
+frameless_ok() {
+    local what=$1 size=$2 client shot x y w h
+    client=$(value client "$LX_INFO")
+    IFS=, read -r x y w h <<<"$client"
+    expect_eq "$what: no frame extents" "0,0,0,0" "$(value extents "$LX_INFO" | sed 's/^$/0,0,0,0/')"
+    expect_eq "$what: outer window is the page's size" "$size" "$(box_size "$(value frame "$LX_INFO")")"
+    expect_eq "$what: shaped to the page" "0,0,${size/x/,}" "$(value shape "$LX_INFO")"
+    shot=$(lx_screenshot "region-$size")
+    expect_eq "$what: page at the top-left corner" fff4d6 "$(lx_pixel "$shot" $((x + 1)) $((y + 1)))"
+    expect_eq "$what: page at the bottom-right corner" fff4d6 \
+        "$(lx_pixel "$shot" $((x + w - 2)) $((y + h - 2)))"
+}
+
+decorated_ok() {
+    local extents
+    extents=$(value extents "$LX_INFO")
+    [ -n "$extents" ] && [ "$extents" != "0,0,0,0" ]
+}
+
+# resize_check WHAT FIXED SIZE: the window manager is asked for 600 x 500; a fixed
+# popup keeps SIZE, a resizable one takes the new size.
+resize_check() {
+    local what=$1 fixed=$2 size=$3 after
+    wmctrl -i -r "$LX_WINDOW" -e 0,-1,-1,600,500
+    sleep 0.5
+    after=$(box_size "$(value client "$(lx_info)")")
+    if [ "$fixed" = fixed ]; then
+        expect_eq "$what: refuses the window manager's resize" "$size" "$after"
+    else
+        expect_eq "$what: takes the window manager's resize" 600x500 "$after"
+    fi
+}
+
+# Rows: options | page area | place | frame | state words | allowed-action words | size hints
+# Words are the atoms' endings; !WORD must be absent. "fixed" hints: minimum = maximum =
+# page area, and a resize through the window manager is refused; "free": no maximum, and
+# the same resize is taken.
+while IFS='|' read -r options size place frame states actions hints; do
+    [ -z "$size" ] && continue
+    what="window ${options:-(no options)}"
+    lx_launch titled.htm "$options"
+    if ! lx_shown 20; then
+        expect_true "$what: shown" false
+        continue
+    fi
+    expect_eq "$what: page area" "$size" "$(box_size "$(value client "$LX_INFO")")"
+    expect_true "$what: placed $place (frame $(value frame "$LX_INFO"))" place_ok "$place" "$LX_INFO"
+    if [ "$frame" = frameless ]; then
+        frameless_ok "$what" "$size"
+    else
+        expect_true "$what: decorated by the window manager ($(value extents "$LX_INFO"))" decorated_ok
+    fi
+    if [ -n "$states" ]; then
+        # shellcheck disable=SC2086
+        expect_words "$what: state" $(sed 's/\(!*\)\([A-Z][A-Z_]*\)/\1_NET_WM_STATE_\2/g' <<<"$states") \
+            -- "$(value state "$LX_INFO")"
+    fi
+    if [ -n "$actions" ]; then
+        # shellcheck disable=SC2086
+        expect_words "$what: allowed actions" $(sed 's/\(!*\)\([A-Z][A-Z_]*\)/\1_NET_WM_ACTION_\2/g' <<<"$actions") \
+            -- "$(value actions "$LX_INFO")"
+    fi
+    case "$hints" in
+    fixed)
+        expect_eq "$what: minimum size" "${size/x/,}" "$(value minsize "$LX_INFO")"
+        expect_eq "$what: maximum size" "${size/x/,}" "$(value maxsize "$LX_INFO")"
+        resize_check "$what" fixed "$size"
+        ;;
+    free)
+        expect_eq "$what: no maximum size" none "$(value maxsize "$LX_INFO")"
+        resize_check "$what" free "$size"
+        ;;
+    esac
+    lx_close
+    lx_wait_exit 10
+    expect_eq "$what: exit code" 0 "$LX_EXIT"
+done <<'EOF'
+|510x430|centre|decorated|!ABOVE|MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE|free
+width=300&height=200|300x200|centre|decorated|||
+Width=320&HEIGHT=240&width=400|320x240|centre|decorated|||
+width=300|300x430|centre|decorated|||
+width=0&height=-5|510x430|centre|decorated|||
+nomaximize=yes|510x430|centre|decorated||!MAXIMIZE_HORZ !MAXIMIZE_VERT RESIZE|
+resize=no&width=300&height=200|300x200|centre|decorated||!MAXIMIZE_HORZ !MAXIMIZE_VERT !RESIZE|fixed
+topmost=yes|510x430|centre|decorated|ABOVE||
+region=yes&width=300&height=200|300x200|centre|frameless|||
+region=yes&width=300|300x430|centre|decorated|||
+corner=top-left&width=300&height=200|300x200|top-left|decorated|||
+corner=TOP-RIGHT&width=300&height=200|300x200|top-right|decorated|||
+corner=bottom-left&width=300&height=200|300x200|bottom-left|decorated|||
+corner=bottom-right&width=300&height=200|300x200|bottom-right|decorated|||
+corner=middle&width=300&height=200|300x200|centre|decorated|||
+EOF
+
+lx_end
