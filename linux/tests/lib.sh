@@ -150,17 +150,19 @@ lx_stop_app() {
     LX_APP_PID=""
 }
 
-# lx_launch [NAME=VALUE...] [--] DOCUMENT [OPTIONS]: starts the program in the pages
+# lx_launch [NAME=VALUE... --] DOCUMENT [OPTIONS]: starts the program in the pages
 # folder, with the given variables added to its environment. Its output goes to
 # $LX_OUT; LX_LAUNCH_MS is the wall clock at the start.
 lx_launch() {
     local vars=()
     while [ $# -gt 0 ]; do
-        case "$1" in
-        --) shift; break ;;
-        *=*) vars+=("$1"); shift ;;
-        *) break ;;
-        esac
+        if [ "$1" = -- ]; then
+            shift
+            break
+        fi
+        [[ "$1" =~ ^[A-Za-z_][A-Za-z0-9_]*= ]] || break
+        vars+=("$1")
+        shift
     done
     lx_stop_app
     LX_LAUNCHES=$((LX_LAUNCHES + 1))

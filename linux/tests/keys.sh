@@ -1,0 +1,51 @@
+# Keys and signals: F5 and SIGHUP reload the page (a page that counts its loads in its
+# tab's session storage names itself with the count: real script in a real engine),
+# and Tab moves the focus through the page's link and field.
+. "$(dirname "$0")/lib.sh"
+
+lx_begin keys
+
+# wait_title TITLE: the popup's title becomes TITLE within five seconds.
+wait_title() {
+    local tries
+    for tries in $(seq 100); do
+        [ "$(value title "$(lx_info)")" = "$1" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+lx_launch counter.htm "width=300&height=200"
+if lx_shown 20; then
+    expect_true "first load titled 'Loads 1'" wait_title "Loads 1"
+    first=$LX_WINDOW
+    xdotool key F5
+    expect_true "F5 reloads: 'Loads 2'" wait_title "Loads 2"
+    kill -HUP "$LX_APP_PID"
+    expect_true "SIGHUP reloads: 'Loads 3'" wait_title "Loads 3"
+    xdotool key F5
+    expect_true "F5 again: 'Loads 4'" wait_title "Loads 4"
+    lx_find 2 mapped
+    expect_eq "the same window all along" "$first" "$LX_WINDOW"
+    lx_close
+    lx_wait_exit 10
+    expect_eq "exit code after reloads" 0 "$LX_EXIT"
+else
+    expect_true "counter page shown" false
+fi
+
+lx_launch tab.htm "width=300&height=200"
+if lx_shown 20; then
+    expect_true "before any key: 'No focus yet'" wait_title "No focus yet"
+    xdotool key Tab
+    expect_true "Tab: focus on the link" wait_title "Focus on the link"
+    xdotool key Tab
+    expect_true "Tab again: focus on the field" wait_title "Focus on the field"
+    lx_close
+    lx_wait_exit 10
+    expect_eq "exit code after Tab" 0 "$LX_EXIT"
+else
+    expect_true "tab page shown" false
+fi
+
+lx_end
