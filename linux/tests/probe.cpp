@@ -9,7 +9,8 @@
 //                                       states, type, actions, size hints, focus
 //   probe icon WINDOW SIZE              the SIZE x SIZE entry of _NET_WM_ICON, one
 //                                       AARRGGBB word per pixel, top row first
-//   probe desktop                       screen, work area, RandR monitors, active window
+//   probe desktop                       screen, work area, RandR monitors, active window,
+//                                       the client window holding the input focus
 //   probe sample CLASS MS               every ~5 ms for MS from the first sighting of
 //                                       a CLASS window: one line whenever its map state,
 //                                       title, geometry or shapes change
@@ -357,6 +358,28 @@ void PrintMonitors() {
         XRRFreeMonitors(monitors);
 }
 
+// The window manager's client that holds a window: GTK focuses a child of its toplevel.
+Window ManagedAncestor(Window window) {
+    for (Window at = window; at != None && at != PointerRoot;) {
+        unsigned long count;
+        unsigned char* state = Property(at, "WM_STATE", AnyPropertyType, &count);
+        if (state) {
+            XFree(state);
+            return at;
+        }
+        Window root, parent, *children = nullptr;
+        unsigned int childCount;
+        if (!XQueryTree(display, at, &root, &parent, &children, &childCount))
+            break;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            break;
+        at = parent;
+    }
+    return window;
+}
+
 int Desktop() {
     Window root = DefaultRootWindow(display);
     char text[4096];
@@ -369,7 +392,7 @@ int Desktop() {
     Window focus;
     int revert;
     XGetInputFocus(display, &focus, &revert);
-    printf("focus=%lu\n", focus);
+    printf("focus=%lu\n", ManagedAncestor(focus));
     Window rootReturn, child;
     int rx, ry, wx, wy;
     unsigned int mask;
