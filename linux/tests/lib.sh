@@ -27,8 +27,10 @@ lx_note() { printf '%s\n' "$*"; }
 
 # --- one test run -------------------------------------------------------------------
 
-# lx_begin NAME [XVFB-SCREEN-ARGS...]: a fresh run folder with the test pages, a fresh
-# home for the program, an Xvfb (1024x768 unless told) and openbox.
+# lx_begin NAME [XVFB-SCREEN-ARGS... | two-monitors]: a fresh run folder with the test
+# pages, a fresh home for the program, an X server and openbox. The server is an Xvfb
+# (1024x768 unless told), or with "two-monitors" an Xorg with the dummy video driver
+# and two monitors of 1024x768 side by side (lx_start_two_monitors).
 lx_begin() {
     local name=$1
     shift
@@ -40,7 +42,11 @@ lx_begin() {
     trap lx_cleanup EXIT
     trap "exit 143" TERM INT
     lx_make_home
-    lx_start_xvfb "$@"
+    if [ "${1:-}" = two-monitors ]; then
+        lx_start_two_monitors
+    else
+        lx_start_xvfb "$@"
+    fi
     lx_start_wm
     lx_note "run: $LX_RUN (display $DISPLAY)"
 }
@@ -104,6 +110,38 @@ lx_start_xvfb() {
         sleep 0.05
     done
     export DISPLAY=":$(head -n1 "$displayFile")"
+}
+
+# Two monitors that GTK sees side by side. GTK 3 takes monitors only from RandR
+# outputs (Xinerama is no longer read), and Xvfb has a single output: its RandR 1.5
+# monitors without an output are skipped, and an output moves to the newest monitor
+# that names it. The dummy video driver of Xorg has several outputs; the second one
+# is given a mode and put right of the first. Skips the test (exit 77) where Xorg
+# cannot start (it wants to be root).
+lx_start_two_monitors() {
+    local displayFile=$LX_RUN/display tries=0
+    mkdir -p "$LX_RUN/xorg"
+    cp "$LX_TESTS_SOURCE/xorg-dummy.conf" "$LX_RUN/xorg/xorg.conf"
+    Xorg -displayfd 3 -config "$LX_RUN/xorg/xorg.conf" -configdir "$LX_RUN/xorg" \
+        -logfile "$LX_RUN/xorg/xorg.log" -nolisten tcp -noreset -novtswitch -sharevts \
+        3>"$displayFile" >"$LX_RUN/xorg/out.log" 2>&1 &
+    LX_XVFB_PID=$!
+    while [ ! -s "$displayFile" ]; do
+        tries=$((tries + 1))
+        if [ $tries -gt 300 ] || ! kill -0 "$LX_XVFB_PID" 2>/dev/null; then
+            echo "SKIP: Xorg with the dummy video driver did not start (log: $LX_RUN/xorg)" >&2
+            tail -n 5 "$LX_RUN/xorg/out.log" >&2
+            exit 77
+        fi
+        sleep 0.05
+    done
+    export DISPLAY=":$(head -n1 "$displayFile")"
+    xrandr --addmode DUMMY1 1024x768
+    xrandr --output DUMMY0 --mode 1024x768 --pos 0x0 \
+        --output DUMMY1 --mode 1024x768 --right-of DUMMY0
+    # GTK reads the outputs' connection state without asking the driver again; one
+    # more full query makes the driver report the second output connected.
+    xrandr >/dev/null
 }
 
 # openbox with a bottom margin, in a home of its own so that it writes nothing into
@@ -228,6 +266,75 @@ box_right() { local x y w h; IFS=, read -r x y w h <<<"$1"; echo $((x + w)); }
 box_bottom() { local x y w h; IFS=, read -r x y w h <<<"$1"; echo $((y + h)); }
 box_size() { local x y w h; IFS=, read -r x y w h <<<"$1"; echo "${w}x$h"; }
 box_origin() { local x y w h; IFS=, read -r x y w h <<<"$1"; echo "$x,$y"; }
+
+# --- places and the slide-in ----------------------------------------------------------
+
+# lx_place_ok PLACE FRAME MONITOR WORK: the outer window FRAME (x,y,width,height) stands
+# where PLACE says: "centre" of MONITOR (halving an odd size may leave one pixel either
+# way), or flush in the named corner of the work area WORK.
+lx_place_ok() {
+    local place=$1 left top width height mx my mw mh wx wy ww wh dx dy
+    IFS=, read -r left top width height <<<"$2"
+    IFS=, read -r mx my mw mh <<<"$3"
+    IFS=, read -r wx wy ww wh <<<"$4"
+    case "$place" in
+    centre)
+        dx=$(( (2 * left + width) - (2 * mx + mw) ))
+        dy=$(( (2 * top + height) - (2 * my + mh) ))
+        [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ]
+        ;;
+    top-left) [ "$left,$top" = "$wx,$wy" ] ;;
+    top-right) [ "$((left + width)),$top" = "$((wx + ww)),$wy" ] ;;
+    bottom-left) [ "$left,$((top + height))" = "$wx,$((wy + wh))" ] ;;
+    bottom-right) [ "$((left + width)),$((top + height))" = "$((wx + ww)),$((wy + wh))" ] ;;
+    *) return 1 ;;
+    esac
+}
+
+# lx_launch_watched SAMPLES [NAME=VALUE... --] DOCUMENT [OPTIONS]: launches with the
+# probe sampling the popup into SAMPLES from before the start (so that it sees the first
+# step) until 2.5 s after its first sighting, then finds it on screen (LX_WINDOW).
+lx_launch_watched() {
+    local samples=$1 sampler
+    shift
+    "$CORVALE_LINUX_PROBE" sample corvale 2500 >"$samples" &
+    sampler=$!
+    lx_launch "$@"
+    wait "$sampler" || true
+    lx_find 5 mapped
+}
+
+# lx_check_slide WHAT SAMPLES CORNER WORK [SCALE]: the samples show a slide-in into the
+# corner of the work area WORK (x,y,width,height) along the path 100, 91, ... 1, 0 (in
+# SCALE device pixels per pixel), nothing visible beyond the work area on the way, flush
+# and whole at the end, about 40 ms per step.
+lx_check_slide() {
+    local what=$1 samples=$2 corner=$3 work=$4 scale=${5:-1} result first ticks duration perTick
+    result=$(python3 "$LX_TESTS_SOURCE/slide_check.py" "$samples" "$work" "$corner" "$scale")
+    LX_SLIDE_FINAL=$(value final "$result")
+    lx_note "note $what: $(value states "$result") samples on screen, distances from the end: $(value offsets "$result")"
+    expect_true "$what: seen moving in steps ($(value positions "$result") positions)" \
+        test "$(value positions "$result")" -ge 5
+    expect_eq "$what: every position on the path 100, 91, ... 1, 0" 0 "$(value off_path "$result")"
+    expect_eq "$what: flush with the corner's side all the way" 0 "$(value side_moves "$result")"
+    # A sample can fall between a step's move and its new shape: one step of leeway.
+    expect_true "$what: nothing visible beyond the work area (at most $(value overhang "$result") px)" \
+        test "$(value overhang "$result")" -le $((9 * scale))
+    expect_true "$what: clipped only at the work area's edge (short by at most $(value short "$result") px)" \
+        test "$(value short "$result")" -le $((9 * scale))
+    expect_eq "$what: ends flush in the corner ($LX_SLIDE_FINAL)" yes "$(value flush "$result")"
+    expect_eq "$what: ends unclipped" yes "$(value whole "$result")"
+    # From the first distance seen, (distance + 8) / 9 ticks of 40 ms remain: 12, about
+    # 440 to 480 ms, from 100. Under load the first sighting can come a step late, so the
+    # timer is judged by the mean time per remaining tick.
+    first=$(value offsets "$result" | cut -d' ' -f1)
+    ticks=$(( (${first:-0} / scale + 8) / 9 ))
+    duration=$(( $(value end_ms "$result") - $(value first_ms "$result") ))
+    lx_note "note $what: first seen ${first:-?} px short, $ticks ticks before the end; the slide took $duration ms"
+    expect_true "$what: at least five ticks watched ($ticks)" test "$ticks" -ge 5
+    perTick=$(( ticks > 0 ? duration / ticks : 0 ))
+    expect_true "$what: about 40 ms per step ($perTick ms)" test "$perTick" -ge 25 -a "$perTick" -le 120
+}
 
 # --- screenshots ----------------------------------------------------------------------
 

@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
 """Reads the probe's samples of a slide-in and says what they show, as key=value lines.
 
-Usage: slide_check.py SAMPLES WORKAREA CORNER
+Usage: slide_check.py SAMPLES WORKAREA CORNER [SCALE]
   SAMPLES   the output of "probe sample" while the popup slid in
   WORKAREA  x,y,width,height of the work area it slides into
   CORNER    bottom-right, bottom-left, top-right or top-left
+  SCALE     device pixels per pixel of the slide's path (GDK_SCALE), 1 unless given
 
 The outer window is the window manager's frame (the top-level window); what is visible
 of it is its bounding shape when it has one. Printed:
   states      samples on screen
   positions   distinct outer positions on screen
   offsets     the distance from where it stopped of each distinct position, in order
-  off_path    positions whose distance is not on the path 100, 91, ... 1, 0
+  off_path    positions whose distance is not on the path 100, 91, ... 1, 0 (times SCALE)
   side_moves  positions not flush with the corner's side edge
   overhang    the largest distance any visible part reached beyond the work area
   short       the largest distance the visible part stopped short of the edge it rises
@@ -75,6 +76,7 @@ def main():
     samples = read_samples(sys.argv[1])
     wx, wy, ww, wh = (int(v) for v in sys.argv[2].split(","))
     corner = sys.argv[3]
+    scale = int(sys.argv[4]) if len(sys.argv) > 4 else 1
     top = corner.startswith("top")
     right = corner.endswith("right")
     if not samples:
@@ -87,7 +89,7 @@ def main():
     stop_x, stop_y = fx, fy
     final_x = wx + ww - fw if right else wx
     final_y = wy if top else wy + wh - fh
-    path = set(range(100, 0, -9)) | {0}
+    path = {scale * step for step in range(100, 0, -9)} | {0}
     positions, offsets = [], []
     overhang = 0
     short = 0

@@ -5,30 +5,9 @@
 
 lx_begin window
 
-# place_ok PLACE INFO: the outer window (the frame) stands where PLACE says: centred on
-# the monitor (here the whole screen), or flush in a corner of the work area.
-place_ok() {
-    local place=$1 frame left top right bottom width height
-    frame=$(value frame "$2")
-    IFS=, read -r left top width height <<<"$frame"
-    right=$((left + width))
-    bottom=$((top + height))
-    case "$place" in
-    centre)
-        local screen sw sh
-        screen=$(value screen "$(lx_desktop)")
-        IFS=, read -r sw sh <<<"$screen"
-        # Halving an odd size may leave one pixel either way.
-        [ $(( (2 * left + width - sw) / 2 )) -ge -1 ] && [ $(( (2 * left + width - sw) / 2 )) -le 1 ] &&
-            [ $(( (2 * top + height - sh) / 2 )) -ge -1 ] && [ $(( (2 * top + height - sh) / 2 )) -le 1 ]
-        ;;
-    top-left) [ "$left,$top" = "$LX_WORK_X,$LX_WORK_Y" ] ;;
-    top-right) [ "$right,$top" = "$LX_WORK_RIGHT,$LX_WORK_Y" ] ;;
-    bottom-left) [ "$left,$bottom" = "$LX_WORK_X,$LX_WORK_BOTTOM" ] ;;
-    bottom-right) [ "$right,$bottom" = "$LX_WORK_RIGHT,$LX_WORK_BOTTOM" ] ;;
-    *) return 1 ;;
-    esac
-}
+# The whole screen is the one monitor here.
+monitor="0,0,$(value screen "$(lx_desktop)")"
+work="$LX_WORK_X,$LX_WORK_Y,$LX_WORK_W,$LX_WORK_H"
 
 # A frameless popup: no frame extents, the frame window no larger than the page, the
 # window shaped to exactly the page, and page pixels at its very corners.
@@ -69,7 +48,7 @@ resize_check() {
 # Words are the atoms' endings; !WORD must be absent. "fixed" hints: minimum = maximum =
 # page area, and a resize through the window manager is refused; "free": no maximum, and
 # the same resize is taken.
-while IFS='|' read -r options size place frame states actions hints; do
+while IFS='|' read -r options size place decoration states actions hints; do
     [ -z "$size" ] && continue
     what="window ${options:-(no options)}"
     lx_launch titled.htm "$options"
@@ -78,8 +57,9 @@ while IFS='|' read -r options size place frame states actions hints; do
         continue
     fi
     expect_eq "$what: page area" "$size" "$(box_size "$(value client "$LX_INFO")")"
-    expect_true "$what: placed $place (frame $(value frame "$LX_INFO"))" place_ok "$place" "$LX_INFO"
-    if [ "$frame" = frameless ]; then
+    frame=$(value frame "$LX_INFO")
+    expect_true "$what: placed $place (frame $frame)" lx_place_ok "$place" "$frame" "$monitor" "$work"
+    if [ "$decoration" = frameless ]; then
         frameless_ok "$what" "$size"
     else
         expect_true "$what: decorated by the window manager ($(value extents "$LX_INFO"))" decorated_ok
