@@ -55,7 +55,8 @@ ensure_wine_tools() {
 
 ensure_linux_tools() {
     ensure_packages g++ cmake ninja-build pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev \
-        xvfb x11-apps x11-utils x11-xserver-utils openbox xdotool wmctrl imagemagick python3
+        xvfb x11-apps x11-utils x11-xserver-utils openbox xdotool wmctrl imagemagick python3 \
+        xserver-xorg-core xserver-xorg-video-dummy
 }
 
 ensure_fuzz_tools() {
