@@ -32,6 +32,10 @@ int ShowDocument(Popup* popup) {
     // The popup's placement, shape and stacking are X11 requests; under a
     // Wayland session the program runs through Xwayland.
     gdk_set_allowed_backends("x11");
+    // WebKit sets GL up for the display even without compositing, and Mesa
+    // keeps a shader cache in the user's cache folder: a run would leave files
+    // behind. WebKit's processes inherit this.
+    g_setenv("MESA_SHADER_CACHE_DISABLE", "true", FALSE);
     if (!gtk_init_check(nullptr, nullptr)) {
         fprintf(stderr, "corvale: cannot open display\n");
         return EXIT_FAILURE;
