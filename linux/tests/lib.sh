@@ -315,23 +315,26 @@ lx_check_slide() {
     lx_note "note $what: $(value states "$result") samples on screen, distances from the end: $(value offsets "$result")"
     expect_true "$what: seen moving in steps ($(value positions "$result") positions)" \
         test "$(value positions "$result")" -ge 5
+    expect_eq "$what: no glimpse of the end place before the slide" 0 "$(value early "$result")"
     expect_eq "$what: every position on the path 100, 91, ... 1, 0" 0 "$(value off_path "$result")"
     expect_eq "$what: flush with the corner's side all the way" 0 "$(value side_moves "$result")"
     # A sample can fall between a step's move and its new shape: one step of leeway.
     expect_true "$what: nothing visible beyond the work area (at most $(value overhang "$result") px)" \
         test "$(value overhang "$result")" -le $((9 * scale))
-    expect_true "$what: clipped only at the work area's edge (short by at most $(value short "$result") px)" \
-        test "$(value short "$result")" -le $((9 * scale))
+    lx_note "note $what: the visible part lagged at most $(value short "$result") px behind the edge"
+    expect_eq "$what: at each place on the way, clipped exactly at the work area's edge" 0 \
+        "$(value unsettled "$result")"
     expect_eq "$what: ends flush in the corner ($LX_SLIDE_FINAL)" yes "$(value flush "$result")"
     expect_eq "$what: ends unclipped" yes "$(value whole "$result")"
     # From the first distance seen, (distance + 8) / 9 ticks of 40 ms remain: 12, about
     # 440 to 480 ms, from 100. Under load the first sighting can come a step late, so the
     # timer is judged by the mean time per remaining tick.
-    first=$(value offsets "$result" | cut -d' ' -f1)
+    first=$(value first_offset "$result")
     ticks=$(( (${first:-0} / scale + 8) / 9 ))
     duration=$(( $(value end_ms "$result") - $(value first_ms "$result") ))
     lx_note "note $what: first seen ${first:-?} px short, $ticks ticks before the end; the slide took $duration ms"
-    expect_true "$what: at least five ticks watched ($ticks)" test "$ticks" -ge 5
+    expect_true "$what: first seen on its way at least five steps before the end ($ticks)" \
+        test "$ticks" -ge 5
     perTick=$(( ticks > 0 ? duration / ticks : 0 ))
     expect_true "$what: about 40 ms per step ($perTick ms)" test "$perTick" -ge 25 -a "$perTick" -le 120
 }
@@ -368,6 +371,28 @@ lx_only_colour() {
 # lx_has_colour FILE X Y W H RRGGBB: the rectangle holds at least one pixel of the colour.
 lx_has_colour() {
     lx_colours "$1" "$2" "$3" "$4" "$5" | grep -qx "$6"
+}
+
+# lx_page_on_screen WHAT SHOT CLIENT WIDTH HEIGHT [SCALE]: the page (test.css) fills the
+# bottom WIDTH x HEIGHT (times SCALE, in device pixels) of the client window CLIENT
+# (x,y,width,height), under a title bar if the program draws its own: cream from the
+# page's top row, the blue block 100 x 50 at 20,20 in it, cream right of and below it.
+lx_page_on_screen() {
+    local what=$1 shot=$2 width=$4 height=$5 s=${6:-1} x y w h top
+    IFS=, read -r x y w h <<<"$3"
+    top=$((y + h - height * s))
+    expect_eq "$what: page width in device pixels" $((width * s)) "$w"
+    expect_true "$what: room for a page of $((height * s)) device pixels (client $h high)" \
+        test "$h" -ge $((height * s))
+    expect_eq "$what: the page's top row is the page's" fff4d6 "$(lx_pixel "$shot" $((x + 5 * s)) "$top")"
+    if [ "$h" -gt $((height * s)) ]; then
+        expect_true "$what: above it the program's title bar" \
+            test "$(lx_pixel "$shot" $((x + 5 * s)) $((top - 1)))" != fff4d6
+    fi
+    expect_true "$what: the page's blue block on screen at 20,20" \
+        lx_only_colour "$shot" $((x + 20 * s + 1)) $((top + 20 * s + 1)) $((100 * s - 2)) $((50 * s - 2)) 2a7ab0
+    expect_eq "$what: cream right of the block" fff4d6 "$(lx_pixel "$shot" $((x + 125 * s)) $((top + 45 * s)))"
+    expect_eq "$what: cream below the block" fff4d6 "$(lx_pixel "$shot" $((x + 70 * s)) $((top + 75 * s)))"
 }
 
 # --- checks -------------------------------------------------------------------------

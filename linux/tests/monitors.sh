@@ -50,9 +50,7 @@ while IFS='|' read -r pointer options which place; do
         ;;
     esac
     shot=$(lx_screenshot "row$LX_LAUNCHES")
-    IFS=, read -r cx cy _ _ <<<"$(value client "$LX_INFO")"
-    expect_true "$what: the page's blue block is on screen" \
-        lx_only_colour "$shot" $((cx + 22)) $((cy + 22)) 96 46 2a7ab0
+    lx_page_on_screen "$what" "$shot" "$(value client "$LX_INFO")" 300 200
     lx_close
     lx_wait_exit 10
     expect_eq "$what: exit code" 0 "$LX_EXIT"

@@ -18,7 +18,6 @@ while IFS='|' read -r options place; do
         continue
     fi
     LX_INFO=$(lx_info)
-    expect_eq "$what: page area in device pixels" 600x400 "$(box_size "$(value client "$LX_INFO")")"
     case "$place" in
     slide-*)
         lx_check_slide "$what" "$samples" "${place#slide-}" "$work" 2
@@ -29,11 +28,11 @@ while IFS='|' read -r options place; do
         ;;
     esac
     shot=$(lx_screenshot "scale$LX_LAUNCHES")
-    IFS=, read -r cx cy _ _ <<<"$(value client "$LX_INFO")"
-    expect_true "$what: the page's block covers 200 x 100 device pixels" \
-        lx_only_colour "$shot" $((cx + 41)) $((cy + 41)) 198 98 2a7ab0
-    expect_eq "$what: and no more: page background right of it" fff4d6 "$(lx_pixel "$shot" $((cx + 242)) $((cy + 90)))"
-    expect_eq "$what: and below it" fff4d6 "$(lx_pixel "$shot" $((cx + 90)) $((cy + 142)))"
+    client=$(value client "$LX_INFO")
+    if [ "$place" = centre ]; then
+        expect_eq "$what: page area in device pixels" 600x400 "$(box_size "$client")"
+    fi
+    lx_page_on_screen "$what" "$shot" "$client" 300 200 2
     lx_close
     lx_wait_exit 10
     expect_eq "$what: exit code" 0 "$LX_EXIT"

@@ -23,14 +23,11 @@ while IFS='|' read -r options corner states; do
     # shellcheck disable=SC2086
     expect_words "$what: state" _NET_WM_STATE_SKIP_TASKBAR _NET_WM_STATE_SKIP_PAGER $states \
         -- "$(value state "$LX_INFO")"
-    expect_eq "$what: page area" 300x200 "$(box_size "$(value client "$LX_INFO")")"
     lx_check_slide "$what" "$samples" "$corner" "$work"
 
     shot=$(lx_screenshot "$corner")
     IFS=, read -r fx fy fw fh <<<"$LX_SLIDE_FINAL"
-    IFS=, read -r cx cy _ _ <<<"$(value client "$LX_INFO")"
-    expect_true "$what: the page's blue block is on screen" \
-        lx_only_colour "$shot" $((cx + 22)) $((cy + 22)) 96 46 2a7ab0
+    lx_page_on_screen "$what" "$shot" "$(value client "$LX_INFO")" 300 200
     case "$corner" in
     *-right) beside=$((fx - 5)) ;;
     *) beside=$((fx + fw + 5)) ;;

@@ -10,18 +10,22 @@ Usage: slide_check.py SAMPLES WORKAREA CORNER [SCALE]
 The outer window is the window manager's frame (the top-level window); what is visible
 of it is its bounding shape when it has one. Printed:
   states      samples on screen
-  positions   distinct outer positions on screen
+  positions   distinct outer positions on screen with something visible
   offsets     the distance from where it stopped of each distinct position, in order
   off_path    positions whose distance is not on the path 100, 91, ... 1, 0 (times SCALE)
   side_moves  positions not flush with the corner's side edge
   overhang    the largest distance any visible part reached beyond the work area
   short       the largest distance the visible part stopped short of the edge it rises
               from while the window was still on its way
+  early       samples that showed part of the window at the place where it stopped
+              before it was seen on its way (a glimpse of the end before the slide)
+  unsettled   places on the way whose last sample was not shaped exactly to that edge
   final       x,y,width,height of the outer window in the last sample
   flush       yes when the last sample stands flush in the corner
   whole       yes when nothing of the last sample is clipped
-  first_ms    time of the first sample on screen (ms since the first sighting)
-  end_ms      time of the first sample at the place where it stopped
+  first_offset  the distance from the end of the first sample seen on the way
+  first_ms    time of the first sample seen on the way (ms since the first sighting)
+  end_ms      time of the first sample at the place where it stopped, after the way
 """
 import sys
 
@@ -94,39 +98,67 @@ def main():
     overhang = 0
     short = 0
     side_moves = 0
-    end_ms = None
     for s in samples:
         x, y, w, h = s["frame"]
+        box = visible(s)
+        if box is None:
+            continue
         if not positions or positions[-1] != (x, y):
             positions.append((x, y))
             offsets.append(stop_y - y if top else y - stop_y)
             if x != final_x:
                 side_moves += 1
-        if end_ms is None and (x, y) == (stop_x, stop_y):
-            end_ms = s["t"]
-        box = visible(s)
-        if box is None:
-            continue
         bx, by, bw, bh = box
         beyond = max(wx - bx, wy - by, bx + bw - (wx + ww), by + bh - (wy + wh))
         overhang = max(overhang, beyond)
         if (x, y) != (stop_x, stop_y):
             gap = (by - wy) if top else (wy + wh) - (by + bh)
             short = max(short, gap)
+    # Each place on the way, as it last looked before the next step: shaped exactly to
+    # the edge it rises from. (Just after a move the shape may lag a step behind.)
+    unsettled = 0
+    groups = []
+    for s in samples:
+        if visible(s) is None:
+            continue
+        place = (s["frame"][0], s["frame"][1])
+        if groups and groups[-1][0] == place:
+            groups[-1][1] = s
+        else:
+            groups.append([place, s])
+    for place, s in groups:
+        if place == (stop_x, stop_y):
+            continue
+        bx, by, bw, bh = visible(s)
+        gap = (by - wy) if top else (wy + wh) - (by + bh)
+        if gap != 0:
+            unsettled += 1
+    moving = [i for i, s in enumerate(samples)
+              if visible(s) is not None and (s["frame"][0], s["frame"][1]) != (stop_x, stop_y)]
+    early = sum(1 for s in samples[:moving[0] if moving else 0]
+                if visible(s) is not None)
     box = visible(last)
     print(f"states={len(samples)}")
+    print(f"early={early}")
     print(f"positions={len(positions)}")
     print("offsets=" + " ".join(str(o) for o in offsets))
     print(f"off_path={sum(1 for o in offsets if o not in path)}")
     print(f"side_moves={side_moves}")
     print(f"overhang={overhang}")
     print(f"short={short}")
+    print(f"unsettled={unsettled}")
     print(f"final={fx},{fy},{fw},{fh}")
     print("flush=" + ("yes" if (fx, fy) == (final_x, final_y) and
                        fx + fw <= wx + ww and fy + fh <= wy + wh else "no"))
     print("whole=" + ("yes" if box == (fx, fy, fw, fh) else "no"))
-    print(f"first_ms={samples[0]['t']}")
-    print(f"end_ms={end_ms if end_ms is not None else -1}")
+    # The slide runs from the first sample seen on the way to the first one at the end.
+    first_ms = samples[moving[0]]["t"] if moving else -1
+    end_ms = next((s["t"] for s in samples[moving[-1] + 1 if moving else 0:]
+                   if visible(s) is not None), -1)
+    first = samples[moving[0]]["frame"] if moving else None
+    print(f"first_offset={(stop_y - first[1] if top else first[1] - stop_y) if first else 0}")
+    print(f"first_ms={first_ms}")
+    print(f"end_ms={end_ms}")
 
 
 main()
