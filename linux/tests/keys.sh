@@ -7,8 +7,7 @@ lx_begin keys
 
 # wait_title TITLE: the popup's title becomes TITLE within five seconds.
 wait_title() {
-    local tries
-    for tries in $(seq 100); do
+    for _ in $(seq 100); do
         [ "$(value title "$(lx_info)")" = "$1" ] && return 0
         sleep 0.05
     done

@@ -65,12 +65,12 @@ while IFS='|' read -r options size place decoration states actions hints; do
         expect_true "$what: decorated by the window manager ($(value extents "$LX_INFO"))" decorated_ok
     fi
     if [ -n "$states" ]; then
-        # shellcheck disable=SC2086
+        # shellcheck disable=SC2046
         expect_words "$what: state" $(sed 's/\(!*\)\([A-Z][A-Z_]*\)/\1_NET_WM_STATE_\2/g' <<<"$states") \
             -- "$(value state "$LX_INFO")"
     fi
     if [ -n "$actions" ]; then
-        # shellcheck disable=SC2086
+        # shellcheck disable=SC2046
         expect_words "$what: allowed actions" $(sed 's/\(!*\)\([A-Z][A-Z_]*\)/\1_NET_WM_ACTION_\2/g' <<<"$actions") \
             -- "$(value actions "$LX_INFO")"
     fi
