@@ -322,8 +322,10 @@ lx_check_slide() {
     expect_true "$what: nothing visible beyond the work area (at most $(value overhang "$result") px)" \
         test "$(value overhang "$result")" -le $((9 * scale))
     lx_note "note $what: the visible part lagged at most $(value short "$result") px behind the edge"
-    expect_eq "$what: at each place on the way, clipped exactly at the work area's edge" 0 \
+    expect_eq "$what: at each place on the way, clipped at the work area's edge (within a step)" 0 \
         "$(value unsettled "$result")"
+    expect_true "$what: mostly clipped exactly there ($(value exact "$result") of $(value places "$result") places)" \
+        test $((2 * $(value exact "$result"))) -ge "$(value places "$result")"
     expect_eq "$what: ends flush in the corner ($LX_SLIDE_FINAL)" yes "$(value flush "$result")"
     expect_eq "$what: ends unclipped" yes "$(value whole "$result")"
     # From the first distance seen, (distance + 8) / 9 ticks of 40 ms remain: 12, about

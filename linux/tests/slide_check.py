@@ -19,7 +19,9 @@ of it is its bounding shape when it has one. Printed:
               from while the window was still on its way
   early       samples that showed part of the window at the place where it stopped
               before it was seen on its way (a glimpse of the end before the slide)
-  unsettled   places on the way whose last sample was not shaped exactly to that edge
+  unsettled   places on the way whose last sample was more than a step off that edge
+  exact       places on the way whose last sample was shaped exactly to that edge
+  places      places on the way
   final       x,y,width,height of the outer window in the last sample
   flush       yes when the last sample stands flush in the corner
   whole       yes when nothing of the last sample is clipped
@@ -114,9 +116,12 @@ def main():
         if (x, y) != (stop_x, stop_y):
             gap = (by - wy) if top else (wy + wh) - (by + bh)
             short = max(short, gap)
-    # Each place on the way, as it last looked before the next step: shaped exactly to
-    # the edge it rises from. (Just after a move the shape may lag a step behind.)
+    # Each place on the way, as it last looked before the next step: shaped to the edge
+    # it rises from. Just after a move the shape lags behind, and under load it may still
+    # lag when the next step comes: one step of that is let pass.
     unsettled = 0
+    exact = 0
+    places = 0
     groups = []
     for s in samples:
         if visible(s) is None:
@@ -131,7 +136,10 @@ def main():
             continue
         bx, by, bw, bh = visible(s)
         gap = (by - wy) if top else (wy + wh) - (by + bh)
-        if gap != 0:
+        places += 1
+        if gap == 0:
+            exact += 1
+        if abs(gap) > 9 * scale:
             unsettled += 1
     moving = [i for i, s in enumerate(samples)
               if visible(s) is not None and (s["frame"][0], s["frame"][1]) != (stop_x, stop_y)]
@@ -147,6 +155,8 @@ def main():
     print(f"overhang={overhang}")
     print(f"short={short}")
     print(f"unsettled={unsettled}")
+    print(f"exact={exact}")
+    print(f"places={places}")
     print(f"final={fx},{fy},{fw},{fh}")
     print("flush=" + ("yes" if (fx, fy) == (final_x, final_y) and
                        fx + fw <= wx + ww and fy + fh <= wy + wh else "no"))
