@@ -46,5 +46,4 @@ void ReadLaunchOptions(const char* optionString, LaunchOptions* options) {
     options->noScrollBars = OptionIs(text, "scrollbar", "no");
     BoundedCopy(options->icon, Option(text, "icon").text, ICON_OPTION_SIZE);
     ReadBehaviourOptions(text, &options->behaviour);
-    options->monitorAtPointer = OptionIs(text, "monitor", "cursor");
 }

@@ -19,9 +19,8 @@ struct LaunchOptions {
     bool animate;
     bool noScrollBars;
     char icon[ICON_OPTION_SIZE];
-    // activate, timeout, escape, corner and links, read as on Windows.
+    // activate, timeout, escape, corner, monitor and links, read as on Windows.
     BehaviourOptions behaviour;
-    bool monitorAtPointer;
 };
 
 // A null string reads as the empty one: every option at its default.

@@ -20,7 +20,7 @@ int PageHeight(const Popup* popup) {
 
 GdkMonitor* PopupMonitor(const Popup* popup) {
     GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(popup->window));
-    if (popup->options.monitorAtPointer) {
+    if (popup->options.behaviour.monitorAtCursor) {
         int x = 0;
         int y = 0;
         GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));

@@ -26,4 +26,5 @@ void ReadBehaviourOptions(const char* options, BehaviourOptions* out) {
     out->corner = SLIDE_BOTTOM_RIGHT;
     out->cornerGiven = ReadSlideCorner(OptionValue(options, "corner").text, &out->corner);
     out->linksToBrowser = IsOptionWord(OptionValue(options, "links").text, "browser");
+    out->monitorAtCursor = IsOptionWord(OptionValue(options, "monitor").text, "cursor");
 }

@@ -1,5 +1,6 @@
 // The options that change how the popup behaves rather than how it looks:
-// focus, a time limit, Escape, the corner it ends in and where links go. Both
+// focus, a time limit, Escape, the corner it ends in, the monitor it shows on
+// and where links go. Both
 // programs read them from the option string by the same rules; each is off
 // unless its value reads as the option expects.
 #pragma once
@@ -20,6 +21,9 @@ struct BehaviourOptions {
     SlideCorner corner;
     // links=browser: web addresses the page follows go to the default browser.
     bool linksToBrowser;
+    // monitor=cursor: centred on, or sliding into, the monitor that holds the
+    // pointer when the popup is created, instead of the primary one.
+    bool monitorAtCursor;
 };
 
 // Reads the options from the option string (a null string reads as the empty

@@ -71,7 +71,7 @@ void ReadAnimateAndLater(PopupOptions* popupOptions) {
     FindOption(options, "animate", AppState.animateOption, OPTION_SIZE);
     ReadBehaviourOptions(options, &AppState.behaviour);
     popupOptions->scaleToDpi = OptionIsWord(options, "scale", "auto");
-    popupOptions->monitorAtCursor = OptionIsWord(options, "monitor", "cursor");
+    popupOptions->monitorAtCursor = AppState.behaviour.monitorAtCursor;
 }
 
 // In the order the options are asked for; "hidden" and "animate" go straight

@@ -315,6 +315,26 @@ TEST(ReadBehaviourOptions, EachOffUnlessItsValueReads) {
     EXPECT_EQ(none.timeoutSeconds, 0);
 }
 
+TEST(ReadBehaviourOptions, MonitorAtCursorOnlyForItsWord) {
+    const struct {
+        const char* options;
+        bool atCursor;
+    } rows[] = {
+        {"monitor=cursor", true},
+        {"MONITOR=Cursor&width=1", true},
+        {"monitor=primary", false},
+        {"monitor= cursor", false},
+        {"", false},
+        {"animate=1&&monitor=cursor", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "[" << row.options << "]");
+        BehaviourOptions options;
+        ReadBehaviourOptions(row.options, &options);
+        EXPECT_EQ(options.monitorAtCursor, row.atCursor);
+    }
+}
+
 TEST(IsWebAddress, SchemeAtTheStartAsBytes) {
     const struct {
         const char* text;
