@@ -120,9 +120,9 @@ lx_start_xvfb() {
 # cannot start (it wants to be root).
 lx_start_two_monitors() {
     local displayFile=$LX_RUN/display tries=0
-    mkdir -p "$LX_RUN/xorg"
+    mkdir -p "$LX_RUN/xorg/conf.d"
     cp "$LX_TESTS_SOURCE/xorg-dummy.conf" "$LX_RUN/xorg/xorg.conf"
-    Xorg -displayfd 3 -config "$LX_RUN/xorg/xorg.conf" -configdir "$LX_RUN/xorg" \
+    Xorg -displayfd 3 -config "$LX_RUN/xorg/xorg.conf" -configdir "$LX_RUN/xorg/conf.d" \
         -logfile "$LX_RUN/xorg/xorg.log" -nolisten tcp -noreset -novtswitch -sharevts \
         3>"$displayFile" >"$LX_RUN/xorg/out.log" 2>&1 &
     LX_XVFB_PID=$!

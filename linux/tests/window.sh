@@ -44,11 +44,27 @@ resize_check() {
     fi
 }
 
-# Rows: options | page area | place | frame | state words | allowed-action words | size hints
-# Words are the atoms' endings; !WORD must be absent. "fixed" hints: minimum = maximum =
-# page area, and a resize through the window manager is refused; "free": no maximum, and
-# the same resize is taken.
-while IFS='|' read -r options size place decoration states actions hints; do
+# motif_lacks FUNCTIONS MOTIF: the Motif hints (flags,functions,...) name the window's
+# functions one by one (no "all" bit) and leave out each of FUNCTIONS (maximize, resize).
+motif_lacks() {
+    local flags functions word
+    IFS=, read -r flags functions _ <<<"$2"
+    [ $(( ${flags:-0} & 1 )) = 1 ] && [ $(( functions & 1 )) = 0 ] || return 1
+    for word in $1; do
+        case "$word" in
+        resize) [ $(( functions & 2 )) = 0 ] || return 1 ;;
+        maximize) [ $(( functions & 16 )) = 0 ] || return 1 ;;
+        esac
+    done
+}
+
+# Rows: options | page area | place | frame | state words | allowed-action words |
+# functions the Motif hints leave out | size hints
+# Words are the atoms' endings; !WORD must be absent. openbox takes "no resize" from the
+# size hints and ignores the Motif hints' "no maximize", so nomaximize shows in the hints
+# alone. "fixed" size hints: minimum = maximum = page area, and a resize through the window
+# manager is refused; "free": no maximum, and the same resize is taken.
+while IFS='|' read -r options size place decoration states actions lacks hints; do
     [ -z "$size" ] && continue
     what="window ${options:-(no options)}"
     lx_launch titled.htm "$options"
@@ -74,6 +90,10 @@ while IFS='|' read -r options size place decoration states actions hints; do
         expect_words "$what: allowed actions" $(sed 's/\(!*\)\([A-Z][A-Z_]*\)/\1_NET_WM_ACTION_\2/g' <<<"$actions") \
             -- "$(value actions "$LX_INFO")"
     fi
+    if [ -n "$lacks" ]; then
+        expect_true "$what: Motif hints without $lacks ($(value motif "$LX_INFO"))" \
+            motif_lacks "$lacks" "$(value motif "$LX_INFO")"
+    fi
     case "$hints" in
     fixed)
         expect_eq "$what: minimum size" "${size/x/,}" "$(value minsize "$LX_INFO")"
@@ -89,21 +109,21 @@ while IFS='|' read -r options size place decoration states actions hints; do
     lx_wait_exit 10
     expect_eq "$what: exit code" 0 "$LX_EXIT"
 done <<'EOF'
-|510x430|centre|decorated|!ABOVE|MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE|free
-width=300&height=200|300x200|centre|decorated|||
-Width=320&HEIGHT=240&width=400|320x240|centre|decorated|||
-width=300|300x430|centre|decorated|||
-width=0&height=-5|510x430|centre|decorated|||
-nomaximize=yes|510x430|centre|decorated||!MAXIMIZE_HORZ !MAXIMIZE_VERT RESIZE|
-resize=no&width=300&height=200|300x200|centre|decorated||!MAXIMIZE_HORZ !MAXIMIZE_VERT !RESIZE|fixed
-topmost=yes|510x430|centre|decorated|ABOVE||
-region=yes&width=300&height=200|300x200|centre|frameless|||
-region=yes&width=300|300x430|centre|decorated|||
-corner=top-left&width=300&height=200|300x200|top-left|decorated|||
-corner=TOP-RIGHT&width=300&height=200|300x200|top-right|decorated|||
-corner=bottom-left&width=300&height=200|300x200|bottom-left|decorated|||
-corner=bottom-right&width=300&height=200|300x200|bottom-right|decorated|||
-corner=middle&width=300&height=200|300x200|centre|decorated|||
+|510x430|centre|decorated|!ABOVE|MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE||free
+width=300&height=200|300x200|centre|decorated||||
+Width=320&HEIGHT=240&width=400|320x240|centre|decorated||||
+width=300|300x430|centre|decorated||||
+width=0&height=-5|510x430|centre|decorated||||
+nomaximize=yes|510x430|centre|decorated||RESIZE|maximize|
+resize=no&width=300&height=200|300x200|centre|decorated||!MAXIMIZE_HORZ !MAXIMIZE_VERT !RESIZE|maximize resize|fixed
+topmost=yes|510x430|centre|decorated|ABOVE|||
+region=yes&width=300&height=200|300x200|centre|frameless||||
+region=yes&width=300|300x430|centre|decorated||||
+corner=top-left&width=300&height=200|300x200|top-left|decorated||||
+corner=TOP-RIGHT&width=300&height=200|300x200|top-right|decorated||||
+corner=bottom-left&width=300&height=200|300x200|bottom-left|decorated||||
+corner=bottom-right&width=300&height=200|300x200|bottom-right|decorated||||
+corner=middle&width=300&height=200|300x200|centre|decorated||||
 EOF
 
 lx_end
