@@ -140,7 +140,8 @@ endif()
 # The private Wine prefixes are made once per build tree, then copied per test.
 corvale_e2e_test(prefixes 300 FIXTURES_SETUP e2e_prefixes)
 foreach(name IN ITEMS stand_in_probe wine_control shown titles refresh keys region slide_in
-             icon web_address missing_document command_tail dpi monitors)
+             icon web_address missing_document command_tail dpi monitors corner focus timeout
+             escape links page_actions)
     if(EXISTS ${CMAKE_SOURCE_DIR}/e2e/${name}.sh)
         # Wine and Xvfb take about two processors per test; more at once would
         # starve the timing checks.

@@ -183,6 +183,25 @@ e2e_wait_exit() {
     E2E_APP_PID=""
 }
 
+# e2e_start_sampler MS: the probe samples the popup for MS ms from the moment
+# it is first visible, into samples.raw. It is watching when this returns, so
+# the program may be started then and its first show is seen as it happens.
+e2e_start_sampler() {
+    wine "$CORVALE_E2E_PROBE" sample CORVALE "$1" >"$E2E_RUN/samples.raw" 2>/dev/null &
+    E2E_SAMPLER_PID=$!
+    for _ in $(seq 300); do
+        grep -q ready "$E2E_RUN/samples.raw" 2>/dev/null && break
+        sleep 0.1
+    done
+}
+
+# e2e_finish_sampler: waits for the sampler; its lines, carriage returns
+# removed, are in samples.txt.
+e2e_finish_sampler() {
+    wait "$E2E_SAMPLER_PID" || true
+    tr -d '\r' <"$E2E_RUN/samples.raw" >"$E2E_RUN/samples.txt"
+}
+
 # e2e_probe ARG...: the probe's key=value lines (carriage returns removed).
 e2e_probe() {
     wine "$CORVALE_E2E_PROBE" "$@" 2>/dev/null | tr -d '\r' || true

@@ -10,6 +10,11 @@
 //   probe cursor X Y                    move the mouse pointer
 //   probe close CLASS                   post WM_CLOSE
 //   probe key CLASS VK                  post WM_KEYDOWN of a virtual key, then WM_KEYUP
+//   probe keyview CLASS VK              the same to the innermost child window, where
+//                                       the control's page has the focus
+//   probe holdfocus MS                  show a window of its own that takes the
+//                                       foreground and the focus, keep it for MS, and
+//                                       say whether it kept both all the time
 //   probe textlength CLASS MS           send WM_GETTEXTLENGTH, dismiss the message
 //                                       box it raises, print box and answer
 //   probe sample CLASS MS               rectangles and region for MS milliseconds
@@ -222,6 +227,72 @@ int Key(const char* className, UINT key) {
     return 0;
 }
 
+// The innermost first child of the window: the control's own window inside the host.
+int KeyView(const char* className, UINT key) {
+    HWND window = FindWindowA(className, nullptr);
+    if (!window) {
+        printf("found=0\n");
+        return 1;
+    }
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_CHILD))
+        window = child;
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof(name));
+    BOOL down = PostMessageA(window, WM_KEYDOWN, key, 1);
+    BOOL up = PostMessageA(window, WM_KEYUP, key, 0xC0000001);
+    printf("posted=%d\nwindow_class=%s\n", down && up ? 1 : 0, name);
+    return 0;
+}
+
+LRESULT CALLBACK HolderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Another program's window that the user works in: it takes the foreground
+// and the focus, then watches both for the given time, pumping its messages.
+// It prints "ready" once it holds them, so a test can start the popup then.
+int HoldFocus(DWORD durationMs) {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = HolderProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "CorvaleFocusHolder";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, "CorvaleFocusHolder", "notes", WS_OVERLAPPEDWINDOW, 10, 10,
+                                  240, 120, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    SetFocus(window);
+    DWORD start = GetTickCount();
+    while (GetForegroundWindow() != window && GetTickCount() - start < 5000) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        Sleep(5);
+    }
+    printf("ready=%d\n", GetForegroundWindow() == window ? 1 : 0);
+    fflush(stdout);
+    bool foregroundKept = true;
+    bool focusKept = true;
+    char lostTo[64] = "";
+    start = GetTickCount();
+    while (GetTickCount() - start < durationMs) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        HWND foreground = GetForegroundWindow();
+        if (foreground != window && foregroundKept) {
+            foregroundKept = false;
+            GetClassNameA(foreground, lostTo, sizeof(lostTo));
+        }
+        focusKept = focusKept && GetFocus() == window;
+        Sleep(5);
+    }
+    printf("foreground_kept=%d\nfocus_kept=%d\nlost_to=%s\n", foregroundKept ? 1 : 0,
+           focusKept ? 1 : 0, lostTo);
+    DestroyWindow(window);
+    return 0;
+}
+
 struct TextLengthCall {
     HWND window;
     DWORD timeoutMs;
@@ -372,8 +443,8 @@ int Run(DWORD timeoutMs, const char* line) {
 int Usage() {
     fprintf(stderr,
             "usage: probe cocreate | wait CLASS MS [visible] | info CLASS | workarea | monitors |"
-            " cursor X Y |"
-            " close CLASS | key CLASS VK | textlength CLASS MS | sample CLASS MS | gone CLASS MS |"
+            " cursor X Y | close CLASS | key CLASS VK | keyview CLASS VK | holdfocus MS |"
+            " textlength CLASS MS | sample CLASS MS | gone CLASS MS |"
             " record FILE ARG... | run MS LINE\n");
     return 2;
 }
@@ -402,12 +473,16 @@ int main(int argc, char** argv) {
         return Close(className);
     if (strcmp(command, "record") == 0)
         return Record(argv[2], argc - 3, argv + 3);
+    if (strcmp(command, "holdfocus") == 0)
+        return HoldFocus(strtoul(argv[2], nullptr, 10));
     if (strcmp(command, "run") == 0 && argc >= 4)
         return Run(strtoul(argv[2], nullptr, 10), argv[3]);
     if (argc < 4)
         return Usage();
     if (strcmp(command, "key") == 0)
         return Key(className, strtoul(argv[3], nullptr, 0));
+    if (strcmp(command, "keyview") == 0)
+        return KeyView(className, strtoul(argv[3], nullptr, 0));
     if (strcmp(command, "wait") == 0)
         return Wait(className, ms, argc > 4 && strcmp(argv[4], "visible") == 0);
     if (strcmp(command, "textlength") == 0)

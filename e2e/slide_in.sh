@@ -8,15 +8,9 @@ e2e_begin slide_in stand-in
 metrics=$(e2e_probe workarea)
 IFS=, read -r workLeft workTop workRight workBottom <<<"$(value workarea "$metrics")"
 # The sampler watches before the program starts, so it sees the first step.
-wine "$CORVALE_E2E_PROBE" sample CORVALE 2500 >"$E2E_RUN/samples.raw" 2>/dev/null &
-sampler=$!
-for _ in $(seq 300); do
-    grep -q ready "$E2E_RUN/samples.raw" 2>/dev/null && break
-    sleep 0.1
-done
+e2e_start_sampler 2500
 e2e_launch promo.htm "width=300&height=200&animate=1&topmost=yes"
-wait "$sampler" || true
-tr -d '\r' <"$E2E_RUN/samples.raw" >"$E2E_RUN/samples.txt"
+e2e_finish_sampler
 e2e_note "note samples (ms since first seen, window rectangle, region box):"
 sed 's/^/    /' "$E2E_RUN/samples.txt"
 info=$(e2e_probe info CORVALE)

@@ -33,6 +33,21 @@ void LogLine(const char* format, ...);
 // section named by CORVALE_STANDIN_MARKS (nothing when unset).
 void MarkTime(int mark);
 
+// Something the page's script or its user does once the page has loaded,
+// read from a marker in the page: <!-- stand-in: after MS VERB ARGUMENT -->
+// with VERB one of
+//   close                  the script calls window.close()
+//   external NAME NUMBER   the script calls window.external.NAME(NUMBER)
+//   link ADDRESS           the user follows a link to ADDRESS
+//   open ADDRESS           the script calls window.open(ADDRESS)
+struct PageAction {
+    DWORD afterMs;
+    char verb[16];
+    WCHAR name[32];
+    WCHAR address[512];
+    LONG number;
+};
+
 // What the stand-in knows of a loaded page.
 struct Page {
     WCHAR title[256];
@@ -40,6 +55,8 @@ struct Page {
     COLORREF background;
     COLORREF foreground;
     bool loaded;
+    PageAction actions[4];
+    int actionCount;
 };
 
 // Reads the file at path (a local path or a file: address) into page.
@@ -75,3 +92,5 @@ class StandInDocument : public IHTMLDocument2Stubs {
 // The view window's messages: the next queued event, and the body's scroll bar.
 const UINT kFireNextEvent = WM_APP + 1;
 const UINT kSetScrollBar = WM_APP + 2;
+// The view's timers for the page's actions: this identifier plus the action's index.
+const UINT_PTR kPageActionTimer = 0x5A00;

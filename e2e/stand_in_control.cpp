@@ -253,22 +253,40 @@ HRESULT STDMETHODCALLTYPE StandInControl::Navigate(BSTR url, VARIANT* flags, VAR
     DescribeVariant(headers, headerText, sizeof(headerText));
     LogLine("call Navigate %s flags=%s frame=%s post=%s headers=%s", target, flagText, frameText,
             postText, headerText);
+    LoadAddress(url, false);
+    return S_OK;
+}
+
+// The page at address, and the events of its load; a load whose
+// BeforeNavigate2 has been fired already (a link followed) goes on from the
+// event after it.
+void StandInControl::LoadAddress(const WCHAR* address, bool askedBefore) {
+    // What the page was still going to do goes with it.
+    for (int i = 0; i < page_.actionCount; ++i)
+        KillTimer(EventWindow(), kPageActionTimer + i);
     SysFreeString(url_);
-    url_ = SysAllocString(url ? url : L"");
+    url_ = SysAllocString(address ? address : L"");
     if (document_) {
         document_->DetachView();
         document_->Release();
         document_ = nullptr;
     }
-    if (LoadPage(url_, &page_)) {
-        StartEvents(kNavigateEvents, ARRAYSIZE(kNavigateEvents));
-    } else {
+    const DISPID* events = kNavigateEvents;
+    int count = ARRAYSIZE(kNavigateEvents);
+    if (!LoadPage(url_, &page_)) {
+        char target[MAX_PATH];
+        Narrow(url_, target, sizeof(target));
         LogLine("page %s cannot be read", target);
-        StartEvents(kMissingEvents, ARRAYSIZE(kMissingEvents));
+        events = kMissingEvents;
+        count = ARRAYSIZE(kMissingEvents);
     }
+    if (askedBefore) {
+        ++events;
+        --count;
+    }
+    StartEvents(events, count);
     if (view_)
         InvalidateRect(view_, nullptr, FALSE);
-    return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE StandInControl::Refresh() {
@@ -460,6 +478,11 @@ HRESULT StandInControl::Activate(bool ui) {
         LogLine("frame SetActiveObject 0x%08lx", frame_->SetActiveObject(active, L"Corvale"));
     if (uiWindow_)
         uiWindow_->SetActiveObject(active, L"Corvale");
+    // As the system's control does: a UI-active page has the keyboard focus.
+    if (view_) {
+        SetFocus(view_);
+        LogLine("focus to the view");
+    }
     return S_OK;
 }
 
@@ -637,6 +660,13 @@ void StandInControl::FireNext(WPARAM generation) {
 void StandInControl::FireEvent(DISPID event) {
     MarkTime(kMarkFirstEvent);
     LogLine("event %ld", event);
+    if (event == DISPID_BEFORENAVIGATE2) {
+        if (FireBeforeNavigate2(url_)) {
+            LogLine("navigation cancelled by the sink");
+            queued_ = 0;
+        }
+        return;
+    }
     IDispatch* self = static_cast<IWebBrowser2*>(this);
     VARIANT url;
     VariantInit(&url);
@@ -661,18 +691,6 @@ void StandInControl::FireEvent(DISPID event) {
     BSTR title = nullptr;
 
     switch (event) {
-    case DISPID_BEFORENAVIGATE2: // (disp, url, flags, frame, post data, headers, cancel)
-        args[6].vt = VT_DISPATCH;
-        args[6].pdispVal = self;
-        args[5] = ByRef(&url);
-        args[4] = ByRef(&flags);
-        args[3] = ByRef(&frame);
-        args[2] = ByRef(&empty);
-        args[1] = ByRef(&frame);
-        args[0].vt = VT_BYREF | VT_BOOL;
-        args[0].pboolVal = &cancel;
-        params.cArgs = 7;
-        break;
     case DISPID_NAVIGATECOMPLETE2: // (disp, url)
     case DISPID_DOCUMENTCOMPLETE:
         if (event == DISPID_NAVIGATECOMPLETE2 && !document_)
@@ -705,10 +723,39 @@ void StandInControl::FireEvent(DISPID event) {
     events_.Fire(event, &params);
     SysFreeString(title);
     SysFreeString(frame.bstrVal);
-    if (event == DISPID_BEFORENAVIGATE2 && cancel != VARIANT_FALSE) {
-        LogLine("navigation cancelled by the sink");
-        queued_ = 0;
-    }
+    if (event == DISPID_DOCUMENTCOMPLETE)
+        SchedulePageActions();
+}
+
+// BeforeNavigate2(disp, url, flags, frame, post data, headers, cancel) for an
+// address: true when a sink cancelled the navigation.
+bool StandInControl::FireBeforeNavigate2(BSTR address) {
+    VARIANT url, flags, frame, empty;
+    VariantInit(&url);
+    url.vt = VT_BSTR;
+    url.bstrVal = address;
+    VariantInit(&flags);
+    flags.vt = VT_I4;
+    flags.lVal = 0;
+    VariantInit(&frame);
+    frame.vt = VT_BSTR;
+    frame.bstrVal = SysAllocString(L"");
+    VariantInit(&empty);
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    VARIANT args[7];
+    args[6].vt = VT_DISPATCH;
+    args[6].pdispVal = static_cast<IWebBrowser2*>(this);
+    args[5] = ByRef(&url);
+    args[4] = ByRef(&flags);
+    args[3] = ByRef(&frame);
+    args[2] = ByRef(&empty);
+    args[1] = ByRef(&frame);
+    args[0].vt = VT_BYREF | VT_BOOL;
+    args[0].pboolVal = &cancel;
+    DISPPARAMS params = {args, nullptr, 7, 0};
+    events_.Fire(DISPID_BEFORENAVIGATE2, &params);
+    SysFreeString(frame.bstrVal);
+    return cancel != VARIANT_FALSE;
 }
 
 // --- the view window ---------------------------------------------------------------
@@ -752,6 +799,12 @@ LRESULT CALLBACK StandInControl::ViewProc(HWND window, UINT message, WPARAM wPar
         return 0;
     case kSetScrollBar:
         ShowScrollBar(window, SB_VERT, wParam != 0);
+        return 0;
+    case WM_TIMER:
+        if (wParam < kPageActionTimer || wParam >= kPageActionTimer + ARRAYSIZE(Page::actions))
+            return DefWindowProcW(window, message, wParam, lParam);
+        KillTimer(window, wParam);
+        control->RunPageAction(static_cast<int>(wParam - kPageActionTimer));
         return 0;
     case WM_ERASEBKGND:
         return 1;

@@ -95,9 +95,19 @@ class StandInControl : public IWebBrowser2Stubs,
     bool CreateView(HWND parent, const RECT& position);
     HWND EventWindow();
     void StartEvents(const DISPID* events, int count);
+    void LoadAddress(const WCHAR* address, bool askedBefore);
     void FireNext(WPARAM generation);
     void FireEvent(DISPID event);
     void Paint(HWND window);
+    // The page's actions (stand_in_actions.cpp), each on its own timer once
+    // the document has completed.
+    void SchedulePageActions();
+    void RunPageAction(int index);
+    bool FireBeforeNavigate2(BSTR address);
+    bool FireLinkNavigation(const WCHAR* address);
+    void FireNewWindow(const WCHAR* address);
+    void FireWindowClosing();
+    void CallExternal(const PageAction& action);
 
     LONG references_;
     StandInEvents events_;

@@ -4,6 +4,7 @@
 #include "stand_in.h"
 
 #include <shlwapi.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -204,6 +205,55 @@ bool BodyColour(const char* html, const char* attribute, COLORREF* colour) {
     return true;
 }
 
+// One marker's words: "after MS VERB ARGUMENT...". False when it does not read.
+bool ReadAction(const char* text, PageAction* action) {
+    char verb[16] = "";
+    char first[512] = "";
+    unsigned long after = 0;
+    long number = 0;
+    *action = PageAction();
+    int read = sscanf(text, " after %lu %15s %511s %ld", &after, verb, first, &number);
+    if (read < 2)
+        return false;
+    action->afterMs = after;
+    lstrcpynA(action->verb, verb, sizeof(action->verb));
+    if (lstrcmpA(verb, "external") == 0) {
+        if (read < 4)
+            return false;
+        Widen(first, lstrlenA(first), action->name, 32);
+        action->number = number;
+        return true;
+    }
+    if (lstrcmpA(verb, "link") == 0 || lstrcmpA(verb, "open") == 0) {
+        if (read < 3)
+            return false;
+        Widen(first, lstrlenA(first), action->address, 512);
+        return true;
+    }
+    return lstrcmpA(verb, "close") == 0;
+}
+
+void ExtractActions(const char* html, Page* page) {
+    static const char kMarker[] = "<!-- stand-in:";
+    page->actionCount = 0;
+    const char* at = html;
+    while (page->actionCount < static_cast<int>(ARRAYSIZE(page->actions))) {
+        at = strstr(at, kMarker);
+        if (!at)
+            return;
+        at += lstrlenA(kMarker);
+        const char* end = strstr(at, "-->");
+        if (!end)
+            return;
+        char words[640];
+        lstrcpynA(words, at,
+                  static_cast<int>(end - at) + 1 < 640 ? static_cast<int>(end - at) + 1 : 640);
+        if (ReadAction(words, &page->actions[page->actionCount]))
+            ++page->actionCount;
+        at = end;
+    }
+}
+
 } // namespace
 
 bool LoadPage(const WCHAR* address, Page* page) {
@@ -215,12 +265,14 @@ bool LoadPage(const WCHAR* address, Page* page) {
     page->text[0] = 0;
     page->background = RGB(255, 255, 255);
     page->foreground = RGB(0, 0, 0);
+    page->actionCount = 0;
     if (ReadFileBytes(path, html, kMaxFile) < 0)
         return false;
     ExtractTitle(html, page);
     ExtractText(html, page);
     BodyColour(html, "bgcolor", &page->background);
     BodyColour(html, "text", &page->foreground);
+    ExtractActions(html, page);
     page->loaded = true;
     return true;
 }

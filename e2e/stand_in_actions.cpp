@@ -1,0 +1,173 @@
+// What the stand-in's page does once it has loaded, as its markers say: the
+// script's window.close() and window.external calls, a link the user follows
+// and a window.open(). Each fires the events the system's control fires and
+// does what that control does when its host lets it.
+#include "stand_in_control.h"
+
+namespace {
+
+VARIANT BooleanReference(VARIANT_BOOL* target) {
+    VARIANT reference;
+    VariantInit(&reference);
+    reference.vt = VT_BYREF | VT_BOOL;
+    reference.pboolVal = target;
+    return reference;
+}
+
+VARIANT DispatchReference(IDispatch** target) {
+    VARIANT reference;
+    VariantInit(&reference);
+    reference.vt = VT_BYREF | VT_DISPATCH;
+    reference.ppdispVal = target;
+    return reference;
+}
+
+void NarrowText(const WCHAR* text, char* out, int size) {
+    out[0] = 0;
+    if (text)
+        WideCharToMultiByte(CP_ACP, 0, text, -1, out, size, nullptr, nullptr);
+    out[size - 1] = 0;
+}
+
+} // namespace
+
+void StandInControl::SchedulePageActions() {
+    HWND window = EventWindow();
+    for (int i = 0; i < page_.actionCount; ++i) {
+        LogLine("page action %s in %lu ms", page_.actions[i].verb, page_.actions[i].afterMs);
+        SetTimer(window, kPageActionTimer + i, page_.actions[i].afterMs, nullptr);
+    }
+}
+
+void StandInControl::RunPageAction(int index) {
+    if (index < 0 || index >= page_.actionCount)
+        return;
+    const PageAction action = page_.actions[index];
+    AddRef();
+    if (lstrcmpA(action.verb, "close") == 0)
+        FireWindowClosing();
+    else if (lstrcmpA(action.verb, "external") == 0)
+        CallExternal(action);
+    else if (lstrcmpA(action.verb, "link") == 0 && !FireLinkNavigation(action.address))
+        LoadAddress(action.address, true);
+    else if (lstrcmpA(action.verb, "open") == 0)
+        FireNewWindow(action.address);
+    Release();
+}
+
+// WindowClosing(IsChildWindow, Cancel). Without the host's cancel the
+// control closes its page as the system's control does once the user has
+// answered its question: the page goes, the host's window stays.
+void StandInControl::FireWindowClosing() {
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    VARIANT args[2];
+    args[0] = BooleanReference(&cancel);
+    VariantInit(&args[1]);
+    args[1].vt = VT_BOOL;
+    args[1].boolVal = VARIANT_FALSE;
+    DISPPARAMS params = {args, nullptr, 2, 0};
+    LogLine("event %d", DISPID_WINDOWCLOSING);
+    events_.Fire(DISPID_WINDOWCLOSING, &params);
+    if (cancel != VARIANT_FALSE) {
+        LogLine("page action close: the host cancelled the closing");
+        return;
+    }
+    LogLine("page action close: the control closes the page itself");
+    InPlaceDeactivate();
+}
+
+// BeforeNavigate2 for a link: true when the host cancelled it.
+bool StandInControl::FireLinkNavigation(const WCHAR* address) {
+    char text[512];
+    NarrowText(address, text, sizeof(text));
+    LogLine("event %d (link to %s)", DISPID_BEFORENAVIGATE2, text);
+    BSTR url = SysAllocString(address);
+    const bool cancelled = FireBeforeNavigate2(url);
+    SysFreeString(url);
+    LogLine("page action link %s: %s", text, cancelled ? "cancelled by the host" : "followed");
+    return cancelled;
+}
+
+// NewWindow2(ppDisp, Cancel), then NewWindow3(ppDisp, Cancel, dwFlags,
+// bstrUrlContext, bstrUrl). Neither cancelled: the control would open a
+// browser window of its own.
+void StandInControl::FireNewWindow(const WCHAR* address) {
+    char text[512];
+    NarrowText(address, text, sizeof(text));
+    IDispatch* handedBack = nullptr;
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    VARIANT second[2] = {BooleanReference(&cancel), DispatchReference(&handedBack)};
+    DISPPARAMS secondParams = {second, nullptr, 2, 0};
+    LogLine("event %d", DISPID_NEWWINDOW2);
+    events_.Fire(DISPID_NEWWINDOW2, &secondParams);
+    if (cancel == VARIANT_FALSE && !handedBack) {
+        VARIANT third[5];
+        for (VARIANT& arg : third)
+            VariantInit(&arg);
+        third[0].vt = VT_BSTR;
+        third[0].bstrVal = SysAllocString(address);
+        third[1].vt = VT_BSTR;
+        third[1].bstrVal = SysAllocString(url_ ? url_ : L"");
+        third[2].vt = VT_I4;
+        third[2].lVal = 0x2; // NWMF_USERINITED
+        third[3] = BooleanReference(&cancel);
+        third[4] = DispatchReference(&handedBack);
+        DISPPARAMS thirdParams = {third, nullptr, 5, 0};
+        LogLine("event %d", DISPID_NEWWINDOW3);
+        events_.Fire(DISPID_NEWWINDOW3, &thirdParams);
+        SysFreeString(third[0].bstrVal);
+        SysFreeString(third[1].bstrVal);
+    }
+    if (handedBack) {
+        handedBack->Release();
+        LogLine("page action open %s: the host gave a browser of its own", text);
+        return;
+    }
+    LogLine("page action open %s: %s", text,
+            cancel != VARIANT_FALSE ? "cancelled by the host"
+                                    : "the control opens a window of its own");
+}
+
+// window.external.NAME(NUMBER): the host's object from its document-host
+// handler, the name's identifier, and the call.
+void StandInControl::CallExternal(const PageAction& action) {
+    char name[64];
+    NarrowText(action.name, name, sizeof(name));
+    IDocHostUIHandler* handler = nullptr;
+    if (clientSite_)
+        clientSite_->QueryInterface(IID_IDocHostUIHandler, reinterpret_cast<void**>(&handler));
+    if (!handler) {
+        LogLine("page action external %s: the site has no IDocHostUIHandler", name);
+        return;
+    }
+    IDispatch* external = nullptr;
+    HRESULT got = handler->GetExternal(&external);
+    handler->Release();
+    if (FAILED(got) || !external) {
+        LogLine("page action external %s: GetExternal 0x%08lx, no object", name,
+                static_cast<unsigned long>(got));
+        return;
+    }
+    WCHAR wideName[32];
+    lstrcpynW(wideName, action.name, 32);
+    LPOLESTR names[1] = {wideName};
+    DISPID id = DISPID_UNKNOWN;
+    HRESULT named = external->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    HRESULT invoked = E_FAIL;
+    if (SUCCEEDED(named)) {
+        VARIANT argument;
+        VariantInit(&argument);
+        argument.vt = VT_I4;
+        argument.lVal = action.number;
+        DISPPARAMS params = {&argument, nullptr, 1, 0};
+        VARIANT result;
+        VariantInit(&result);
+        invoked = external->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
+                                   &result, nullptr, nullptr);
+        VariantClear(&result);
+    }
+    external->Release();
+    LogLine("page action external %s(%ld): names 0x%08lx id %ld invoke 0x%08lx", name,
+            action.number, static_cast<unsigned long>(named), id,
+            static_cast<unsigned long>(invoked));
+}

@@ -1,0 +1,32 @@
+# timeout=N under Wine: the popup closes by itself N seconds after it was
+# first shown and the program ends with 0; a popup that stays hidden does not
+# count down.
+. "$(dirname "$0")/lib.sh"
+
+e2e_begin timeout stand-in
+# The sampler watches before the program starts, so it sees the first show
+# as it happens, even on a busy machine.
+e2e_start_sampler 6000
+e2e_launch promo.htm "timeout=2"
+e2e_wait_exit 15
+expect_eq "closed by itself: exit code 0" 0 "$E2E_EXIT"
+e2e_finish_sampler
+shownAt=$(value start_unix_ms "$(cat "$E2E_RUN/samples.txt")")
+expect_true "the popup was seen shown" test -n "$shownAt"
+if [ "$E2E_EXIT" != running ] && [ -n "$shownAt" ]; then
+    after=$(( E2E_LAUNCH_MS + E2E_EXIT_MS - shownAt ))
+    e2e_note "note ended ${after} ms after it was first seen shown"
+    expect_true "about two seconds after it was shown ($after ms)" test "$after" -ge 1800 -a "$after" -le 4500
+fi
+
+# quiet.htm's title is its own file name, which is refused: hidden=on keeps
+# the popup hidden, so no count starts.
+e2e_launch quiet.htm "hidden=on&timeout=1"
+expect_eq "the hidden popup exists" 1 "$(value found "$(e2e_probe wait CORVALE 15000)")"
+sleep 2.5
+expect_eq "still there after 2.5 s" 1 "$(value found "$(e2e_probe wait CORVALE 0)")"
+expect_eq "still hidden" 0 "$(value visible "$(e2e_probe info CORVALE)")"
+e2e_probe close CORVALE >/dev/null
+e2e_wait_exit 15
+expect_eq "exit code" 0 "$E2E_EXIT"
+e2e_end
