@@ -59,8 +59,8 @@ lx_make_home() {
     export XDG_CACHE_HOME=$HOME/.cache XDG_STATE_HOME=$HOME/.local/state
     # A session's runtime folder lives outside the home, as under a login manager.
     export XDG_RUNTIME_DIR=$LX_RUN/runtime
-    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/applications" "$XDG_CACHE_HOME" \
-        "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
+    # Only what the handler needs: a cache or state folder made by a run is a new file.
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/applications" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
     # No session bus: nothing may start one behind the test's back.
     export DBUS_SESSION_BUS_ADDRESS=unix:path=$LX_RUN/no-session-bus
@@ -188,8 +188,8 @@ lx_stop_app() {
     LX_APP_PID=""
 }
 
-# lx_launch [NAME=VALUE... --] DOCUMENT [OPTIONS]: starts the program in the pages
-# folder, with the given variables added to its environment. Its output goes to
+# lx_launch [NAME=VALUE... | -u NAME ... --] DOCUMENT [OPTIONS]: starts the program in
+# the pages folder, with the given variables added to (or, -u, taken from) its environment. Its output goes to
 # $LX_OUT; LX_LAUNCH_MS is the wall clock at the start.
 lx_launch() {
     local vars=()
@@ -197,6 +197,11 @@ lx_launch() {
         if [ "$1" = -- ]; then
             shift
             break
+        fi
+        if [ "$1" = -u ] && [ $# -ge 2 ]; then
+            vars+=(-u "$2")
+            shift 2
+            continue
         fi
         [[ "$1" =~ ^[A-Za-z_][A-Za-z0-9_]*= ]] || break
         vars+=("$1")
@@ -458,11 +463,13 @@ expect_near() {
     fi
 }
 
-# The program's home holds exactly what it held before the first launch.
+# What the program's home holds now that it did not hold before the first launch.
+lx_new_in_home() {
+    lx_home_listing | diff "$LX_RUN/home.before" - | sed -n 's/^> //p' | tr '\n' ' ' || true
+}
+
 lx_check_home() {
-    local changes
-    changes=$(lx_home_listing | diff "$LX_RUN/home.before" - | sed -n 's/^> //p' | tr '\n' ' ' || true)
-    expect_eq "the home holds no new file" "" "$changes"
+    expect_eq "the home holds no new file" "" "$(lx_new_in_home)"
 }
 
 lx_end() {

@@ -1,0 +1,19 @@
+# A run outside a desktop session (cron, ssh, CI as root: no XDG_RUNTIME_DIR and no
+# session bus address) still leaves the home as it was. GTK and WebKit look for the
+# session bus there, and GLib's stand-in for a missing runtime folder is the cache
+# folder, which it creates.
+. "$(dirname "$0")/lib.sh"
+
+lx_begin no_session
+
+lx_launch -u XDG_RUNTIME_DIR -u DBUS_SESSION_BUS_ADDRESS -- titled.htm ""
+if lx_shown 20; then
+    expect_eq "without a session: window title" "Corvale test page" "$(value title "$LX_INFO")"
+    lx_close
+    lx_wait_exit 10
+    expect_eq "without a session: exit code" 0 "$LX_EXIT"
+else
+    expect_true "without a session: shown" false
+fi
+
+lx_end
