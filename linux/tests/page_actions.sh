@@ -49,7 +49,7 @@ while IFS='|' read -r options control address title; do
     expect_eq "$what: exit code" 0 "$LX_EXIT"
 done <<'EOF'
 &links=browser|web|http://example.invalid/linked?from=popup|Buttons
-&LINKS=browser|open|https://example.invalid/opened|Buttons
+&LINKS=browser|open|https://example.invalid/opened|Opened
 &links=browser|local||Corvale test page
 |local||Corvale test page
 |web||*
