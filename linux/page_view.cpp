@@ -84,6 +84,16 @@ gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
     return TRUE;
 }
 
+// A page's window.open asks for a new view, with no policy decision first: a
+// web address goes to the default browser, and no view is made for anything.
+GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+    Popup* popup = static_cast<Popup*>(data);
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (popup->options.behaviour.linksToBrowser && uri != nullptr && IsWebAddress(uri))
+        OpenWithDefaultHandler(uri);
+    return nullptr;
+}
+
 WebKitSettings* PageSettings() {
     WebKitSettings* settings = webkit_settings_new();
     // There is rarely a GPU under a plain X server, and compositing through a
@@ -129,6 +139,7 @@ void CreatePageView(Popup* popup) {
     g_signal_connect(popup->view, "notify::title", G_CALLBACK(OnTitleChanged), popup);
     g_signal_connect(popup->view, "close", G_CALLBACK(OnClose), popup);
     g_signal_connect(popup->view, "decide-policy", G_CALLBACK(OnDecidePolicy), popup);
+    g_signal_connect(popup->view, "create", G_CALLBACK(OnCreate), popup);
 
     g_autofree char* uri = g_filename_to_uri(popup->documentPath, nullptr, nullptr);
     webkit_web_view_load_uri(popup->view, uri);
