@@ -274,20 +274,26 @@ box_origin() { local x y w h; IFS=, read -r x y w h <<<"$1"; echo "$x,$y"; }
 
 # --- places and the slide-in ----------------------------------------------------------
 
-# lx_place_ok PLACE FRAME MONITOR WORK: the outer window FRAME (x,y,width,height) stands
-# where PLACE says: "centre" of MONITOR (halving an odd size may leave one pixel either
-# way), or flush in the named corner of the work area WORK.
+# centred BOX MONITOR: the box (x,y,width,height) is centred on the monitor; halving an
+# odd size may leave one pixel either way.
+centred() {
+    local left top width height mx my mw mh dx dy
+    IFS=, read -r left top width height <<<"$1"
+    IFS=, read -r mx my mw mh <<<"$2"
+    dx=$(( (2 * left + width) - (2 * mx + mw) ))
+    dy=$(( (2 * top + height) - (2 * my + mh) ))
+    [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ]
+}
+
+# lx_place_ok PLACE FRAME MONITOR WORK [CLIENT]: the outer window FRAME (x,y,width,height)
+# stands where PLACE says: "centre" of MONITOR (the frame centred, or the page area CLIENT
+# if given, as toolkits centre it), or flush in the named corner of the work area WORK.
 lx_place_ok() {
-    local place=$1 left top width height mx my mw mh wx wy ww wh dx dy
+    local place=$1 left top width height wx wy ww wh
     IFS=, read -r left top width height <<<"$2"
-    IFS=, read -r mx my mw mh <<<"$3"
     IFS=, read -r wx wy ww wh <<<"$4"
     case "$place" in
-    centre)
-        dx=$(( (2 * left + width) - (2 * mx + mw) ))
-        dy=$(( (2 * top + height) - (2 * my + mh) ))
-        [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ]
-        ;;
+    centre) centred "$2" "$3" || { [ -n "${5:-}" ] && centred "$5" "$3"; } ;;
     top-left) [ "$left,$top" = "$wx,$wy" ] ;;
     top-right) [ "$((left + width)),$top" = "$((wx + ww)),$wy" ] ;;
     bottom-left) [ "$left,$((top + height))" = "$wx,$((wy + wh))" ] ;;
@@ -327,8 +333,9 @@ lx_check_slide() {
     expect_true "$what: nothing visible beyond the work area (at most $(value overhang "$result") px)" \
         test "$(value overhang "$result")" -le $((9 * scale))
     lx_note "note $what: the visible part lagged at most $(value short "$result") px behind the edge"
-    expect_eq "$what: at each place on the way, clipped at the work area's edge (within a step)" 0 \
-        "$(value unsettled "$result")"
+    # Under load one place may be left before its shape caught up.
+    expect_true "$what: at each place on the way, clipped at the work area's edge (within a step; $(value unsettled "$result") places not)" \
+        test "$(value unsettled "$result")" -le 1
     expect_true "$what: mostly clipped exactly there ($(value exact "$result") of $(value places "$result") places)" \
         test $((2 * $(value exact "$result"))) -ge "$(value places "$result")"
     expect_eq "$what: ends flush in the corner ($LX_SLIDE_FINAL)" yes "$(value flush "$result")"

@@ -45,8 +45,9 @@ while IFS='|' read -r pointer options which place; do
         lx_check_slide "$what: slide into the $which monitor" "$samples" "${place#slide-}" "$work"
         ;;
     *)
-        expect_true "$what: $place of the $which monitor (frame $frame, work area $work)" \
-            lx_place_ok "$place" "$frame" "$monitor" "$work"
+        client=$(value client "$LX_INFO")
+        expect_true "$what: $place of the $which monitor (frame $frame, page area $client, work area $work)" \
+            lx_place_ok "$place" "$frame" "$monitor" "$work" "$client"
         ;;
     esac
     shot=$(lx_screenshot "row$LX_LAUNCHES")

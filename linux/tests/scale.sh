@@ -24,7 +24,9 @@ while IFS='|' read -r options place; do
         ;;
     *)
         frame=$(value frame "$LX_INFO")
-        expect_true "$what: $place (frame $frame)" lx_place_ok "$place" "$frame" "$monitor" "$work"
+        client=$(value client "$LX_INFO")
+        expect_true "$what: $place (frame $frame, page area $client)" \
+            lx_place_ok "$place" "$frame" "$monitor" "$work" "$client"
         ;;
     esac
     shot=$(lx_screenshot "scale$LX_LAUNCHES")

@@ -74,7 +74,9 @@ while IFS='|' read -r options size place decoration states actions lacks hints; 
     fi
     expect_eq "$what: page area" "$size" "$(box_size "$(value client "$LX_INFO")")"
     frame=$(value frame "$LX_INFO")
-    expect_true "$what: placed $place (frame $frame)" lx_place_ok "$place" "$frame" "$monitor" "$work"
+    client=$(value client "$LX_INFO")
+    expect_true "$what: placed $place (frame $frame, page area $client)" \
+        lx_place_ok "$place" "$frame" "$monitor" "$work" "$client"
     if [ "$decoration" = frameless ]; then
         frameless_ok "$what" "$size"
     else
