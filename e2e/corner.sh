@@ -21,12 +21,19 @@ expect_eq "ends unclipped" "0,0,$width,$height" "$(value region "$info")"
 
 # Each sample above the top edge keeps exactly the rows below it, within one
 # step of 9 pixels where a sample falls between a step's region and its move.
+# A page's title shows the popup where it was centred a moment before the
+# first step moves it (as with today's slide); such samples are not the path.
 moves=0
 badClip=0
+glimpses=0
 firstTop=""
 while read -r t rect region _; do
     case "$t" in t=*) ;; *) continue ;; esac
     IFS=, read -r l tp _ _ <<<"${rect#rect=}"
+    if [ -z "$firstTop" ] && [ "$l" != "$workLeft" ]; then
+        glimpses=$((glimpses + 1))
+        continue
+    fi
     [ -z "$firstTop" ] && firstTop=$tp
     moves=$((moves + 1))
     box=${region#region=}
@@ -37,6 +44,7 @@ while read -r t rect region _; do
         badClip=$((badClip + 1))
     fi
 done <"$E2E_RUN/samples.txt"
+e2e_note "note samples before the first step: $glimpses"
 expect_true "seen moving in steps ($moves states)" test "$moves" -ge 5
 expect_true "first seen above its final place ($firstTop < $workTop)" test "$firstTop" -lt "$workTop"
 expect_eq "samples clipped at the work area's top edge" 0 "$badClip"

@@ -8,7 +8,7 @@ e2e_begin focus stand-in
 # hold OPTIONS: the holder's verdict once the popup has been up for a while.
 hold() {
     local out=$E2E_RUN/holder.txt
-    wine "$CORVALE_E2E_PROBE" holdfocus 4000 >"$out" 2>/dev/null &
+    wine "$CORVALE_E2E_PROBE" holdfocus 6000 >"$out" 2>/dev/null &
     local holder=$!
     for _ in $(seq 100); do
         grep -q ready "$out" 2>/dev/null && break

@@ -279,11 +279,11 @@ int HoldFocus(DWORD durationMs) {
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageA(&msg);
+        // The foreground passes through no window at all on its way to another.
         HWND foreground = GetForegroundWindow();
-        if (foreground != window && foregroundKept) {
-            foregroundKept = false;
+        foregroundKept = foregroundKept && foreground == window;
+        if (foreground != window && foreground && !lostTo[0])
             GetClassNameA(foreground, lostTo, sizeof(lostTo));
-        }
         focusKept = focusKept && GetFocus() == window;
         Sleep(5);
     }
