@@ -15,9 +15,11 @@
 //         marks its own moments in a shared section (timeline_marks.h).
 //       Nothing is added to the programs: watching costs each poll's request
 //       to the Wine server, and the plain runs show how much that is.
-//       Prints per program one "time" line (median, minimum and maximum of the
-//       plain runs in milliseconds, the largest peak working set in KiB) and one
-//       "timeline" line (the median time of each moment of the watched runs).
+//       Prints a "run" line for each plain run, so that programs can be
+//       compared round by round; then per program one "time" line (median,
+//       minimum and maximum of the plain runs in milliseconds, the largest peak
+//       working set in KiB) and one "timeline" line (the median time of each
+//       moment of the watched runs).
 //
 //   launch_timer soak RUNS CLASS CLOSE LINE
 //       Starts LINE RUNS times in a row; each time waits for the window of
@@ -422,8 +424,12 @@ int RunTime(int runs, int programs, char** specs) {
     for (int p = 0; p < programs; ++p)
         TimeOneLaunch(spec[p].className, spec[p].line);
     for (int i = 0; i < runs; ++i) {
-        for (int p = 0; p < programs; ++p)
-            Record(&plain[p], TimeOneLaunch(spec[p].className, spec[p].line));
+        for (int p = 0; p < programs; ++p) {
+            RunResult run = TimeOneLaunch(spec[p].className, spec[p].line);
+            Record(&plain[p], run);
+            if (run.shown)
+                printf("run round=%d program=%d shown_ms=%.1f\n", i + 1, p + 1, run.milliseconds);
+        }
         for (int p = 0; p < programs; ++p)
             Record(&watched[p], TimelineOfOneLaunch(spec[p]));
     }
