@@ -1,0 +1,399 @@
+// Measures, side by side, how long programs take from exec to a page's content
+// on an X screen, and how much memory their whole process tree holds then.
+//
+//   launch_timer RUNS RRGGBB COMMAND...
+//
+// Each COMMAND is run as "sh -c 'exec COMMAND'" in a session of its own. Each
+// program is started once to warm the caches, then the programs take turns
+// RUNS times. Each run watches the root window: the first window the program
+// creates, the first top-level window mapped (with a reparenting window
+// manager: its frame), and from then on, every millisecond, a 16 x 16 square
+// at the mapped window's centre, until a pixel there has the page's colour
+// RRGGBB. Meanwhile /proc shows when WebKit's web and network processes start.
+// A second after the content appeared, the proportional set size (Pss in
+// /proc/PID/smaps_rollup) of every process of the run is summed: this timer is
+// a child subreaper, so every process the program starts, even one that
+// leaves its parent, stays in its tree. Then every process of the run gets
+// SIGTERM (SIGKILL after 5 s) and the next run starts once all have ended.
+//
+// Prints a "run" line per run and one "linux" line per program: medians, and
+// the minimum and maximum of the time to content.
+// Exit code 0 when every run showed the content, 1 otherwise, 2 on usage errors.
+#define _GNU_SOURCE
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <ctype.h>
+#include <dirent.h>
+#include <errno.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+enum { kMaxRuns = 64, kMaxPrograms = 8, kMaxProcesses = 4096, kSquare = 16 };
+static const double kTimeoutMs = 30000.0;
+static const double kSettleMs = 1000.0;
+static const double kEndMs = 5000.0;
+
+enum Moment { kCreated, kMapped, kWebProcess, kNetworkProcess, kContent, kMomentCount };
+static const char* const kMomentNames[kMomentCount] = {
+    "created_ms", "mapped_ms", "web_process_ms", "network_process_ms", "content_ms"};
+
+static double NowMs(void) {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
+static void SleepMs(double ms) {
+    struct timespec pause = {(time_t)(ms / 1000), (long)((ms - (time_t)(ms / 1000) * 1000) * 1e6)};
+    nanosleep(&pause, NULL);
+}
+
+static int CompareDoubles(const void* a, const void* b) {
+    double x = *(const double*)a, y = *(const double*)b;
+    return x < y ? -1 : x > y;
+}
+
+static double Median(double* values, int count) {
+    if (count == 0)
+        return -1.0;
+    qsort(values, count, sizeof *values, CompareDoubles);
+    return count % 2 ? values[count / 2] : (values[count / 2 - 1] + values[count / 2]) / 2.0;
+}
+
+// --- the processes of a run --------------------------------------------------------
+
+struct Process {
+    int pid;
+    int parent;
+    char name[32];
+};
+
+// Every process on the machine with its parent and name, from /proc/PID/stat.
+static int ReadProcesses(struct Process* list, int size) {
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return 0;
+    int count = 0;
+    struct dirent* entry;
+    while ((entry = readdir(proc)) && count < size) {
+        if (!isdigit((unsigned char)entry->d_name[0]))
+            continue;
+        char path[300], text[512];
+        snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
+        FILE* file = fopen(path, "r");
+        if (!file)
+            continue;
+        size_t length = fread(text, 1, sizeof text - 1, file);
+        fclose(file);
+        text[length] = 0;
+        // "PID (NAME) STATE PPID ...": the name may hold blanks and parentheses.
+        char* open = strchr(text, '(');
+        char* close = strrchr(text, ')');
+        if (!open || !close || close < open)
+            continue;
+        struct Process* p = &list[count];
+        p->pid = atoi(text);
+        size_t nameLength = (size_t)(close - open - 1);
+        if (nameLength >= sizeof p->name)
+            nameLength = sizeof p->name - 1;
+        memcpy(p->name, open + 1, nameLength);
+        p->name[nameLength] = 0;
+        char state;
+        if (sscanf(close + 1, " %c %d", &state, &p->parent) != 2)
+            continue;
+        ++count;
+    }
+    closedir(proc);
+    return count;
+}
+
+// The descendants of root among the processes, in tree[] (root not included).
+static int Descendants(int root, const struct Process* all, int count, struct Process* tree,
+                       int size) {
+    int found = 0;
+    int parents[kMaxProcesses];
+    int parentCount = 0;
+    parents[parentCount++] = root;
+    for (int next = 0; next < parentCount; ++next) {
+        for (int i = 0; i < count; ++i) {
+            if (all[i].parent != parents[next] || found >= size || parentCount >= kMaxProcesses)
+                continue;
+            tree[found++] = all[i];
+            parents[parentCount++] = all[i].pid;
+        }
+    }
+    return found;
+}
+
+static int RunProcesses(struct Process* tree, int size) {
+    static struct Process all[kMaxProcesses];
+    int count = ReadProcesses(all, kMaxProcesses);
+    return Descendants(getpid(), all, count, tree, size);
+}
+
+static long PssKib(int pid) {
+    char path[64], line[256];
+    snprintf(path, sizeof path, "/proc/%d/smaps_rollup", pid);
+    FILE* file = fopen(path, "r");
+    if (!file)
+        return 0;
+    long kib = 0;
+    while (fgets(line, sizeof line, file)) {
+        if (sscanf(line, "Pss: %ld kB", &kib) == 1)
+            break;
+    }
+    fclose(file);
+    return kib;
+}
+
+static void ReapFinished(void) {
+    while (waitpid(-1, NULL, WNOHANG) > 0) {
+    }
+}
+
+// Ends every process of the run: SIGTERM, then SIGKILL for what is left after
+// kEndMs; returns once none is left.
+static void EndRun(void) {
+    struct Process tree[256];
+    double start = NowMs();
+    int signal = SIGTERM;
+    for (;;) {
+        ReapFinished();
+        int count = RunProcesses(tree, 256);
+        if (count == 0)
+            return;
+        if (signal == SIGTERM && NowMs() - start > kEndMs)
+            signal = SIGKILL;
+        for (int i = 0; i < count; ++i)
+            kill(tree[i].pid, signal);
+        SleepMs(signal == SIGKILL ? 20 : 50);
+    }
+}
+
+// --- the screen ------------------------------------------------------------------
+
+struct Screen {
+    Display* display;
+    Window root;
+    unsigned long colour; // in the root window's visual
+};
+
+static unsigned long Channel(unsigned long pixel, unsigned long mask) {
+    if (!mask)
+        return 0;
+    while (!(mask & 1)) {
+        mask >>= 1;
+        pixel >>= 1;
+    }
+    return (pixel & mask) * 255 / mask;
+}
+
+// Any pixel of the square centred on (x, y) within 2 of the colour in each channel.
+static int SquareHasColour(struct Screen* screen, int x, int y, unsigned rgb) {
+    XImage* image = XGetImage(screen->display, screen->root, x - kSquare / 2, y - kSquare / 2,
+                              kSquare, kSquare, AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    int found = 0;
+    for (int row = 0; row < kSquare && !found; ++row) {
+        for (int column = 0; column < kSquare && !found; ++column) {
+            unsigned long pixel = XGetPixel(image, column, row);
+            int r = (int)Channel(pixel, image->red_mask);
+            int g = (int)Channel(pixel, image->green_mask);
+            int b = (int)Channel(pixel, image->blue_mask);
+            found = abs(r - (int)(rgb >> 16 & 255)) <= 2 && abs(g - (int)(rgb >> 8 & 255)) <= 2 &&
+                    abs(b - (int)(rgb & 255)) <= 2;
+        }
+    }
+    XDestroyImage(image);
+    return found;
+}
+
+// Absorbs X errors: a window can go away between its event and our question.
+static int IgnoreXError(Display* display, XErrorEvent* error) {
+    (void)display;
+    (void)error;
+    return 0;
+}
+
+// --- one run ----------------------------------------------------------------------
+
+struct Run {
+    int shown;
+    double at[kMomentCount]; // < 0: not seen
+    long pssKib;
+    int processes;
+};
+
+static int StartProgram(const char* command) {
+    char line[4096];
+    snprintf(line, sizeof line, "exec %s", command);
+    int pid = fork();
+    if (pid == 0) {
+        setsid();
+        execl("/bin/sh", "sh", "-c", line, (char*)NULL);
+        _exit(127);
+    }
+    return pid;
+}
+
+static void NoteProcesses(double start, struct Run* run) {
+    struct Process tree[256];
+    int count = RunProcesses(tree, 256);
+    for (int i = 0; i < count; ++i) {
+        if (run->at[kWebProcess] < 0 && strncmp(tree[i].name, "WebKitWebProces", 15) == 0)
+            run->at[kWebProcess] = NowMs() - start;
+        if (run->at[kNetworkProcess] < 0 && strncmp(tree[i].name, "WebKitNetworkPr", 15) == 0)
+            run->at[kNetworkProcess] = NowMs() - start;
+    }
+}
+
+static void DrainEvents(struct Screen* screen) {
+    XSync(screen->display, False);
+    while (XPending(screen->display)) {
+        XEvent event;
+        XNextEvent(screen->display, &event);
+    }
+}
+
+static struct Run LaunchOnce(struct Screen* screen, const char* command, unsigned rgb) {
+    struct Run run = {0};
+    for (int i = 0; i < kMomentCount; ++i)
+        run.at[i] = -1.0;
+    DrainEvents(screen);
+    double start = NowMs();
+    if (StartProgram(command) < 0)
+        return run;
+    Window mapped = 0;
+    int centreX = 0, centreY = 0;
+    double lastProcessLook = -1e9;
+    while (NowMs() - start < kTimeoutMs) {
+        while (XPending(screen->display)) {
+            XEvent event;
+            XNextEvent(screen->display, &event);
+            if (event.type == CreateNotify && run.at[kCreated] < 0)
+                run.at[kCreated] = NowMs() - start;
+            if (event.type == MapNotify && !mapped && !event.xmap.override_redirect) {
+                XWindowAttributes attributes;
+                if (!XGetWindowAttributes(screen->display, event.xmap.window, &attributes))
+                    continue;
+                mapped = event.xmap.window;
+                run.at[kMapped] = NowMs() - start;
+                centreX = attributes.x + attributes.width / 2;
+                centreY = attributes.y + attributes.height / 2;
+            }
+        }
+        if (mapped && SquareHasColour(screen, centreX, centreY, rgb)) {
+            run.at[kContent] = NowMs() - start;
+            run.shown = 1;
+            break;
+        }
+        if (NowMs() - lastProcessLook >= 5.0 &&
+            (run.at[kWebProcess] < 0 || run.at[kNetworkProcess] < 0)) {
+            NoteProcesses(start, &run);
+            lastProcessLook = NowMs();
+        }
+        SleepMs(1.0);
+    }
+    if (run.shown) {
+        SleepMs(kSettleMs);
+        struct Process tree[256];
+        run.processes = RunProcesses(tree, 256);
+        for (int i = 0; i < run.processes; ++i)
+            run.pssKib += PssKib(tree[i].pid);
+    }
+    EndRun();
+    return run;
+}
+
+// --- series ------------------------------------------------------------------------
+
+struct Series {
+    double moments[kMomentCount][kMaxRuns];
+    int counts[kMomentCount];
+    double pss[kMaxRuns];
+    int processes;
+    int shown;
+    int failures;
+};
+
+static void Record(struct Series* series, const struct Run* run) {
+    if (!run->shown) {
+        ++series->failures;
+        return;
+    }
+    for (int i = 0; i < kMomentCount; ++i) {
+        if (run->at[i] >= 0)
+            series->moments[i][series->counts[i]++] = run->at[i];
+    }
+    series->pss[series->shown++] = (double)run->pssKib;
+    if (run->processes > series->processes)
+        series->processes = run->processes;
+}
+
+static void Print(int program, struct Series* s) {
+    printf("linux program=%d runs=%d failed=%d", program, s->shown, s->failures);
+    for (int i = 0; i < kMomentCount; ++i)
+        printf(" %s=%.1f", kMomentNames[i], Median(s->moments[i], s->counts[i]));
+    int n = s->counts[kContent];
+    printf(" content_min_ms=%.1f content_max_ms=%.1f pss_kib=%.0f processes=%d\n",
+           n ? s->moments[kContent][0] : -1.0, n ? s->moments[kContent][n - 1] : -1.0,
+           Median(s->pss, s->shown), s->processes);
+}
+
+int main(int argc, char** argv) {
+    if (argc < 4 || argc - 3 > kMaxPrograms) {
+        fprintf(stderr, "usage: launch_timer RUNS RRGGBB COMMAND...\n");
+        return 2;
+    }
+    int runs = atoi(argv[1]);
+    if (runs < 1)
+        runs = 1;
+    if (runs > kMaxRuns)
+        runs = kMaxRuns;
+    unsigned rgb = (unsigned)strtoul(argv[2], NULL, 16);
+    int programs = argc - 3;
+    char** commands = argv + 3;
+
+    struct Screen screen;
+    screen.display = XOpenDisplay(NULL);
+    if (!screen.display) {
+        fprintf(stderr, "launch_timer: cannot open display\n");
+        return 1;
+    }
+    XSetErrorHandler(IgnoreXError);
+    screen.root = DefaultRootWindow(screen.display);
+    XSelectInput(screen.display, screen.root, SubstructureNotifyMask);
+    // Processes the programs start and abandon come to this process, so that
+    // each run's tree is whole.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+
+    static struct Series series[kMaxPrograms];
+    for (int p = 0; p < programs; ++p)
+        LaunchOnce(&screen, commands[p], rgb);
+    for (int round = 1; round <= runs; ++round) {
+        for (int p = 0; p < programs; ++p) {
+            struct Run run = LaunchOnce(&screen, commands[p], rgb);
+            Record(&series[p], &run);
+            printf("run round=%d program=%d shown=%d", round, p + 1, run.shown);
+            for (int i = 0; i < kMomentCount; ++i)
+                printf(" %s=%.1f", kMomentNames[i], run.at[i]);
+            printf(" pss_kib=%ld processes=%d\n", run.pssKib, run.processes);
+            fflush(stdout);
+        }
+    }
+    int failures = 0;
+    for (int p = 0; p < programs; ++p) {
+        Print(p + 1, &series[p]);
+        failures += series[p].failures;
+    }
+    XCloseDisplay(screen.display);
+    return failures ? 1 : 0;
+}
