@@ -41,8 +41,8 @@ static const double kSettleMs = 1000.0;
 static const double kEndMs = 5000.0;
 
 enum Moment { kCreated, kMapped, kWebProcess, kNetworkProcess, kContent, kMomentCount };
-static const char* const kMomentNames[kMomentCount] = {
-    "created_ms", "mapped_ms", "web_process_ms", "network_process_ms", "content_ms"};
+static const char* const kMomentNames[kMomentCount] = {"created_ms", "mapped_ms", "web_process_ms",
+                                                       "network_process_ms", "content_ms"};
 
 static double NowMs(void) {
     struct timespec now;
