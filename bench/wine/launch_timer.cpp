@@ -49,7 +49,9 @@ const int kMaxPrograms = 4;
 const DWORD kTimeoutMs = 30000;
 const DWORD kSettleMs = 700;
 const DWORD kSoakSettleMs = 100;
-const DWORD kTimelineSettleMs = 50;
+// A watched run settles as long as a plain one, so that every launch follows
+// the same kind of close.
+const DWORD kTimelineSettleMs = kSettleMs;
 const DWORD kSoakExitMs = 5000;
 const char kMarksName[] = "CorvaleLaunchTimeline";
 
