@@ -3,6 +3,8 @@
 #include "linux/page_view.h"
 #include "linux/slide_in.h"
 #include "linux/window_icon.h"
+#include "linux/window_shape.h"
+#include "linux/work_area.h"
 #include "popup/slide_path.h"
 
 namespace {
@@ -39,11 +41,14 @@ void PlaceAt(Popup* popup, GdkGravity gravity, int x, int y) {
     gtk_window_move(popup->window, x, y);
 }
 
+// The page area is centred, the frame around it as the window manager draws
+// it: the position asked for is the page's own (static gravity), since what a
+// window manager does with a centre gravity differs.
 void CenterOnMonitor(Popup* popup, const GdkRectangle& monitor) {
     int width = 0;
     int height = 0;
     gtk_window_get_size(popup->window, &width, &height);
-    PlaceAt(popup, GDK_GRAVITY_CENTER, monitor.x + (monitor.width - width) / 2,
+    PlaceAt(popup, GDK_GRAVITY_STATIC, monitor.x + (monitor.width - width) / 2,
             monitor.y + (monitor.height - height) / 2);
 }
 
@@ -81,8 +86,7 @@ void ShowFirstTime(Popup* popup) {
     popup->shownOnce = true;
     StartTimeout(popup);
     GdkMonitor* monitor = PopupMonitor(popup);
-    GdkRectangle work = {0, 0, 0, 0};
-    gdk_monitor_get_workarea(monitor, &work);
+    const GdkRectangle work = MonitorWorkArea(monitor);
     if (popup->options.animate) {
         StartSlideIn(popup, work);
         return;
@@ -163,13 +167,17 @@ void ApplyWindowFunctions(Popup* popup) {
                              static_cast<GdkWMFunction>(functions));
 }
 
+// GTK sets the window's shape afresh as it maps it, so the region comes
+// after. A sliding popup gets it at the end of the slide.
+void OnMapRegion(GtkWidget*, gpointer data) {
+    const Popup* popup = static_cast<const Popup*>(data);
+    ShapeWindow(popup->window, {0, 0, popup->options.width, popup->options.height});
+}
+
 void ApplyRegion(Popup* popup) {
-    if (!popup->options.region)
+    if (!popup->options.region || popup->options.animate)
         return;
-    const cairo_rectangle_int_t rect = {0, 0, popup->options.width, popup->options.height};
-    cairo_region_t* region = cairo_region_create_rectangle(&rect);
-    gdk_window_shape_combine_region(gtk_widget_get_window(GTK_WIDGET(popup->window)), region, 0, 0);
-    cairo_region_destroy(region);
+    g_signal_connect_after(popup->window, "map", G_CALLBACK(OnMapRegion), popup);
 }
 
 // The page area is width x height; a title bar of our own comes on top.

@@ -1,9 +1,7 @@
 #include "linux/slide_in.h"
 
+#include "linux/window_shape.h"
 #include "popup/slide_path.h"
-
-#include <X11/extensions/shape.h>
-#include <gdk/gdkx.h>
 
 namespace {
 
@@ -31,17 +29,8 @@ int PopupHeight() {
     return gdk_window_get_height(PopupSurface());
 }
 
-// The shape goes to the X server directly: GDK takes an empty region for no
-// shape at all, which would show the whole popup, and applies a shape set
-// while a map is on its way only later.
 void SetShape(const SlideRect& part) {
-    GdkWindow* surface = PopupSurface();
-    XRectangle rect = {static_cast<short>(part.left), static_cast<short>(part.top),
-                       static_cast<unsigned short>(part.right - part.left),
-                       static_cast<unsigned short>(part.bottom - part.top)};
-    const int count = part.right > part.left && part.bottom > part.top ? 1 : 0;
-    XShapeCombineRectangles(GDK_WINDOW_XDISPLAY(surface), GDK_WINDOW_XID(surface), ShapeBounding, 0,
-                            0, &rect, count, ShapeSet, YXBanded);
+    ShapeWindow(slide.popup->window, part);
 }
 
 // The whole popup shows again, or the region that the "region" option gave.
@@ -50,9 +39,7 @@ void EndShape() {
         SetShape({0, 0, PopupWidth(), PopupHeight()});
         return;
     }
-    GdkWindow* surface = PopupSurface();
-    XShapeCombineMask(GDK_WINDOW_XDISPLAY(surface), GDK_WINDOW_XID(surface), ShapeBounding, 0, 0,
-                      None, ShapeSet);
+    UnshapeWindow(slide.popup->window);
 }
 
 void MoveToOffset(unsigned int offset) {
@@ -62,23 +49,30 @@ void MoveToOffset(unsigned int offset) {
     gtk_window_move(slide.popup->window, place.x, place.y);
 }
 
-int OffsetAt(int y) {
+// The offset from the corner of a popup whose top-left corner stands at x,
+// y, or -1 where that is no point of the path (the window manager may map the
+// popup somewhere else first).
+int OffsetAt(int x, int y) {
     const SlidePoint flush = SlidePosition(slide.work, PopupWidth(), PopupHeight(), 0,
                                            slide.popup->options.behaviour.corner);
+    if (x != flush.x)
+        return -1;
     const int offset = flush.y > y ? flush.y - y : y - flush.y;
-    return offset < SLIDE_START_OFFSET ? offset : SLIDE_START_OFFSET;
+    return offset <= SLIDE_START_OFFSET ? offset : -1;
 }
 
 // The shape follows where the window manager has really put the popup, so
 // that no part of it shows outside the work area while a move is on its way:
 // the offset is read back from the position. Until the first step has moved
-// it, the popup stays unseen where it was mapped.
+// it onto the path, the popup stays unseen where it was mapped.
 gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer) {
     if (!slide.shaping)
         return FALSE;
-    const int offset = OffsetAt(event->y);
-    if (offset == 0 && slide.offset != 0)
+    const int offset = OffsetAt(event->x, event->y);
+    if (offset < 0 || (offset == 0 && slide.offset != 0)) {
+        SetShape({0, 0, 0, 0});
         return FALSE;
+    }
     if (offset == 0) {
         slide.shaping = false;
         EndShape();
@@ -104,13 +98,13 @@ gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer) {
     return FALSE;
 }
 
-} // namespace
-
 // GTK sets the window's shape afresh as it maps it.
 void OnMap(GtkWidget*, gpointer) {
     if (slide.shaping && slide.offset == SLIDE_START_OFFSET)
         SetShape({0, 0, 0, 0});
 }
+
+} // namespace
 
 void StartSlideIn(Popup* popup, const GdkRectangle& workArea) {
     slide.popup = popup;

@@ -329,9 +329,9 @@ lx_check_slide() {
     expect_eq "$what: no glimpse of the end place before the slide" 0 "$(value early "$result")"
     expect_eq "$what: every position on the path 100, 91, ... 1, 0" 0 "$(value off_path "$result")"
     expect_eq "$what: flush with the corner's side all the way" 0 "$(value side_moves "$result")"
-    # A sample can fall between a step's move and its new shape: one step of leeway.
-    expect_true "$what: nothing visible beyond the work area (at most $(value overhang "$result") px)" \
-        test "$(value overhang "$result")" -le $((9 * scale))
+    # The popup moves first and is shaped to where it stands after: what a sample
+    # catches between the two lags behind the edge, never beyond it.
+    expect_eq "$what: nothing visible beyond the work area" 0 "$(value overhang "$result")"
     lx_note "note $what: the visible part lagged at most $(value short "$result") px behind the edge"
     # Under load one place may be left before its shape caught up.
     expect_true "$what: at each place on the way, clipped at the work area's edge (within a step; $(value unsettled "$result") places not)" \
