@@ -475,8 +475,24 @@ lx_new_in_home() {
     lx_home_listing | diff "$LX_RUN/home.before" - | sed -n 's/^> //p' | tr '\n' ' ' || true
 }
 
+# LX_EMPTY_FOLDERS_ALLOWED names folders (as "./.cache") that may appear empty: GLib
+# makes the cache folder when there is no runtime folder to stand in for it.
 lx_check_home() {
-    expect_eq "the home holds no new file" "" "$(lx_new_in_home)"
+    local new entry kept=""
+    new=$(lx_new_in_home)
+    for entry in $new; do
+        [ "$entry" = d ] && continue
+        case " ${LX_EMPTY_FOLDERS_ALLOWED:-} " in
+        *" $entry "*)
+            if [ -z "$(ls -A "$HOME/$entry")" ]; then
+                lx_note "note the home has a new empty folder $entry"
+                continue
+            fi
+            ;;
+        esac
+        kept="$kept$entry "
+    done
+    expect_eq "the home holds no new file" "" "$kept"
 }
 
 lx_end() {

@@ -5,6 +5,9 @@
 . "$(dirname "$0")/lib.sh"
 
 lx_begin no_session
+# Nothing of the program's own: an empty cache folder is GLib's, made for want of
+# a runtime folder.
+LX_EMPTY_FOLDERS_ALLOWED="./.cache"
 
 lx_launch -u XDG_RUNTIME_DIR -u DBUS_SESSION_BUS_ADDRESS -- titled.htm ""
 if lx_shown 20; then
