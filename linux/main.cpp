@@ -32,9 +32,12 @@ int ShowDocument(Popup* popup) {
     // The popup's placement, shape and stacking are X11 requests; under a
     // Wayland session the program runs through Xwayland.
     gdk_set_allowed_backends("x11");
-    // WebKit sets GL up for the display even without compositing, and Mesa
-    // keeps a shader cache in the user's cache folder: a run would leave files
-    // behind. WebKit's processes inherit this.
+    // The page is drawn without hardware acceleration, but WebKit still sets
+    // up GL for its compositing unless told not to, which costs about 100 ms
+    // of start-up under a plain X server; and where GL is set up, Mesa keeps a
+    // shader cache in the user's cache folder, so a run would leave files
+    // behind. WebKit's processes inherit both; a user's own setting stands.
+    g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
     g_setenv("MESA_SHADER_CACHE_DISABLE", "true", FALSE);
     if (!gtk_init_check(nullptr, nullptr)) {
         fprintf(stderr, "corvale: cannot open display\n");
