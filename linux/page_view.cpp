@@ -5,6 +5,8 @@
 #include "text/exit_code.h"
 #include "text/page_title.h"
 
+#include <cstring>
+
 namespace {
 
 const char EXTERNAL_HANDLER[] = "corvale";
@@ -24,6 +26,19 @@ const char EXTERNAL_SCRIPT[] =
 // by them, as the Windows program's scrollbar=no does with the page's body.
 const char NO_SCROLL_BARS_STYLE[] = "html, body { overflow: hidden !important; }";
 
+// The caption holds at most this many bytes of a title, as on Windows.
+const size_t CAPTION_BYTES = 255;
+
+// A long title is cut before the whole character at the limit.
+char* CaptionText(const char* title) {
+    if (strlen(title) <= CAPTION_BYTES)
+        return g_strdup(title);
+    const char* end = title + CAPTION_BYTES;
+    if ((static_cast<unsigned char>(*end) & 0xC0) == 0x80)
+        end = g_utf8_find_prev_char(title, end);
+    return g_strndup(title, static_cast<gsize>(end - title));
+}
+
 void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     if (event != WEBKIT_LOAD_FINISHED)
         return;
@@ -39,7 +54,8 @@ void OnTitleChanged(WebKitWebView* view, GParamSpec*, gpointer data) {
         return;
     if (!IsProperTitle(title, popup->documentArgument))
         return;
-    SetPopupTitle(popup, title);
+    g_autofree char* caption = CaptionText(title);
+    SetPopupTitle(popup, caption);
     ShowPopupForPage(popup);
 }
 

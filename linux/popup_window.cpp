@@ -34,8 +34,8 @@ GdkMonitor* PopupMonitor(const Popup* popup) {
 }
 
 // The window manager draws its frame around the page, and the gravity tells
-// it which point of the frame the asked position holds: the centre, or the
-// corner the popup is to stand flush in.
+// it which point the asked position holds: the page's own corner, or the
+// corner of the frame that is to stand flush in the work area's.
 void PlaceAt(Popup* popup, GdkGravity gravity, int x, int y) {
     gtk_window_set_gravity(popup->window, gravity);
     gtk_window_move(popup->window, x, y);

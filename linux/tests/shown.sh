@@ -17,7 +17,8 @@ check_page_on_screen() {
     expect_eq "$what: the page's background beside it" fff4d6 "$(lx_pixel "$shot" $((x + 160)) $((y + 40)))"
 }
 
-# Rows: document | options | window title expected once shown.
+# Rows: document | options | window title expected once shown. A long title is cut
+# to 255 bytes at a whole character: 85 of its 600 three-byte characters.
 row=0
 while IFS='|' read -r document options title; do
     [ -z "$document" ] && continue
@@ -43,6 +44,7 @@ untitled.htm||
 same.htm||
 backslash.htm||
 titled.htm|hidden=on|Corvale test page
+long_title.htm||あああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああ
 EOF
 
 # A page that names itself by script 1.5 s after its load. The sampler watches the
