@@ -13,13 +13,13 @@ set -euo pipefail
 : "${CORVALE_E2E_SOURCE:?set by the build}"
 
 . "$CORVALE_E2E_SOURCE/scripts/lib/magick.sh"
+. "$CORVALE_E2E_SOURCE/scripts/lib/checks.sh"
 
 export WINEARCH=win32
 export WINEDEBUG=-all
 # No Mono and no Gecko: Wine would offer to download them in a dialog.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-E2E_FAILURES=0
 E2E_XVFB_PID=""
 E2E_APP_PID=""
 E2E_RUN=""
@@ -207,11 +207,6 @@ e2e_probe() {
     wine "$CORVALE_E2E_PROBE" "$@" 2>/dev/null | tr -d '\r' || true
 }
 
-# value KEY TEXT: the value of one key=value line.
-value() {
-    printf '%s\n' "$2" | sed -n "s/^$1=//p" | head -n1
-}
-
 e2e_screenshot() {
     local file=$E2E_RUN/$1.png
     if [ "$CORVALE_MAGICK" = corvale_magick_missing ]; then
@@ -244,36 +239,14 @@ e2e_lacks_colour() {
 
 # --- checks -------------------------------------------------------------------------
 
-expect_eq() {
-    local what=$1 expected=$2 actual=$3
-    if [ "$expected" = "$actual" ]; then
-        e2e_note "ok   $what: $actual"
-    else
-        e2e_note "FAIL $what: expected '$expected', got '$actual'"
-        E2E_FAILURES=$((E2E_FAILURES + 1))
-    fi
-}
-
-# expect_true WHAT COMMAND...: the command succeeds.
-expect_true() {
-    local what=$1
-    shift
-    if "$@"; then
-        e2e_note "ok   $what"
-    else
-        e2e_note "FAIL $what"
-        E2E_FAILURES=$((E2E_FAILURES + 1))
-    fi
-}
-
 # expect_log WHAT PATTERN: a line of the stand-in's call log matches (grep -E).
 expect_log() {
     expect_true "$1" grep -qE "$2" "$E2E_RUN/stand_in.log"
 }
 
 e2e_end() {
-    if [ "$E2E_FAILURES" -ne 0 ]; then
-        e2e_note "$E2E_FAILURES check(s) failed; call log and screenshots in $E2E_RUN"
+    if [ "$CHECK_FAILURES" -ne 0 ]; then
+        e2e_note "$CHECK_FAILURES check(s) failed; call log and screenshots in $E2E_RUN"
         exit 1
     fi
     e2e_note "all checks passed"

@@ -40,7 +40,7 @@ while IFS='|' read -r document options icon; do
         lx_note "FAIL $what: the pixels are not those of $icon"
         lx_note "     expected: $expected"
         lx_note "     got:      $actual"
-        LX_FAILURES=$((LX_FAILURES + 1))
+        CHECK_FAILURES=$((CHECK_FAILURES + 1))
     fi
     lx_close
     lx_wait_exit 10

@@ -11,9 +11,9 @@ set -euo pipefail
 : "${CORVALE_SOURCE:?set by the build}"
 
 . "$CORVALE_SOURCE/scripts/lib/magick.sh"
+. "$CORVALE_SOURCE/scripts/lib/checks.sh"
 
 LX_TESTS_SOURCE=$CORVALE_SOURCE/linux/tests
-LX_FAILURES=0
 LX_XVFB_PID=""
 LX_WM_PID=""
 LX_APP_PID=""
@@ -261,11 +261,6 @@ lx_helper() {
     LX_HELPER_PIDS+=($!)
 }
 
-# value KEY TEXT: the value of one key=value line.
-value() {
-    printf '%s\n' "$2" | sed -n "s/^$1=//p" | head -n1
-}
-
 # Fields of a geometry value "x,y,width,height".
 box_right() { local x y w h; IFS=, read -r x y w h <<<"$1"; echo $((x + w)); }
 box_bottom() { local x y w h; IFS=, read -r x y w h <<<"$1"; echo $((y + h)); }
@@ -411,28 +406,6 @@ lx_page_on_screen() {
 
 # --- checks -------------------------------------------------------------------------
 
-expect_eq() {
-    local what=$1 expected=$2 actual=$3
-    if [ "$expected" = "$actual" ]; then
-        lx_note "ok   $what: $actual"
-    else
-        lx_note "FAIL $what: expected '$expected', got '$actual'"
-        LX_FAILURES=$((LX_FAILURES + 1))
-    fi
-}
-
-# expect_true WHAT COMMAND...: the command succeeds.
-expect_true() {
-    local what=$1
-    shift
-    if "$@"; then
-        lx_note "ok   $what"
-    else
-        lx_note "FAIL $what"
-        LX_FAILURES=$((LX_FAILURES + 1))
-    fi
-}
-
 # expect_words WHAT WORD... -- LIST: every word occurs in the blank-separated list;
 # a word written !WORD must not occur.
 expect_words() {
@@ -453,8 +426,7 @@ expect_words() {
     if [ -z "$missing" ]; then
         lx_note "ok   $what"
     else
-        lx_note "FAIL $what:$missing in '$2'"
-        LX_FAILURES=$((LX_FAILURES + 1))
+        check_failed "$what:$missing in '$2'"
     fi
 }
 
@@ -465,8 +437,7 @@ expect_near() {
     if [ "${diff#-}" -le "$tolerance" ]; then
         lx_note "ok   $what: $actual (expected $expected +-$tolerance)"
     else
-        lx_note "FAIL $what: expected $expected +-$tolerance, got $actual"
-        LX_FAILURES=$((LX_FAILURES + 1))
+        check_failed "$what: expected $expected +-$tolerance, got $actual"
     fi
 }
 
@@ -498,8 +469,8 @@ lx_check_home() {
 lx_end() {
     lx_stop_app
     lx_check_home
-    if [ "$LX_FAILURES" -ne 0 ]; then
-        lx_note "$LX_FAILURES check(s) failed; program output, samples and screenshots in $LX_RUN"
+    if [ "$CHECK_FAILURES" -ne 0 ]; then
+        lx_note "$CHECK_FAILURES check(s) failed; program output, samples and screenshots in $LX_RUN"
         exit 1
     fi
     lx_note "all checks passed"
