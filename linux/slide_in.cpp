@@ -42,11 +42,16 @@ void EndShape() {
     UnshapeWindow(slide.popup->window);
 }
 
+SlidePoint PlaceAtOffset(unsigned int offset) {
+    return SlidePosition(slide.work, PopupWidth(), PopupHeight(), static_cast<int>(offset),
+                         slide.popup->options.behaviour.corner);
+}
+
+// A step goes straight to the X server: GTK would hold a move of a mapped
+// window back to its next frame, and the shape would lag behind the more.
 void MoveToOffset(unsigned int offset) {
-    const SlidePoint place =
-        SlidePosition(slide.work, PopupWidth(), PopupHeight(), static_cast<int>(offset),
-                      slide.popup->options.behaviour.corner);
-    gtk_window_move(slide.popup->window, place.x, place.y);
+    const SlidePoint place = PlaceAtOffset(offset);
+    gdk_window_move(PopupSurface(), place.x, place.y);
 }
 
 // The offset from the corner of a popup whose top-left corner stands at x,
@@ -113,7 +118,9 @@ void StartSlideIn(Popup* popup, const GdkRectangle& workArea) {
     slide.offset = SLIDE_START_OFFSET;
     slide.shaping = true;
     SetShape({0, 0, 0, 0});
-    MoveToOffset(0);
+    // Where GTK maps the window: the end of the path.
+    const SlidePoint end = PlaceAtOffset(0);
+    gtk_window_move(popup->window, end.x, end.y);
     g_signal_connect(popup->window, "configure-event", G_CALLBACK(OnConfigure), nullptr);
     g_signal_connect_after(popup->window, "map", G_CALLBACK(OnMap), nullptr);
     g_signal_connect(popup->window, "map-event", G_CALLBACK(OnMapped), nullptr);
