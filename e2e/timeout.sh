@@ -16,7 +16,10 @@ expect_true "the popup was seen shown" test -n "$shownAt"
 if [ "$E2E_EXIT" != running ] && [ -n "$shownAt" ]; then
     after=$(( E2E_LAUNCH_MS + E2E_EXIT_MS - shownAt ))
     e2e_note "note ended ${after} ms after it was first seen shown"
-    expect_true "about two seconds after it was shown ($after ms)" test "$after" -ge 1800 -a "$after" -le 4500
+    # The sampler can see the first show a few hundred milliseconds late when the
+    # machine is busy (seen: 1774 ms), so the sighting bounds the count loosely
+    # from below; the simulated desktop's rows time it exactly.
+    expect_true "about two seconds after it was shown ($after ms)" test "$after" -ge 1500 -a "$after" -le 4500
 fi
 
 # quiet.htm's title is its own file name, which is refused: hidden=on keeps
