@@ -11,7 +11,12 @@ expect_eq "Wine sees two monitors" 2 "$(value monitors "$screens")"
 expect_eq "the primary" "0,0,1024,768" "$(value monitor0 "$screens")"
 expect_eq "the second, to its right" "1024,0,2304,1024" "$(value monitor1 "$screens")"
 IFS=, read -r _ _ workRight workBottom <<<"$(value work1 "$screens")"
-e2e_probe cursor 1500 500 >/dev/null
+# A warp asked of a busy Wine can be lost: ask again until it is seen.
+for _ in 1 2 3 4 5; do
+    e2e_probe cursor 1500 500 >/dev/null
+    [ "$(value cursor "$(e2e_probe monitors)")" = "1500,500" ] && break
+    sleep 0.3
+done
 expect_eq "pointer on the second monitor" "1500,500" "$(value cursor "$(e2e_probe monitors)")"
 
 # shown NAME OPTIONS: launches promo.htm with the options and reads the popup
