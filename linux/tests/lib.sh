@@ -314,13 +314,15 @@ lx_launch_watched() {
 # corner of the work area WORK (x,y,width,height) along the path 100, 91, ... 1, 0 (in
 # SCALE device pixels per pixel), nothing visible beyond the work area on the way, flush
 # and whole at the end, about 40 ms per step.
+# What a sample sees of the steps' timing and of the shape catching up is the machine's
+# as much as the program's: with LX_SLIDE_MAY_RETRY=1 those checks print their misses
+# as notes and the function fails, so that the caller can launch again. The path, the
+# clipping beyond the work area and the end must hold every time.
 lx_check_slide() {
     local what=$1 samples=$2 corner=$3 work=$4 scale=${5:-1} result first ticks duration perTick
     result=$(python3 "$LX_TESTS_SOURCE/slide_check.py" "$samples" "$work" "$corner" "$scale")
     LX_SLIDE_FINAL=$(value final "$result")
     lx_note "note $what: $(value states "$result") samples on screen, distances from the end: $(value offsets "$result")"
-    expect_true "$what: seen moving in steps ($(value positions "$result") positions)" \
-        test "$(value positions "$result")" -ge 5
     expect_eq "$what: no glimpse of the end place before the slide" 0 "$(value early "$result")"
     expect_eq "$what: every position on the path 100, 91, ... 1, 0" 0 "$(value off_path "$result")"
     expect_eq "$what: flush with the corner's side all the way" 0 "$(value side_moves "$result")"
@@ -328,13 +330,14 @@ lx_check_slide() {
     # catches between the two lags behind the edge, never beyond it.
     expect_eq "$what: nothing visible beyond the work area" 0 "$(value overhang "$result")"
     lx_note "note $what: the visible part lagged at most $(value short "$result") px behind the edge"
-    # Under load one place may be left before its shape caught up.
-    expect_true "$what: at each place on the way, clipped at the work area's edge (within a step; $(value unsettled "$result") places not)" \
-        test "$(value unsettled "$result")" -le 1
-    expect_true "$what: mostly clipped exactly there ($(value exact "$result") of $(value places "$result") places)" \
-        test $((2 * $(value exact "$result"))) -ge "$(value places "$result")"
     expect_eq "$what: ends flush in the corner ($LX_SLIDE_FINAL)" yes "$(value flush "$result")"
     expect_eq "$what: ends unclipped" yes "$(value whole "$result")"
+
+    LX_SLIDE_MISSES=0
+    lx_slide_timing "$what: seen moving in steps ($(value positions "$result") positions)"         test "$(value positions "$result")" -ge 5
+    # Under load one place may be left before its shape caught up.
+    lx_slide_timing "$what: at each place on the way, clipped at the work area's edge (within a step; $(value unsettled "$result") places not)"         test "$(value unsettled "$result")" -le 1
+    lx_slide_timing "$what: mostly clipped exactly there ($(value exact "$result") of $(value places "$result") places)"         test $((2 * $(value exact "$result"))) -ge "$(value places "$result")"
     # From the first distance seen, (distance + 8) / 9 ticks of 40 ms remain: 12, about
     # 440 to 480 ms, from 100. Under load the first sighting can come a step late, so the
     # timer is judged by the mean time per remaining tick.
@@ -342,10 +345,50 @@ lx_check_slide() {
     ticks=$(( (${first:-0} / scale + 8) / 9 ))
     duration=$(( $(value end_ms "$result") - $(value first_ms "$result") ))
     lx_note "note $what: first seen ${first:-?} px short, $ticks ticks before the end; the slide took $duration ms"
-    expect_true "$what: first seen on its way at least five steps before the end ($ticks)" \
-        test "$ticks" -ge 5
+    lx_slide_timing "$what: first seen on its way at least five steps before the end ($ticks)"         test "$ticks" -ge 5
     perTick=$(( ticks > 0 ? duration / ticks : 0 ))
-    expect_true "$what: about 40 ms per step ($perTick ms)" test "$perTick" -ge 25 -a "$perTick" -le 120
+    lx_slide_timing "$what: about 40 ms per step ($perTick ms)" test "$perTick" -ge 25 -a "$perTick" -le 120
+    [ "$LX_SLIDE_MISSES" = 0 ]
+}
+
+# lx_slide_timing WHAT COMMAND...: one of lx_check_slide's timing checks.
+lx_slide_timing() {
+    local what=$1
+    shift
+    if "$@"; then
+        check_note "ok   $what"
+        return 0
+    fi
+    LX_SLIDE_MISSES=$((LX_SLIDE_MISSES + 1))
+    if [ "${LX_SLIDE_MAY_RETRY:-0}" = 1 ]; then
+        lx_note "note missed, machine or program: $what"
+    else
+        check_failed "$what"
+    fi
+}
+
+# lx_watch_slide WHAT CORNER WORK SCALE SAMPLES [NAME=VALUE... --] DOCUMENT [OPTIONS]:
+# lx_launch_watched and lx_check_slide. When only the timing checks miss, the popup is
+# closed (and must end with 0) and launched again, three launches in all; the last
+# one's misses fail. Sets LX_WINDOW (empty when the popup was not shown) and LX_INFO.
+lx_watch_slide() {
+    local what=$1 corner=$2 work=$3 scale=$4 samples=$5 attempt
+    shift 5
+    for attempt in 1 2 3; do
+        LX_INFO=""
+        lx_launch_watched "$samples" "$@"
+        [ -n "$LX_WINDOW" ] || return 0
+        LX_INFO=$(lx_info)
+        LX_SLIDE_MAY_RETRY=$(( attempt < 3 ))
+        lx_check_slide "$what" "$samples" "$corner" "$work" "$scale" && break
+        [ "$attempt" = 3 ] && break
+        mv "$samples" "$samples.missed$attempt"
+        lx_note "note $what: the slide's timing missed on launch $attempt of 3, so once more"
+        lx_close
+        lx_wait_exit 10
+        expect_eq "$what: exit code after the missed launch" 0 "$LX_EXIT"
+    done
+    LX_SLIDE_MAY_RETRY=0
 }
 
 # --- screenshots ----------------------------------------------------------------------

@@ -33,18 +33,24 @@ while IFS='|' read -r pointer options which place; do
     work=$(monitor_work "$monitor")
     xdotool mousemove "${pointer%,*}" "${pointer#*,}"
     samples=$LX_RUN/samples.$LX_LAUNCHES.txt
-    lx_launch_watched "$samples" titled.htm "width=300&height=200&$options"
+    case "$place" in
+    slide-*)
+        lx_watch_slide "$what: slide into the $which monitor" "${place#slide-}" "$work" 1 \
+            "$samples" titled.htm "width=300&height=200&$options"
+        ;;
+    *)
+        lx_launch_watched "$samples" titled.htm "width=300&height=200&$options"
+        ;;
+    esac
     if [ -z "$LX_WINDOW" ]; then
         expect_true "$what: shown" false
         continue
     fi
-    LX_INFO=$(lx_info)
-    frame=$(value frame "$LX_INFO")
     case "$place" in
-    slide-*)
-        lx_check_slide "$what: slide into the $which monitor" "$samples" "${place#slide-}" "$work"
-        ;;
+    slide-*) ;;
     *)
+        LX_INFO=$(lx_info)
+        frame=$(value frame "$LX_INFO")
         client=$(value client "$LX_INFO")
         expect_true "$what: $place of the $which monitor (frame $frame, page area $client, work area $work)" \
             lx_place_ok "$place" "$frame" "$monitor" "$work" "$client"

@@ -12,23 +12,26 @@ while IFS='|' read -r options place; do
     [ -z "$place" ] && continue
     what="GDK_SCALE=2 $options"
     samples=$LX_RUN/samples.$LX_LAUNCHES.txt
-    lx_launch_watched "$samples" GDK_SCALE=2 -- titled.htm "width=300&height=200$options"
+    case "$place" in
+    slide-*)
+        lx_watch_slide "$what" "${place#slide-}" "$work" 2 "$samples" \
+            GDK_SCALE=2 -- titled.htm "width=300&height=200$options"
+        ;;
+    *)
+        lx_launch_watched "$samples" GDK_SCALE=2 -- titled.htm "width=300&height=200$options"
+        ;;
+    esac
     if [ -z "$LX_WINDOW" ]; then
         expect_true "$what: shown" false
         continue
     fi
-    LX_INFO=$(lx_info)
-    case "$place" in
-    slide-*)
-        lx_check_slide "$what" "$samples" "${place#slide-}" "$work" 2
-        ;;
-    *)
+    if [ "$place" = centre ]; then
+        LX_INFO=$(lx_info)
         frame=$(value frame "$LX_INFO")
         client=$(value client "$LX_INFO")
         expect_true "$what: $place (frame $frame, page area $client)" \
             lx_place_ok "$place" "$frame" "$monitor" "$work" "$client"
-        ;;
-    esac
+    fi
     shot=$(lx_screenshot "scale$LX_LAUNCHES")
     client=$(value client "$LX_INFO")
     if [ "$place" = centre ]; then

@@ -13,17 +13,15 @@ while IFS='|' read -r options corner states; do
     [ -z "$options" ] && continue
     what="slide $corner"
     samples=$LX_RUN/samples.$corner.txt
-    lx_launch_watched "$samples" titled.htm "$options"
+    lx_watch_slide "$what" "$corner" "$work" 1 "$samples" titled.htm "$options"
     if [ -z "$LX_WINDOW" ]; then
         expect_true "$what: shown" false
         continue
     fi
-    LX_INFO=$(lx_info)
     expect_words "$what: utility window" _NET_WM_WINDOW_TYPE_UTILITY -- "$(value type "$LX_INFO")"
     # shellcheck disable=SC2086
     expect_words "$what: state" _NET_WM_STATE_SKIP_TASKBAR _NET_WM_STATE_SKIP_PAGER $states \
         -- "$(value state "$LX_INFO")"
-    lx_check_slide "$what" "$samples" "$corner" "$work"
 
     shot=$(lx_screenshot "$corner")
     IFS=, read -r fx fy fw fh <<<"$LX_SLIDE_FINAL"

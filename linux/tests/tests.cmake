@@ -34,10 +34,21 @@ function(corvale_linux_test name seconds)
                          TIMEOUT ${seconds} PROCESSORS 2 SKIP_RETURN_CODE 77 ${ARGN})
 endfunction()
 
+# The tests that time the popup (the slide's steps, the timeout) run alone: with a
+# processor count that overstates what the machine really gives (a CPU quota, a
+# shared host), the others would take the time they measure. Their time limit
+# leaves room for a slide launched again after a missed timing (lx_watch_slide).
+set(CORVALE_LINUX_TIMED_TESTS closing monitors scale slide)
+
 file(GLOB CORVALE_LINUX_TEST_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/linux/tests/*.sh)
 foreach(script IN LISTS CORVALE_LINUX_TEST_SCRIPTS)
     get_filename_component(name ${script} NAME_WE)
-    if(NOT name STREQUAL "lib")
+    if(name STREQUAL "lib")
+        continue()
+    endif()
+    if(name IN_LIST CORVALE_LINUX_TIMED_TESTS)
+        corvale_linux_test(${name} 300 RUN_SERIAL TRUE)
+    else()
         corvale_linux_test(${name} 120)
     endif()
 endforeach()

@@ -1,0 +1,69 @@
+# usable_processors: how many processors this process can really keep busy. nproc
+# counts the processors it may run on, but a CPU quota (a container's, a CI
+# runner's) can give it far less time than that: the tests that time the popup
+# starve when the suites start a job per counted processor.
+usable_processors() {
+    local count quota
+    count=$(nproc)
+    quota=$(cgroup_cpu_quota)
+    if [ -n "$quota" ] && [ "$quota" -lt "$count" ]; then
+        count=$quota
+    fi
+    echo "$count"
+}
+
+# cgroup_cpu_quota: the smallest CPU quota of this process's control group and its
+# parents, in whole processors rounded up; nothing when there is none.
+cgroup_cpu_quota() {
+    local path best="" limit
+    # cgroup v2: one hierarchy, "max PERIOD" or "QUOTA PERIOD" in cpu.max.
+    path=$(sed -n 's/^0:://p' /proc/self/cgroup 2>/dev/null)
+    while [ -n "$path" ]; do
+        limit=$(cgroup_v2_limit "/sys/fs/cgroup${path%/}/cpu.max")
+        best=$(smaller "$best" "$limit")
+        [ "$path" = / ] && break
+        path=$(dirname "$path")
+    done
+    # cgroup v1: cpu.cfs_quota_us is -1 without a quota.
+    path=$(sed -n 's/^[0-9]*:\([^:]*,\)\{0,1\}cpu\(,[^:]*\)\{0,1\}:// p' /proc/self/cgroup 2>/dev/null)
+    while [ -n "$path" ]; do
+        limit=$(cgroup_v1_limit "/sys/fs/cgroup/cpu${path%/}")
+        best=$(smaller "$best" "$limit")
+        [ "$path" = / ] && break
+        path=$(dirname "$path")
+    done
+    echo "$best"
+}
+
+cgroup_v2_limit() {
+    local quota period
+    [ -r "$1" ] || return 0
+    read -r quota period <"$1" || return 0
+    [ "$quota" = max ] && return 0
+    whole_processors "$quota" "$period"
+}
+
+cgroup_v1_limit() {
+    local quota period
+    [ -r "$1/cpu.cfs_quota_us" ] && [ -r "$1/cpu.cfs_period_us" ] || return 0
+    quota=$(cat "$1/cpu.cfs_quota_us")
+    period=$(cat "$1/cpu.cfs_period_us")
+    [ "$quota" -gt 0 ] 2>/dev/null || return 0
+    whole_processors "$quota" "$period"
+}
+
+whole_processors() {
+    [ "$2" -gt 0 ] 2>/dev/null || return 0
+    echo $(( ($1 + $2 - 1) / $2 ))
+}
+
+# smaller A B: the smaller of two counts, either of which may be empty.
+smaller() {
+    if [ -z "$1" ]; then
+        echo "$2"
+    elif [ -z "$2" ] || [ "$1" -le "$2" ]; then
+        echo "$1"
+    else
+        echo "$2"
+    fi
+}
