@@ -137,14 +137,22 @@ if(NOT CORVALE_WINE OR NOT CORVALE_XVFB)
     message(STATUS "e2e: Wine or Xvfb missing, so no end-to-end tests")
     return()
 endif()
+set(CORVALE_E2E_TIMED_TESTS slide_in corner timeout)
 # The private Wine prefixes are made once per build tree, then copied per test.
 corvale_e2e_test(prefixes 300 FIXTURES_SETUP e2e_prefixes)
 foreach(name IN ITEMS stand_in_probe wine_control shown titles refresh keys region slide_in
              icon web_address missing_document command_tail dpi monitors corner focus timeout
              escape links page_actions)
-    if(EXISTS ${CMAKE_SOURCE_DIR}/e2e/${name}.sh)
-        # Wine and Xvfb take about two processors per test; more at once would
-        # starve the timing checks.
+    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/e2e/${name}.sh)
+        continue()
+    endif()
+    # Wine and Xvfb take about two processors per test; more at once would
+    # starve the timing checks. The tests that time the popup (the slide's
+    # steps, the timeout) run alone, since the processor count can overstate
+    # what a shared machine gives.
+    if(name IN_LIST CORVALE_E2E_TIMED_TESTS)
+        corvale_e2e_test(${name} 120 FIXTURES_REQUIRED e2e_prefixes PROCESSORS 2 RUN_SERIAL TRUE)
+    else()
         corvale_e2e_test(${name} 120 FIXTURES_REQUIRED e2e_prefixes PROCESSORS 2)
     endif()
 endforeach()
