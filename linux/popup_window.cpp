@@ -119,6 +119,25 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
     return TRUE;
 }
 
+// Our own title bar moves the popup as a window manager's would. It has no
+// window of its own, so its presses reach the popup's; the page's go to the
+// page.
+gboolean OnTitleBarPress(GtkWidget*, GdkEventButton* event, gpointer data) {
+    Popup* popup = static_cast<Popup*>(data);
+    if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY)
+        return FALSE;
+    if (event->window != gtk_widget_get_window(GTK_WIDGET(popup->window)))
+        return FALSE;
+    GtkAllocation bar;
+    gtk_widget_get_allocation(GTK_WIDGET(popup->titleBar), &bar);
+    if (event->y < bar.y || event->y >= bar.y + bar.height)
+        return FALSE;
+    gtk_window_begin_move_drag(popup->window, static_cast<gint>(event->button),
+                               static_cast<gint>(event->x_root), static_cast<gint>(event->y_root),
+                               event->time);
+    return TRUE;
+}
+
 // A sliding popup is undecorated and draws its title bar itself, above the
 // page, so that the shape that clips it on the way clips its title bar too: a
 // window manager's frame would stay whole outside the work area.
@@ -130,6 +149,8 @@ GtkWidget* TitledPage(Popup* popup) {
     gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(popup->titleBar), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(popup->view), TRUE, TRUE, 0);
     gtk_widget_show_all(box);
+    gtk_widget_add_events(GTK_WIDGET(popup->window), GDK_BUTTON_PRESS_MASK);
+    g_signal_connect(popup->window, "button-press-event", G_CALLBACK(OnTitleBarPress), popup);
     return box;
 }
 

@@ -8,6 +8,19 @@
 lx_begin slide
 work="$LX_WORK_X,$LX_WORK_Y,$LX_WORK_W,$LX_WORK_H"
 
+# drag_by X Y DX DY: a press at X,Y, dragged by DX,DY in five steps.
+drag_by() {
+    local step
+    xdotool mousemove "$1" "$2" mousedown 1
+    for step in 1 2 3 4 5; do
+        sleep 0.05
+        xdotool mousemove "$(($1 + $3 * step / 5))" "$(($2 + $4 * step / 5))"
+    done
+    sleep 0.1
+    xdotool mouseup 1
+    sleep 0.3
+}
+
 # Rows: options | corner it ends in | states besides the skip ones
 while IFS='|' read -r options corner states; do
     [ -z "$options" ] && continue
@@ -31,6 +44,18 @@ while IFS='|' read -r options corner states; do
     *) beside=$((fx + fw + 5)) ;;
     esac
     expect_eq "$what: beside the popup the desktop shows" 000000 "$(lx_pixel "$shot" "$beside" $((fy + fh / 2)))"
+    # Its own title bar drags it as a window manager's would; the page does not.
+    # Towards the middle of the screen.
+    dx=150 dy=100
+    [ "${corner#*-}" = right ] && dx=-150
+    [ "${corner%-*}" = bottom ] && dy=-100
+    IFS=, read -r cx cy cw ch <<<"$(value client "$(lx_info)")"
+    drag_by "$((cx + 20))" "$((cy + ch - 100))" "$dx" "$dy"
+    expect_eq "$what: a drag on the page leaves it where it was" "$fx,$fy" \
+        "$(box_origin "$(value frame "$(lx_info)")")"
+    drag_by "$((cx + 20))" "$((cy + (ch - 200) / 2))" "$dx" "$dy"
+    expect_eq "$what: a drag on its title bar moves it by the drag" "$((fx + dx)),$((fy + dy))" \
+        "$(box_origin "$(value frame "$(lx_info)")")"
     lx_close
     lx_wait_exit 10
     expect_eq "$what: exit code" 0 "$LX_EXIT"
