@@ -25,15 +25,22 @@ expect_eq "ends unclipped" "0,0,$width,$height" "$(value region "$info")"
 
 # Every sample of the slide: the region keeps exactly the rows above the work
 # area's bottom edge. A sample may fall between the region and the move of one
-# step, so allow one step of 9 pixels there.
+# step, so allow one step of 9 pixels there. A page's title shows the popup
+# where it was centred a moment before the first step moves it; such samples
+# (seen on a busy machine) are not the path.
 moves=0
 badClip=0
+glimpses=0
 first=""
 last=""
 while read -r t rect region _; do
     case "$t" in t=*) ;; *) continue ;; esac
     t=${t#t=}
     IFS=, read -r l tp r b <<<"${rect#rect=}"
+    if [ -z "$first" ] && [ "$r" != "$workRight" ]; then
+        glimpses=$((glimpses + 1))
+        continue
+    fi
     [ -z "$first" ] && first="$t $tp"
     last="$t $tp"
     moves=$((moves + 1))
@@ -45,6 +52,7 @@ while read -r t rect region _; do
         badClip=$((badClip + 1))
     fi
 done <"$E2E_RUN/samples.txt"
+e2e_note "note samples before the first step: $glimpses"
 read -r firstT firstTop <<<"$first"
 read -r lastT lastTop <<<"$last"
 expect_true "seen moving in steps ($moves states)" test "$moves" -ge 5
