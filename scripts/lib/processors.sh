@@ -15,19 +15,21 @@ usable_processors() {
 # cgroup_cpu_quota: the smallest CPU quota of this process's control group and its
 # parents, in whole processors rounded up; nothing when there is none.
 cgroup_cpu_quota() {
-    local path best="" limit
+    local v2 v1
     # cgroup v2: one hierarchy, "max PERIOD" or "QUOTA PERIOD" in cpu.max.
-    path=$(sed -n 's/^0:://p' /proc/self/cgroup 2>/dev/null)
+    v2=$(smallest_limit "$(sed -n 's/^0:://p' /proc/self/cgroup 2>/dev/null)" /sys/fs/cgroup cgroup_v2_limit)
+    # cgroup v1: the cpu controller's own hierarchy; cpu.cfs_quota_us is -1 without a quota.
+    v1=$(smallest_limit "$(sed -n 's/^[0-9]*:\([^:]*,\)\{0,1\}cpu\(,[^:]*\)\{0,1\}:// p' /proc/self/cgroup 2>/dev/null)" \
+        /sys/fs/cgroup/cpu cgroup_v1_limit)
+    smaller "$v2" "$v1"
+}
+
+# smallest_limit GROUP ROOT READER: the smallest count READER gives for the folder
+# of GROUP below ROOT and for each of its parents.
+smallest_limit() {
+    local path=$1 best="" limit
     while [ -n "$path" ]; do
-        limit=$(cgroup_v2_limit "/sys/fs/cgroup${path%/}/cpu.max")
-        best=$(smaller "$best" "$limit")
-        [ "$path" = / ] && break
-        path=$(dirname "$path")
-    done
-    # cgroup v1: cpu.cfs_quota_us is -1 without a quota.
-    path=$(sed -n 's/^[0-9]*:\([^:]*,\)\{0,1\}cpu\(,[^:]*\)\{0,1\}:// p' /proc/self/cgroup 2>/dev/null)
-    while [ -n "$path" ]; do
-        limit=$(cgroup_v1_limit "/sys/fs/cgroup/cpu${path%/}")
+        limit=$("$3" "$2${path%/}")
         best=$(smaller "$best" "$limit")
         [ "$path" = / ] && break
         path=$(dirname "$path")
@@ -37,8 +39,8 @@ cgroup_cpu_quota() {
 
 cgroup_v2_limit() {
     local quota period
-    [ -r "$1" ] || return 0
-    read -r quota period <"$1" || return 0
+    [ -r "$1/cpu.max" ] || return 0
+    read -r quota period <"$1/cpu.max" || return 0
     [ "$quota" = max ] && return 0
     whole_processors "$quota" "$period"
 }
