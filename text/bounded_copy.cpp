@@ -2,14 +2,14 @@
 // the terminating zero. No platform header: both programs use these.
 #include "text/bounded_copy.h"
 
-namespace {
-
 int TextLength(const char* text) {
     int length = 0;
     while (text[length] != 0)
         ++length;
     return length;
 }
+
+namespace {
 
 // Copies up to limit characters, stopping at the source's zero, and
 // terminates the copy.

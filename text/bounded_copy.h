@@ -2,6 +2,8 @@
 // the terminating zero.
 #pragma once
 
+// The length of a zero-terminated text, without the zero.
+int TextLength(const char* text);
 int BoundedCopy(char* destination, const char* source, int size);
 int BoundedCopyN(char* destination, const char* source, int count, int size);
 int BoundedAppend(char* destination, const char* source, int size);

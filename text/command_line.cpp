@@ -9,13 +9,6 @@ namespace {
 
 const char QUOTE = '"';
 
-int TextLength(const char* text) {
-    int length = 0;
-    while (text[length] != 0)
-        ++length;
-    return length;
-}
-
 int SkipDelimiters(const char* text, int p, char delimiter) {
     while (text[p] != 0 && text[p] == delimiter)
         ++p;

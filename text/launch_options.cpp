@@ -3,18 +3,12 @@
 #include "text/launch_options.h"
 
 #include "platform/win32.h"
+#include "text/bounded_copy.h"
 #include "text/command_line.h"
 
 namespace {
 
 const int OPTION_TOKEN = 3;
-
-int TextLength(const char* text) {
-    int length = 0;
-    while (text[length] != 0)
-        ++length;
-    return length;
-}
 
 // Catches what the tokenizer leaves of quotes: the opening quote of a token
 // without its closing one, and a quote that ends a plain token.

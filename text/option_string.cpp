@@ -9,13 +9,6 @@ namespace {
 const int NAME_SIZE = 256;
 const int VALUE_SIZE = 512;
 
-int TextLength(const char* text) {
-    int length = 0;
-    while (text[length] != 0)
-        ++length;
-    return length;
-}
-
 char FoldAsciiCase(char ch) {
     if (ch >= 'A' && ch <= 'Z')
         return static_cast<char>(ch - 'A' + 'a');
