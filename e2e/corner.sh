@@ -7,11 +7,7 @@
 e2e_begin corner stand-in
 metrics=$(e2e_probe workarea)
 IFS=, read -r workLeft workTop workRight workBottom <<<"$(value workarea "$metrics")"
-e2e_start_sampler 2500
-e2e_launch promo.htm "width=300&height=200&animate=1&corner=top-left"
-e2e_finish_sampler
-e2e_note "note samples (ms since first seen, window rectangle, region box):"
-sed 's/^/    /' "$E2E_RUN/samples.txt"
+e2e_watch_slide "width=300&height=200&animate=1&corner=top-left"
 info=$(e2e_probe info CORVALE)
 IFS=, read -r left top right bottom <<<"$(value rect "$info")"
 width=$((right - left))
@@ -21,19 +17,12 @@ expect_eq "ends unclipped" "0,0,$width,$height" "$(value region "$info")"
 
 # Each sample above the top edge keeps exactly the rows below it, within one
 # step of 9 pixels where a sample falls between a step's region and its move.
-# A page's title shows the popup where it was centred a moment before the
-# first step moves it (as with today's slide); such samples are not the path.
+e2e_slide_path left "$workLeft"
 moves=0
 badClip=0
-glimpses=0
 firstTop=""
 while read -r t rect region _; do
-    case "$t" in t=*) ;; *) continue ;; esac
     IFS=, read -r l tp _ _ <<<"${rect#rect=}"
-    if [ -z "$firstTop" ] && [ "$l" != "$workLeft" ]; then
-        glimpses=$((glimpses + 1))
-        continue
-    fi
     [ -z "$firstTop" ] && firstTop=$tp
     moves=$((moves + 1))
     box=${region#region=}
@@ -43,8 +32,7 @@ while read -r t rect region _; do
     if [ $gap -lt -9 ] || [ $gap -gt 9 ] || [ "$l" != "$workLeft" ]; then
         badClip=$((badClip + 1))
     fi
-done <"$E2E_RUN/samples.txt"
-e2e_note "note samples before the first step: $glimpses"
+done <"$E2E_RUN/path.txt"
 expect_true "seen moving in steps ($moves states)" test "$moves" -ge 5
 expect_true "first seen above its final place ($firstTop < $workTop)" test "$firstTop" -lt "$workTop"
 expect_eq "samples clipped at the work area's top edge" 0 "$badClip"

@@ -202,6 +202,32 @@ e2e_finish_sampler() {
     tr -d '\r' <"$E2E_RUN/samples.raw" >"$E2E_RUN/samples.txt"
 }
 
+# e2e_watch_slide OPTIONS: launches promo.htm with OPTIONS, sampled from before
+# the start (so that the first step is seen) until 2.5 s after the first show,
+# and prints the samples.
+e2e_watch_slide() {
+    e2e_start_sampler 2500
+    e2e_launch promo.htm "$1"
+    e2e_finish_sampler
+    e2e_note "note samples (ms since first seen, window rectangle, region box):"
+    sed 's/^/    /' "$E2E_RUN/samples.txt"
+}
+
+# e2e_slide_path SIDE EDGE: the samples from the first one whose rectangle's
+# SIDE (left or right) stands at EDGE on, into path.txt. A page's title shows
+# the popup where it was centred a moment before the first step moves it;
+# such samples (seen on a busy machine) are not the path. Prints their count.
+e2e_slide_path() {
+    local field=1
+    [ "$1" = right ] && field=3
+    : >"$E2E_RUN/path.txt"
+    awk -v field="$field" -v edge="$2" -v path="$E2E_RUN/path.txt" '
+        !/^t=/ { next }
+        !onPath { split(substr($2, 6), rect, ","); if (rect[field] != edge) { before++; next } }
+        { onPath = 1; print > path }
+        END { printf "note samples before the first step: %d\n", before }' "$E2E_RUN/samples.txt"
+}
+
 # e2e_probe ARG...: the probe's key=value lines (carriage returns removed).
 e2e_probe() {
     wine "$CORVALE_E2E_PROBE" "$@" 2>/dev/null | tr -d '\r' || true

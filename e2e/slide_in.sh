@@ -7,12 +7,7 @@
 e2e_begin slide_in stand-in
 metrics=$(e2e_probe workarea)
 IFS=, read -r workLeft workTop workRight workBottom <<<"$(value workarea "$metrics")"
-# The sampler watches before the program starts, so it sees the first step.
-e2e_start_sampler 2500
-e2e_launch promo.htm "width=300&height=200&animate=1&topmost=yes"
-e2e_finish_sampler
-e2e_note "note samples (ms since first seen, window rectangle, region box):"
-sed 's/^/    /' "$E2E_RUN/samples.txt"
+e2e_watch_slide "width=300&height=200&animate=1&topmost=yes"
 info=$(e2e_probe info CORVALE)
 IFS=, read -r left top right bottom <<<"$(value rect "$info")"
 width=$((right - left))
@@ -25,22 +20,15 @@ expect_eq "ends unclipped" "0,0,$width,$height" "$(value region "$info")"
 
 # Every sample of the slide: the region keeps exactly the rows above the work
 # area's bottom edge. A sample may fall between the region and the move of one
-# step, so allow one step of 9 pixels there. A page's title shows the popup
-# where it was centred a moment before the first step moves it; such samples
-# (seen on a busy machine) are not the path.
+# step, so allow one step of 9 pixels there.
+e2e_slide_path right "$workRight"
 moves=0
 badClip=0
-glimpses=0
 first=""
 last=""
 while read -r t rect region _; do
-    case "$t" in t=*) ;; *) continue ;; esac
     t=${t#t=}
     IFS=, read -r l tp r b <<<"${rect#rect=}"
-    if [ -z "$first" ] && [ "$r" != "$workRight" ]; then
-        glimpses=$((glimpses + 1))
-        continue
-    fi
     [ -z "$first" ] && first="$t $tp"
     last="$t $tp"
     moves=$((moves + 1))
@@ -51,8 +39,7 @@ while read -r t rect region _; do
     if [ $gap -lt -9 ] || [ $gap -gt 9 ] || [ "$rr" != "$width" ] || [ "$r" != "$workRight" ]; then
         badClip=$((badClip + 1))
     fi
-done <"$E2E_RUN/samples.txt"
-e2e_note "note samples before the first step: $glimpses"
+done <"$E2E_RUN/path.txt"
 read -r firstT firstTop <<<"$first"
 read -r lastT lastTop <<<"$last"
 expect_true "seen moving in steps ($moves states)" test "$moves" -ge 5
