@@ -168,17 +168,9 @@ e2e_launch() {
 # e2e_wait_exit SECONDS: waits for the program; sets E2E_EXIT (the exit code,
 # or "running" when it did not end in time) and E2E_EXIT_MS (since launch).
 e2e_wait_exit() {
-    local limit=$(( $1 * 10 )) ticks=0
-    while kill -0 "$E2E_APP_PID" 2>/dev/null; do
-        ticks=$((ticks + 1))
-        if [ $ticks -gt $limit ]; then
-            E2E_EXIT=running
-            return 0
-        fi
-        sleep 0.1
-    done
-    E2E_EXIT=0
-    wait "$E2E_APP_PID" || E2E_EXIT=$?
+    wait_for_exit "$E2E_APP_PID" "$1"
+    E2E_EXIT=$WAITED_EXIT
+    [ "$E2E_EXIT" = running ] && return 0
     E2E_EXIT_MS=$(( $(date +%s%3N) - E2E_LAUNCH_MS ))
     E2E_APP_PID=""
 }

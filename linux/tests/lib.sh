@@ -220,17 +220,9 @@ lx_launch() {
 # lx_wait_exit SECONDS: waits for the program; sets LX_EXIT (the exit code, or
 # "running" when it did not end in time) and LX_EXIT_MS (since launch).
 lx_wait_exit() {
-    local limit=$(( $1 * 20 )) ticks=0
-    while kill -0 "$LX_APP_PID" 2>/dev/null; do
-        ticks=$((ticks + 1))
-        if [ $ticks -gt $limit ]; then
-            LX_EXIT=running
-            return 0
-        fi
-        sleep 0.05
-    done
-    LX_EXIT=0
-    wait "$LX_APP_PID" || LX_EXIT=$?
+    wait_for_exit "$LX_APP_PID" "$1"
+    LX_EXIT=$WAITED_EXIT
+    [ "$LX_EXIT" = running ] && return 0
     LX_EXIT_MS=$(( $(date +%s%3N) - LX_LAUNCH_MS ))
     LX_APP_PID=""
 }

@@ -36,3 +36,19 @@ expect_true() {
         check_failed "$what"
     fi
 }
+
+# wait_for_exit PID SECONDS: waits up to SECONDS for a child of this shell to
+# end; sets WAITED_EXIT to its exit code, or to "running" when it had not.
+wait_for_exit() {
+    local limit=$(( $2 * 20 )) ticks=0
+    while kill -0 "$1" 2>/dev/null; do
+        ticks=$((ticks + 1))
+        if [ $ticks -gt "$limit" ]; then
+            WAITED_EXIT=running
+            return 0
+        fi
+        sleep 0.05
+    done
+    WAITED_EXIT=0
+    wait "$1" || WAITED_EXIT=$?
+}
