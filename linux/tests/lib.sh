@@ -95,21 +95,31 @@ lx_home_listing() {
 # lx_start_xvfb [SCREEN-ARGS...]: Xvfb picks a free display itself (-displayfd), so
 # parallel tests and other people's servers never collide.
 lx_start_xvfb() {
-    local displayFile=$LX_RUN/display tries=0 screens=("$@")
+    local displayFile=$LX_RUN/display screens=("$@")
     [ ${#screens[@]} = 0 ] && screens=(-screen 0 1024x768x24)
     Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp -noreset 3>"$displayFile" \
         >"$LX_RUN/xvfb.log" 2>&1 &
     LX_XVFB_PID=$!
-    while [ ! -s "$displayFile" ]; do
+    if ! lx_await_display 200; then
+        echo "Xvfb did not start" >&2
+        cat "$LX_RUN/xvfb.log" >&2
+        exit 1
+    fi
+}
+
+# lx_await_display TRIES: waits, 50 ms a try, until the X server LX_XVFB_PID has
+# written its display number into the run's display file, and exports DISPLAY;
+# fails when the server ended or the tries ran out.
+lx_await_display() {
+    local tries=0
+    while [ ! -s "$LX_RUN/display" ]; do
         tries=$((tries + 1))
-        if [ $tries -gt 200 ] || ! kill -0 "$LX_XVFB_PID" 2>/dev/null; then
-            echo "Xvfb did not start" >&2
-            cat "$LX_RUN/xvfb.log" >&2
-            exit 1
+        if [ $tries -gt "$1" ] || ! kill -0 "$LX_XVFB_PID" 2>/dev/null; then
+            return 1
         fi
         sleep 0.05
     done
-    export DISPLAY=":$(head -n1 "$displayFile")"
+    export DISPLAY=":$(head -n1 "$LX_RUN/display")"
 }
 
 # Two monitors that GTK sees side by side. GTK 3 takes monitors only from RandR
@@ -119,23 +129,18 @@ lx_start_xvfb() {
 # is given a mode and put right of the first. Skips the test (exit 77) where Xorg
 # cannot start (it wants to be root).
 lx_start_two_monitors() {
-    local displayFile=$LX_RUN/display tries=0
+    local displayFile=$LX_RUN/display
     mkdir -p "$LX_RUN/xorg/conf.d"
     cp "$LX_TESTS_SOURCE/xorg-dummy.conf" "$LX_RUN/xorg/xorg.conf"
     Xorg -displayfd 3 -config "$LX_RUN/xorg/xorg.conf" -configdir "$LX_RUN/xorg/conf.d" \
         -logfile "$LX_RUN/xorg/xorg.log" -nolisten tcp -noreset -novtswitch -sharevts \
         3>"$displayFile" >"$LX_RUN/xorg/out.log" 2>&1 &
     LX_XVFB_PID=$!
-    while [ ! -s "$displayFile" ]; do
-        tries=$((tries + 1))
-        if [ $tries -gt 300 ] || ! kill -0 "$LX_XVFB_PID" 2>/dev/null; then
-            echo "SKIP: Xorg with the dummy video driver did not start (log: $LX_RUN/xorg)" >&2
-            tail -n 5 "$LX_RUN/xorg/out.log" >&2
-            exit 77
-        fi
-        sleep 0.05
-    done
-    export DISPLAY=":$(head -n1 "$displayFile")"
+    if ! lx_await_display 300; then
+        echo "SKIP: Xorg with the dummy video driver did not start (log: $LX_RUN/xorg)" >&2
+        tail -n 5 "$LX_RUN/xorg/out.log" >&2
+        exit 77
+    fi
     xrandr --addmode DUMMY1 1024x768
     xrandr --output DUMMY0 --mode 1024x768 --pos 0x0 \
         --output DUMMY1 --mode 1024x768 --right-of DUMMY0
