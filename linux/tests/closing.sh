@@ -11,11 +11,7 @@ now_ms() { date +%s%3N; }
 while IFS='|' read -r document options after; do
     [ -z "$document" ] && continue
     what="$document $options"
-    lx_launch "$document" "$options"
-    if ! lx_shown 20; then
-        expect_true "$what: shown" false
-        continue
-    fi
+    lx_launch_shown "$what" "$document" "$options" || continue
     shown=$(now_ms)
     if [ "$after" = stays ]; then
         sleep 2.5
@@ -42,25 +38,12 @@ late_title.htm|width=300&height=200&hidden=on&timeout=1|1
 titled.htm|width=300&height=200&timeout=0|stays
 EOF
 
-# wait_title TITLE: the popup's title becomes TITLE within five seconds.
-wait_title() {
-    for _ in $(seq 100); do
-        [ "$(value title "$(lx_info)")" = "$1" ] && return 0
-        sleep 0.05
-    done
-    return 1
-}
-
 # Rows: document | options | title that says where the focus is | closes?
 while IFS='|' read -r document options title closes; do
     [ -z "$document" ] && continue
     what="Escape, $document $options"
-    lx_launch "$document" "$options"
-    if ! lx_shown 20; then
-        expect_true "$what: shown" false
-        continue
-    fi
-    expect_true "$what: the page has the focus where it says ('$title')" wait_title "$title"
+    lx_launch_shown "$what" "$document" "$options" || continue
+    expect_true "$what: the page has the focus where it says ('$title')" lx_wait_title "$title"
     xdotool key Escape
     if [ "$closes" = closes ]; then
         lx_wait_exit 5

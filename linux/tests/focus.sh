@@ -36,11 +36,7 @@ while IFS='|' read -r options holder; do
     [ -z "$options" ] && continue
     what="focus $options"
     refocus_other
-    lx_launch titled.htm "$options"
-    if ! lx_shown 20; then
-        expect_true "$what: shown" false
-        continue
-    fi
+    lx_launch_shown "$what" titled.htm "$options" || continue
     # Past the slide-in's end, and past WebKit's own start-up.
     sleep 1.2
     expected="$other,$other"

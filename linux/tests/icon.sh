@@ -25,11 +25,7 @@ pixels_of() { python3 "$LX_TESTS_SOURCE/ico_pixels.py" "$1" | normalise; }
 while IFS='|' read -r document options icon; do
     [ -z "$document" ] && continue
     what="icon $document ${options:-(no option)}"
-    lx_launch "$document" "$options"
-    if ! lx_shown 20; then
-        expect_true "$what: shown" false
-        continue
-    fi
+    lx_launch_shown "$what" "$document" "$options" || continue
     sizes=$(value icons "$LX_INFO")
     expect_words "$what: a 16 x 16 icon among '$sizes'" 16x16 -- "$sizes"
     actual=$("$CORVALE_LINUX_PROBE" icon "$LX_WINDOW" 16 | normalise || true)

@@ -5,25 +5,16 @@
 
 lx_begin keys
 
-# wait_title TITLE: the popup's title becomes TITLE within five seconds.
-wait_title() {
-    for _ in $(seq 100); do
-        [ "$(value title "$(lx_info)")" = "$1" ] && return 0
-        sleep 0.05
-    done
-    return 1
-}
-
 lx_launch counter.htm "width=300&height=200"
 if lx_shown 20; then
-    expect_true "first load titled 'Loads 1'" wait_title "Loads 1"
+    expect_true "first load titled 'Loads 1'" lx_wait_title "Loads 1"
     first=$LX_WINDOW
     xdotool key F5
-    expect_true "F5 reloads: 'Loads 2'" wait_title "Loads 2"
+    expect_true "F5 reloads: 'Loads 2'" lx_wait_title "Loads 2"
     kill -HUP "$LX_APP_PID"
-    expect_true "SIGHUP reloads: 'Loads 3'" wait_title "Loads 3"
+    expect_true "SIGHUP reloads: 'Loads 3'" lx_wait_title "Loads 3"
     xdotool key F5
-    expect_true "F5 again: 'Loads 4'" wait_title "Loads 4"
+    expect_true "F5 again: 'Loads 4'" lx_wait_title "Loads 4"
     lx_find 2 mapped
     expect_eq "the same window all along" "$first" "$LX_WINDOW"
     lx_close
@@ -35,11 +26,11 @@ fi
 
 lx_launch tab.htm "width=300&height=200"
 if lx_shown 20; then
-    expect_true "before any key: 'No focus yet'" wait_title "No focus yet"
+    expect_true "before any key: 'No focus yet'" lx_wait_title "No focus yet"
     xdotool key Tab
-    expect_true "Tab: focus on the link" wait_title "Focus on the link"
+    expect_true "Tab: focus on the link" lx_wait_title "Focus on the link"
     xdotool key Tab
-    expect_true "Tab again: focus on the field" wait_title "Focus on the field"
+    expect_true "Tab again: focus on the field" lx_wait_title "Focus on the field"
     lx_close
     lx_wait_exit 10
     expect_eq "exit code after Tab" 0 "$LX_EXIT"

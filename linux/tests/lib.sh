@@ -238,6 +238,26 @@ lx_find() {
     LX_WINDOW=$("$CORVALE_LINUX_PROBE" find corvale $(( $1 * 1000 )) ${2:-}) || LX_WINDOW=""
 }
 
+# lx_launch_shown WHAT [NAME=VALUE... --] DOCUMENT [OPTIONS]: lx_launch, and the
+# popup on screen within 20 s (lx_shown); fails the check "WHAT: shown" otherwise.
+lx_launch_shown() {
+    local what=$1
+    shift
+    lx_launch "$@"
+    lx_shown 20 && return 0
+    check_failed "$what: shown"
+    return 1
+}
+
+# lx_wait_title TITLE: the popup's title becomes TITLE within five seconds.
+lx_wait_title() {
+    for _ in $(seq 100); do
+        [ "$(value title "$(lx_info)")" = "$1" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
 # lx_shown SECONDS: the popup is found on screen in time; sets LX_INFO.
 lx_shown() {
     lx_find "$1" mapped

@@ -30,11 +30,7 @@ while IFS='|' read -r options control address title; do
     [ -z "$control" ] && continue
     what="click $control ${options:-(no option)}"
     : >"$LX_HANDLED"
-    lx_launch buttons.htm "width=300&height=200$options"
-    if ! lx_shown 20; then
-        expect_true "$what: shown" false
-        continue
-    fi
+    lx_launch_shown "$what" buttons.htm "width=300&height=200$options" || continue
     window=$LX_WINDOW
     click "$control"
     wait_handled || true
@@ -59,11 +55,7 @@ EOF
 while IFS='|' read -r options control code; do
     [ -z "$control" ] && continue
     what="click $control ${options:-(no option)}"
-    lx_launch buttons.htm "width=300&height=200$options"
-    if ! lx_shown 20; then
-        expect_true "$what: shown" false
-        continue
-    fi
+    lx_launch_shown "$what" buttons.htm "width=300&height=200$options" || continue
     click "$control"
     lx_wait_exit 10
     expect_eq "$what: the page closes the popup, exit code" "$code" "$LX_EXIT"
@@ -100,11 +92,7 @@ EOF
 # The sample question: its two buttons, reached with Tab and pressed with the space bar.
 if [ -f "$LX_RUN/pages/ask.htm" ]; then
     for presses in 1 2; do
-        lx_launch ask.htm ""
-        if ! lx_shown 20; then
-            expect_true "ask.htm: shown" false
-            continue
-        fi
+        lx_launch_shown "ask.htm" ask.htm "" || continue
         sleep 0.3
         for _ in $(seq "$presses"); do
             xdotool key Tab

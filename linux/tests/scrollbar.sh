@@ -9,11 +9,7 @@ lx_begin scrollbar
 while IFS='|' read -r options bars; do
     [ -z "$bars" ] && continue
     what="long page ${options:-(no option)}"
-    lx_launch GTK_OVERLAY_SCROLLING=0 -- long.htm "width=300&height=200$options"
-    if ! lx_shown 20; then
-        expect_true "$what: shown" false
-        continue
-    fi
+    lx_launch_shown "$what" GTK_OVERLAY_SCROLLING=0 -- long.htm "width=300&height=200$options" || continue
     sleep 0.5
     IFS=, read -r x y w h <<<"$(value client "$LX_INFO")"
     shot=$(lx_screenshot "long${options//[=&]/-}")

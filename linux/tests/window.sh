@@ -67,11 +67,7 @@ motif_lacks() {
 while IFS='|' read -r options size place decoration states actions lacks hints; do
     [ -z "$size" ] && continue
     what="window ${options:-(no options)}"
-    lx_launch titled.htm "$options"
-    if ! lx_shown 20; then
-        expect_true "$what: shown" false
-        continue
-    fi
+    lx_launch_shown "$what" titled.htm "$options" || continue
     expect_eq "$what: page area" "$size" "$(box_size "$(value client "$LX_INFO")")"
     frame=$(value frame "$LX_INFO")
     client=$(value client "$LX_INFO")
