@@ -13,10 +13,7 @@ for row in "${cases[@]}"; do
     e2e_probe key CORVALE "$code" >/dev/null
 done
 # The posted keys are handled in order; the last one's effect shows they all were.
-for _ in $(seq 100); do
-    grep -q "call Refresh" "$E2E_RUN/stand_in.log" && break
-    sleep 0.1
-done
+e2e_wait_log "call Refresh" 10
 for row in "${cases[@]}"; do
     IFS='|' read -r name code offered <<<"$row"
     seen=no

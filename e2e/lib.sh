@@ -258,6 +258,16 @@ e2e_lacks_colour() {
 # --- checks -------------------------------------------------------------------------
 
 # expect_log WHAT PATTERN: a line of the stand-in's call log matches (grep -E).
+# e2e_wait_log PATTERN SECONDS: waits until the stand-in's log has a line that
+# matches PATTERN (grep's basic syntax), or SECONDS have passed.
+e2e_wait_log() {
+    for _ in $(seq $(( $2 * 10 ))); do
+        grep -q "$1" "$E2E_RUN/stand_in.log" && return 0
+        sleep 0.1
+    done
+    return 0
+}
+
 expect_log() {
     expect_true "$1" grep -qE "$2" "$E2E_RUN/stand_in.log"
 }

@@ -32,10 +32,7 @@ rm -f "$record"
 : >"$E2E_RUN/stand_in.log"
 e2e_launch web_link.htm ""
 expect_eq "popup shown without the option" 1 "$(value found "$(e2e_probe wait CORVALE 15000 visible)")"
-for _ in $(seq 100); do
-    grep -q "page action link .*: " "$E2E_RUN/stand_in.log" && break
-    sleep 0.1
-done
+e2e_wait_log "page action link .*: " 10
 expect_log "without the option the control follows the link" "page action link http://example.com/offer\?id=7: followed"
 expect_log "and opens its own window" "page action open https://example.com/more: the control opens a window of its own"
 expect_eq "the shell was not asked" 0 "$(wc -l <"$record" 2>/dev/null || echo 0)"

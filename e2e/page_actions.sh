@@ -22,10 +22,7 @@ expect_log "close known by name, called" "page action external close\(7\): names
 
 e2e_launch ask_unknown.htm ""
 expect_eq "page shown" 1 "$(value found "$(e2e_probe wait CORVALE 15000 visible)")"
-for _ in $(seq 50); do
-    grep -q "page action external quit" "$E2E_RUN/stand_in.log" && break
-    sleep 0.1
-done
+e2e_wait_log "page action external quit" 5
 expect_log "an unknown name is refused" "page action external quit\(5\): names 0x80020006"
 sleep 0.5
 expect_eq "the popup stays open" 1 "$(value found "$(e2e_probe wait CORVALE 0 visible)")"

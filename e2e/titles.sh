@@ -18,10 +18,7 @@ for row in "${cases[@]}"; do
     e2e_launch "$document" "$options"
     expect_eq "[$name] popup created" 1 "$(value found "$(e2e_probe wait CORVALE 15000)")"
     # The page's events have all arrived once the document is complete.
-    for _ in $(seq 100); do
-        grep -q "event 259" "$E2E_RUN/stand_in.log" && break
-        sleep 0.1
-    done
+    e2e_wait_log "event 259" 10
     sleep 0.3
     info=$(e2e_probe info CORVALE)
     expect_eq "[$name] document completed" 1 "$(grep -c "event 259" "$E2E_RUN/stand_in.log" || true)"
