@@ -52,13 +52,18 @@ void CenterOnMonitor(Popup* popup, const GdkRectangle& monitor) {
             monitor.y + (monitor.height - height) / 2);
 }
 
-void PlaceInCorner(Popup* popup, const GdkRectangle& work) {
+// The monitor's work area by its edges, as the slide's path takes it.
+SlideRect WorkAreaEdges(GdkMonitor* monitor) {
+    const GdkRectangle work = MonitorWorkArea(monitor);
+    return {work.x, work.y, work.x + work.width, work.y + work.height};
+}
+
+void PlaceInCorner(Popup* popup, const SlideRect& area) {
     static const GdkGravity gravities[] = {GDK_GRAVITY_SOUTH_EAST, GDK_GRAVITY_SOUTH_WEST,
                                            GDK_GRAVITY_NORTH_EAST, GDK_GRAVITY_NORTH_WEST};
     int width = 0;
     int height = 0;
     gtk_window_get_size(popup->window, &width, &height);
-    const SlideRect area = {work.x, work.y, work.x + work.width, work.y + work.height};
     const SlidePoint place = SlidePosition(area, width, height, 0, popup->options.behaviour.corner);
     PlaceAt(popup, gravities[popup->options.behaviour.corner], place.x, place.y);
 }
@@ -86,13 +91,12 @@ void ShowFirstTime(Popup* popup) {
     popup->shownOnce = true;
     StartTimeout(popup);
     GdkMonitor* monitor = PopupMonitor(popup);
-    const GdkRectangle work = MonitorWorkArea(monitor);
     if (popup->options.animate) {
-        StartSlideIn(popup, work);
+        StartSlideIn(popup, WorkAreaEdges(monitor));
         return;
     }
     if (popup->options.behaviour.cornerGiven) {
-        PlaceInCorner(popup, work);
+        PlaceInCorner(popup, WorkAreaEdges(monitor));
     } else {
         GdkRectangle geometry = {0, 0, 0, 0};
         gdk_monitor_get_geometry(monitor, &geometry);

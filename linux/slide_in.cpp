@@ -111,10 +111,9 @@ void OnMap(GtkWidget*, gpointer) {
 
 } // namespace
 
-void StartSlideIn(Popup* popup, const GdkRectangle& workArea) {
+void StartSlideIn(Popup* popup, const SlideRect& workArea) {
     slide.popup = popup;
-    slide.work = {workArea.x, workArea.y, workArea.x + workArea.width,
-                  workArea.y + workArea.height};
+    slide.work = workArea;
     slide.offset = SLIDE_START_OFFSET;
     slide.shaping = true;
     SetShape({0, 0, 0, 0});

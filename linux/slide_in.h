@@ -4,8 +4,9 @@
 #pragma once
 
 #include "linux/popup.h"
+#include "popup/slide_path.h"
 
 // Maps the popup with an empty shape where it will end (window managers keep
 // a window's first position inside the work area), then slides it in from
 // the start of the path.
-void StartSlideIn(Popup* popup, const GdkRectangle& workArea);
+void StartSlideIn(Popup* popup, const SlideRect& workArea);
