@@ -3,24 +3,14 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(CORVALE_GTK REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 x11 xext)
 
-# The rules both programs follow: files that include no platform header.
-add_library(corvale_rules STATIC
-    ${CMAKE_SOURCE_DIR}/text/bounded_copy.cpp
-    ${CMAKE_SOURCE_DIR}/text/option_string.cpp
-    ${CMAKE_SOURCE_DIR}/text/page_title.cpp
-    ${CMAKE_SOURCE_DIR}/text/exit_code.cpp
-    ${CMAKE_SOURCE_DIR}/text/web_address.cpp
-    ${CMAKE_SOURCE_DIR}/popup/slide_path.cpp
-    ${CMAKE_SOURCE_DIR}/popup/behaviour_options.cpp)
-target_include_directories(corvale_rules PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_options(corvale_rules PRIVATE -Wall -Wextra)
+include(cmake/rules.cmake)
 
 # Corvale's own icon, the same picture as corvale.exe's, built into the program.
 set(CORVALE_ICON_HEADER ${CMAKE_BINARY_DIR}/generated/linux/corvale_icon_data.h)
 add_custom_command(OUTPUT ${CORVALE_ICON_HEADER}
-    COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/res/corvale.ico
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/windows/res/corvale.ico
             -DOUTPUT=${CORVALE_ICON_HEADER} -P ${CMAKE_SOURCE_DIR}/cmake/embed_bytes.cmake
-    DEPENDS ${CMAKE_SOURCE_DIR}/res/corvale.ico ${CMAKE_SOURCE_DIR}/cmake/embed_bytes.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/windows/res/corvale.ico ${CMAKE_SOURCE_DIR}/cmake/embed_bytes.cmake
     COMMENT "Embedding the program's icon"
     VERBATIM)
 
@@ -35,7 +25,7 @@ enable_testing()
 find_package(GTest)
 if(GTest_FOUND)
     include(GoogleTest)
-    add_executable(corvale_rules_tests ${CMAKE_SOURCE_DIR}/tests/shared_rules_test.cpp)
+    add_executable(corvale_rules_tests ${CMAKE_SOURCE_DIR}/rules/tests/shared_rules_test.cpp)
     target_link_libraries(corvale_rules_tests PRIVATE corvale_rules GTest::gtest GTest::gtest_main)
     gtest_discover_tests(corvale_rules_tests DISCOVERY_TIMEOUT 60)
 endif()

@@ -1,19 +1,19 @@
 # Windows build: production sources against mingw-w64's headers and import libraries.
-file(GLOB CORVALE_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/windows/*.cpp)
-target_sources(corvale_core PRIVATE ${CORVALE_PLATFORM_SOURCES})
-target_include_directories(corvale_core PUBLIC ${CMAKE_SOURCE_DIR}/platform/windows)
-target_compile_definitions(corvale_core PUBLIC WINVER=0x0501 _WIN32_WINNT=0x0501 _WIN32_IE=0x0600)
-target_link_libraries(corvale_core PUBLIC ole32 oleaut32 uuid comctl32 gdi32 user32 kernel32)
+file(GLOB CORVALE_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CORVALE_WINDOWS_DIR}/platform/windows/*.cpp)
+target_sources(corvale_windows PRIVATE ${CORVALE_PLATFORM_SOURCES})
+target_include_directories(corvale_windows PUBLIC ${CORVALE_WINDOWS_DIR}/platform/windows)
+target_compile_definitions(corvale_windows PUBLIC WINVER=0x0501 _WIN32_WINNT=0x0501 _WIN32_IE=0x0600)
+target_link_libraries(corvale_windows PUBLIC ole32 oleaut32 uuid comctl32 gdi32 user32 kernel32)
 
 enable_language(RC)
 
 # --- corvale.exe -----------------------------------------------------------------
 # The executable target itself is declared here, above the section that gives it
-# its shipped shape. The entry point and everything else come from corvale_core.
-add_executable(corvale WIN32 ${CMAKE_SOURCE_DIR}/res/corvale.rc)
-target_link_libraries(corvale PRIVATE corvale_core)
-# The runtime's start-up code calls main, which the program defines (platform/windows/
-# program_entry.cpp); it is asked for up front, since it sits in corvale_core.
+# its shipped shape. The entry point and everything else come from corvale_windows.
+add_executable(corvale WIN32 ${CORVALE_WINDOWS_DIR}/res/corvale.rc)
+target_link_libraries(corvale PRIVATE corvale_windows)
+# The runtime's start-up code calls main, which the program defines (windows/platform/windows/
+# program_entry.cpp); it is asked for up front, since it sits in corvale_windows.
 target_link_options(corvale PRIVATE -Wl,--undefined=_main)
 
 # --- the shipped shape of corvale.exe ----------------------------------------------
@@ -23,8 +23,10 @@ target_link_options(corvale PRIVATE -Wl,--undefined=_main)
 # terminate handler and demangler into the executable); the GCC runtime and the
 # C++ library linked in, so the program needs only DLLs that every Windows has;
 # symbols stripped.
-target_compile_options(corvale_core PRIVATE -Os -ffunction-sections -fdata-sections
-                       $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
+foreach(library IN ITEMS corvale_windows corvale_rules)
+    target_compile_options(${library} PRIVATE -Os -ffunction-sections -fdata-sections
+                           $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
+endforeach()
 
 set(CORVALE_SIZE_SCRIPT ${CMAKE_BINARY_DIR}/print_size.cmake)
 file(WRITE ${CORVALE_SIZE_SCRIPT}
@@ -33,7 +35,7 @@ file(WRITE ${CORVALE_SIZE_SCRIPT}
 function(corvale_release_shape target)
     get_target_property(sources ${target} SOURCES)
     if(NOT "${sources}" MATCHES "corvale\\.rc")
-        target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/res/corvale.rc)
+        target_sources(${target} PRIVATE ${CORVALE_WINDOWS_DIR}/res/corvale.rc)
     endif()
     set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
     target_compile_options(${target} PRIVATE -Os -ffunction-sections -fdata-sections
@@ -67,7 +69,7 @@ endforeach()
 set_target_properties(corvale_floor_window PROPERTIES OUTPUT_NAME floor)
 set_target_properties(corvale_browser_floor PROPERTIES OUTPUT_NAME browser_floor)
 
-# --- end to end under Wine (e2e/) ----------------------------------------------------
+# --- end to end under Wine (windows/e2e/) ----------------------------------------------------
 # The stand-in browser control, the probe, and the tests that run corvale.exe
 # in Xvfb against Wine.
 set(CORVALE_E2E_DIR ${CMAKE_BINARY_DIR}/e2e)
@@ -82,28 +84,28 @@ endif()
 find_path(CORVALE_MINGW_INCLUDE mshtml.h REQUIRED)
 set(CORVALE_STUBS ${CORVALE_E2E_DIR}/generated/stand_in_stubs.h)
 add_custom_command(OUTPUT ${CORVALE_STUBS}
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/e2e/gen_stubs.py ${CORVALE_STUBS}
+    COMMAND ${Python3_EXECUTABLE} ${CORVALE_WINDOWS_DIR}/e2e/gen_stubs.py ${CORVALE_STUBS}
             ${CORVALE_MINGW_INCLUDE} exdisp.h,mshtml.h,oleidl.h,ocidl.h,objidl.h
             IWebBrowser2 IHTMLDocument2 IHTMLElement IHTMLBodyElement IOleObject
             IOleInPlaceObject IOleInPlaceActiveObject IPersistStreamInit
             IConnectionPointContainer IConnectionPoint
-    DEPENDS ${CMAKE_SOURCE_DIR}/e2e/gen_stubs.py
+    DEPENDS ${CORVALE_WINDOWS_DIR}/e2e/gen_stubs.py
     COMMENT "Generating the stand-in control's interface stubs"
     VERBATIM)
 
-file(GLOB CORVALE_STAND_IN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/e2e/stand_in_*.cpp)
+file(GLOB CORVALE_STAND_IN_SOURCES CONFIGURE_DEPENDS ${CORVALE_WINDOWS_DIR}/e2e/stand_in_*.cpp)
 add_library(corvale_stand_in SHARED ${CORVALE_STAND_IN_SOURCES} ${CORVALE_STUBS}
-            ${CMAKE_SOURCE_DIR}/e2e/stand_in.def)
+            ${CORVALE_WINDOWS_DIR}/e2e/stand_in.def)
 set_target_properties(corvale_stand_in PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CORVALE_E2E_DIR})
-target_include_directories(corvale_stand_in PRIVATE ${CORVALE_E2E_DIR}/generated ${CMAKE_SOURCE_DIR}/e2e)
+target_include_directories(corvale_stand_in PRIVATE ${CORVALE_E2E_DIR}/generated ${CORVALE_WINDOWS_DIR}/e2e)
 target_compile_options(corvale_stand_in PRIVATE -Wall -Wextra)
 target_link_options(corvale_stand_in PRIVATE -static-libgcc -static-libstdc++ -s
                     -Wl,--enable-stdcall-fixup)
 target_link_libraries(corvale_stand_in PRIVATE ole32 oleaut32 uuid shlwapi gdi32 user32 kernel32)
 
-add_executable(corvale_probe ${CMAKE_SOURCE_DIR}/e2e/probe.cpp)
+add_executable(corvale_probe ${CORVALE_WINDOWS_DIR}/e2e/probe.cpp)
 set_target_properties(corvale_probe PROPERTIES OUTPUT_NAME probe RUNTIME_OUTPUT_DIRECTORY ${CORVALE_E2E_DIR})
-target_include_directories(corvale_probe PRIVATE ${CMAKE_SOURCE_DIR}/e2e)
+target_include_directories(corvale_probe PRIVATE ${CORVALE_WINDOWS_DIR}/e2e)
 target_compile_options(corvale_probe PRIVATE -Wall -Wextra)
 target_link_options(corvale_probe PRIVATE -static-libgcc -static-libstdc++ -s)
 target_link_libraries(corvale_probe PRIVATE ole32 uuid gdi32 user32 kernel32)
@@ -125,7 +127,7 @@ set(CORVALE_E2E_ENV
 # One test per script; each runs under its own time limit.
 function(corvale_e2e_test name seconds)
     add_test(NAME e2e.${name}
-             COMMAND timeout --kill-after=10 ${seconds} bash ${CMAKE_SOURCE_DIR}/e2e/${name}.sh)
+             COMMAND timeout --kill-after=10 ${seconds} bash ${CORVALE_WINDOWS_DIR}/e2e/${name}.sh)
     set_tests_properties(e2e.${name} PROPERTIES ENVIRONMENT "${CORVALE_E2E_ENV}"
                          TIMEOUT ${seconds} ${ARGN})
 endfunction()
@@ -143,7 +145,7 @@ corvale_e2e_test(prefixes 300 FIXTURES_SETUP e2e_prefixes)
 foreach(name IN ITEMS stand_in_probe wine_control shown titles refresh keys region slide_in
              icon web_address missing_document command_tail dpi monitors corner focus timeout
              escape links page_actions)
-    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/e2e/${name}.sh)
+    if(NOT EXISTS ${CORVALE_WINDOWS_DIR}/e2e/${name}.sh)
         continue()
     endif()
     # Wine and Xvfb take about two processors per test; more at once would

@@ -1,7 +1,7 @@
 // Web addresses go to the desktop's default handler instead of a popup.
 #pragma once
 
-#include "text/web_address.h"
+#include "rules/web_address.h"
 
 // Opens the address with the handler the user's settings name for its scheme.
 // Says why on standard error and returns false when none could be started.

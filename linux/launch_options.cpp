@@ -1,7 +1,7 @@
 #include "linux/launch_options.h"
 
-#include "text/bounded_copy.h"
-#include "text/option_string.h"
+#include "rules/bounded_copy.h"
+#include "rules/option_string.h"
 
 namespace {
 

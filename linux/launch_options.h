@@ -2,7 +2,7 @@
 // the rules both programs share.
 #pragma once
 
-#include "popup/behaviour_options.h"
+#include "rules/behaviour_options.h"
 
 enum { ICON_OPTION_SIZE = 512 };
 

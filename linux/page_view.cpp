@@ -2,8 +2,8 @@
 
 #include "linux/default_handler.h"
 #include "linux/popup_window.h"
-#include "text/exit_code.h"
-#include "text/page_title.h"
+#include "rules/exit_code.h"
+#include "rules/page_title.h"
 
 #include <cstring>
 

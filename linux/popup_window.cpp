@@ -5,7 +5,7 @@
 #include "linux/window_icon.h"
 #include "linux/window_shape.h"
 #include "linux/work_area.h"
-#include "popup/slide_path.h"
+#include "rules/slide_path.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "linux/slide_in.h"
 
 #include "linux/window_shape.h"
-#include "popup/slide_path.h"
+#include "rules/slide_path.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "linux/popup.h"
-#include "popup/slide_path.h"
+#include "rules/slide_path.h"
 
 // Maps the popup with an empty shape where it will end (window managers keep
 // a window's first position inside the work area), then slides it in from

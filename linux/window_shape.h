@@ -4,7 +4,7 @@
 // the server's are device pixels.
 #pragma once
 
-#include "popup/slide_path.h"
+#include "rules/slide_path.h"
 
 #include <gtk/gtk.h>
 

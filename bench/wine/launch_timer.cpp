@@ -40,7 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../../e2e/timeline_marks.h"
+#include "../../windows/e2e/timeline_marks.h"
 
 namespace {
 

@@ -12,10 +12,10 @@ mkdir -p "$pages/docs"
 cp "$pages/titled.htm" "$pages/test.css" "$pages/docs/"
 cp "$pages/titled.htm" "$pages/docs/named.htm"
 cp "$pages/titled.htm" "$pages/docs/other.htm"
-python3 "$CORVALE_SOURCE/res/make_icon.py" "$pages/docs/badge.ico" --caption green >/dev/null
-python3 "$CORVALE_SOURCE/res/make_icon.py" "$pages/docs/named.ico" --caption red >/dev/null
+python3 "$CORVALE_SOURCE/windows/res/make_icon.py" "$pages/docs/badge.ico" --caption green >/dev/null
+python3 "$CORVALE_SOURCE/windows/res/make_icon.py" "$pages/docs/named.ico" --caption red >/dev/null
 # The same name beside the program's working folder must not be taken.
-python3 "$CORVALE_SOURCE/res/make_icon.py" "$pages/badge.ico" --caption red >/dev/null
+python3 "$CORVALE_SOURCE/windows/res/make_icon.py" "$pages/badge.ico" --caption red >/dev/null
 
 # Transparent pixels compare by their alpha alone.
 normalise() { sed 's/\b00[0-9a-f]\{6\}\b/00000000/g'; }
@@ -45,8 +45,8 @@ done <<EOF
 docs/titled.htm|icon=badge.ico|$pages/docs/badge.ico
 $pages/docs/titled.htm|ICON=badge.ico&width=300|$pages/docs/badge.ico
 docs/named.htm||$pages/docs/named.ico
-docs/named.htm|icon=none.ico|$CORVALE_SOURCE/res/corvale.ico
-docs/other.htm||$CORVALE_SOURCE/res/corvale.ico
+docs/named.htm|icon=none.ico|$CORVALE_SOURCE/windows/res/corvale.ico
+docs/other.htm||$CORVALE_SOURCE/windows/res/corvale.ico
 EOF
 
 lx_end

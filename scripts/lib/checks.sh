@@ -1,4 +1,4 @@
-# The checks both end-to-end harnesses (e2e/ under Wine, linux/tests/ on Linux)
+# The checks both end-to-end harnesses (windows/e2e/ under Wine, linux/tests/ on Linux)
 # make: each prints one "ok" or "FAIL" line and counts its failures in
 # CHECK_FAILURES, which the harness reads at its end.
 

@@ -1,0 +1,107 @@
+#include "app/main.h"
+
+#include "app/app_state.h"
+#include "browser/browser_host.h"
+#include "browser/control_container.h"
+#include "popup/popup_window.h"
+#include "text/command_line.h"
+#include "text/paths.h"
+#include "rules/web_address.h"
+#include "platform/win32.h"
+
+namespace {
+
+const UINT CLASS_NAME_STRING = 109;
+
+typedef HINSTANCE(WINAPI* ShellExecuteProc)(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
+                                            LPCSTR directory, INT show);
+
+void InitControlClasses() {
+    INITCOMMONCONTROLSEX init;
+    init.dwSize = sizeof init;
+    init.dwICC = ICC_WIN95_CLASSES | ICC_COOL_CLASSES;
+    InitCommonControlsEx(&init);
+}
+
+// The program registers no classes of its own: the map is its terminating entry alone.
+_ATL_OBJMAP_ENTRY g_objectMap[] = {{NULL}};
+
+// The module record's size and version fields are set as the container's
+// version 3.0 records them, before Init.
+void InitControlModule() {
+    _Module.cbSize = 132;
+    _Module.dwAtlBuildVer = 0x300;
+    _Module.Init(g_objectMap, GetModuleHandleA(NULL));
+}
+
+void RunMessageLoop() {
+    MSG msg;
+    while (GetMessageA(&msg, NULL, 0, 0)) {
+        // A popup that is gone ends the loop; what was just fetched is dropped.
+        if (!IsWindow(AppState.popupWindow))
+            return;
+        TranslateMessage(&msg);
+        CloseOnEscape(&msg);
+        g_browserHost.PreTranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+} // namespace
+
+bool ShellOpen(HWND owner, const char* target, const char* parameters) {
+    if (target == NULL)
+        return false;
+    HMODULE shell = GetModuleHandleA("SHELL32.DLL");
+    bool loadedHere = false;
+    if (shell == NULL) {
+        shell = LoadLibraryA("SHELL32.DLL");
+        if (shell == NULL)
+            return false;
+        loadedHere = true;
+    }
+    bool called = false;
+    FARPROC entry = GetProcAddress(shell, "ShellExecuteA");
+    if (entry != NULL) {
+        ShellExecuteProc execute =
+            reinterpret_cast<ShellExecuteProc>(reinterpret_cast<void*>(entry));
+        execute(owner, "open", target, parameters, NULL, SW_SHOW);
+        called = true;
+    }
+    if (loadedHere)
+        FreeLibrary(shell);
+    return called;
+}
+
+// Every path ends without a word to the user, and with 0 unless the page
+// chose the exit code when it closed the popup. Nothing is torn down here:
+// the browser host disconnects its event sink when the process exits.
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int) {
+    if (commandTail == NULL)
+        return 0;
+    GetCommandLineToken(commandTail, 1, 1, AppState.firstArgument, sizeof AppState.firstArgument,
+                        ' ');
+    // Only an argument that begins with a web scheme goes to the shell. One
+    // that merely holds "http:" somewhere (in the query of another protocol's
+    // address, say) would otherwise reach whatever handler the shell finds for
+    // it; it is resolved as a document instead, like any other name.
+    if (IsWebAddress(AppState.firstArgument)) {
+        ShellOpen(NULL, AppState.firstArgument, "");
+        return 0;
+    }
+    ResolveDocumentPath(AppState.firstArgument, AppState.documentPath,
+                        sizeof AppState.documentPath);
+    if (!FileExists(AppState.documentPath))
+        return 0;
+
+    LoadStringA(instance, CLASS_NAME_STRING, AppState.className, sizeof AppState.className);
+    RegisterPopupClass(instance);
+    InitControlClasses();
+    CoInitialize(NULL);
+    InitControlModule();
+    HICON icon = LoadPopupIcon(AppState.documentPath);
+    if (!CreatePopupWindow(instance, icon))
+        return 0;
+    RunMessageLoop();
+    return AppState.exitCode;
+}

@@ -1,0 +1,144 @@
+#include "browser/page_handlers.h"
+
+#include "app/app_state.h"
+#include "app/main.h"
+#include "browser/browser_host.h"
+#include "popup/popup_window.h"
+#include "popup/slide_in.h"
+#include "text/bounded_text.h"
+#include "text/launch_options.h"
+#include "rules/page_title.h"
+#include "rules/web_address.h"
+#include "platform/win32.h"
+
+namespace {
+
+const int OPTION_SIZE = 256;
+// The longest address the system's browser takes, and its zero.
+const int ADDRESS_SIZE = 2084;
+
+// Page events change nothing once the popup or the host window is gone.
+bool WindowsExist() {
+    return IsWindow(AppState.popupWindow) && IsWindow(g_browserHost.m_hWnd);
+}
+
+// A popup given a corner but no slide is placed in its corner as it is first
+// shown, instead of where the centring put it; its time limit runs from then.
+void ShowPopup() {
+    const bool first = !AppState.shownOnce;
+    AppState.shownOnce = TRUE;
+    if (first && AppState.behaviour.cornerGiven && AppState.animateOption[0] == 0)
+        PlaceInCorner();
+    // With "activate" at "no" the popup shows without taking the focus.
+    ShowWindow(AppState.popupWindow, AppState.behaviour.noActivate ? SW_SHOWNA : SW_SHOW);
+    if (first)
+        StartTimeLimit();
+}
+
+// The address in the ANSI code page, as the shell takes it, when it is a web
+// address. One too long for the buffer is left to the control.
+bool WebAddressOf(BSTR url, char* address, int size) {
+    if (url == nullptr)
+        return false;
+    if (WideCharToMultiByte(CP_ACP, 0, url, -1, address, size, NULL, NULL) <= 0)
+        return false;
+    return IsWebAddress(address);
+}
+
+bool ScrollBarOptionIsNo() {
+    char value[OPTION_SIZE] = {};
+    GetLaunchOption("scrollbar", value, OPTION_SIZE);
+    return IsOptionWord(value, "no");
+}
+
+} // namespace
+
+// A proper title becomes the caption and shows the popup, whatever the
+// "hidden" option says.
+void PopupEventHandler::TitleChange(const char* title) {
+    if (!WindowsExist())
+        return;
+    if (!IsProperTitle(title, AppState.firstArgument))
+        return;
+    // Cut, when it must be, at a whole character, as the title's own
+    // conversion cuts: a lone lead byte would end the caption in half a
+    // character.
+    BoundedCopyWhole(AppState.captionText, title, sizeof AppState.captionText);
+    SetWindowTextA(AppState.popupWindow, AppState.captionText);
+    ShowWindow(g_browserHost.m_hWnd, SW_SHOW);
+    g_browserHost.SetVisible(true);
+    ShowPopup();
+}
+
+// Runs in full at every completion: one more slide step (empty once the slide
+// is over) and the timer set again, which replaces the running one.
+void PopupEventHandler::DocumentComplete(IDispatch*, VARIANT*) {
+    if (!WindowsExist())
+        return;
+    if (AppState.animateOption[0] != 0) {
+        SlideStep();
+        SetTimer(AppState.popupWindow, SLIDE_TIMER_ID, SLIDE_TIMER_PERIOD, NULL);
+    }
+    if (ScrollBarOptionIsNo())
+        g_browserHost.SetScrollBar(false);
+    ShowWindow(g_browserHost.m_hWnd, SW_SHOW);
+    if (IsOptionWord(AppState.hiddenOption, "on"))
+        return;
+    g_browserHost.SetVisible(true);
+    ShowPopup();
+}
+
+// With "links" at "browser", a web address the page itself navigates to (a
+// link followed, a script's location) opens in the system's browser and the
+// popup stays on its page. A frame navigates on its own: it is left alone, or
+// a page with a web frame would open the browser as it loads.
+void PopupEventHandler::BeforeNavigate2(IDispatch* dispatch, VARIANT* url, VARIANT*, VARIANT*,
+                                        VARIANT*, VARIANT*, VARIANT_BOOL* cancel) {
+    if (!AppState.behaviour.linksToBrowser || V_VT(url) != VT_BSTR)
+        return;
+    char address[ADDRESS_SIZE];
+    if (!WebAddressOf(V_BSTR(url), address, ADDRESS_SIZE))
+        return;
+    if (!g_browserHost.IsControl(dispatch))
+        return;
+    *cancel = VARIANT_TRUE;
+    ShellOpen(NULL, address, "");
+}
+
+// A new window for a web address (a link with a target, window.open) is the
+// system browser's instead, with "links" at "browser".
+void PopupEventHandler::NewWindow3(IDispatch**, VARIANT_BOOL* cancel, LONG, BSTR, BSTR url) {
+    if (!AppState.behaviour.linksToBrowser)
+        return;
+    char address[ADDRESS_SIZE];
+    if (!WebAddressOf(url, address, ADDRESS_SIZE))
+        return;
+    *cancel = VARIANT_TRUE;
+    ShellOpen(NULL, address, "");
+}
+
+// window.close() closes the popup as the user closes it, and the control's
+// own closing, which would ask the user and then leave the popup without its
+// page, never happens.
+void PopupEventHandler::WindowClosing(VARIANT_BOOL, VARIANT_BOOL* cancel) {
+    *cancel = VARIANT_TRUE;
+    ClosePopup();
+}
+
+// The events the popup does not react to. NewWindow2 carries no address, so
+// it cannot tell a web window from a local one: NewWindow3 decides.
+void PopupEventHandler::CommandStateChange(LONG, LONG) {}
+void PopupEventHandler::ProgressChange(LONG, LONG) {}
+void PopupEventHandler::StatusTextChange(const char*) {}
+void PopupEventHandler::DownloadBegin() {}
+void PopupEventHandler::DownloadComplete() {}
+void PopupEventHandler::PropertyChange(BSTR) {}
+void PopupEventHandler::NewWindow2(IDispatch**, VARIANT_BOOL*) {}
+void PopupEventHandler::NavigateComplete2(IDispatch*, VARIANT*) {}
+void PopupEventHandler::OnQuit() {}
+void PopupEventHandler::OnVisible(LONG) {}
+void PopupEventHandler::OnToolBar(LONG) {}
+void PopupEventHandler::OnMenuBar(LONG) {}
+void PopupEventHandler::OnStatusBar(LONG) {}
+void PopupEventHandler::OnFullScreen(LONG) {}
+void PopupEventHandler::OnTheaterMode(LONG) {}

@@ -1,0 +1,426 @@
+#include "popup/popup_window.h"
+
+#include "app/app_state.h"
+#include "app/process_objects.h"
+#include "browser/browser_host.h"
+#include "popup/dpi_scaling.h"
+#include "popup/popup_monitor.h"
+#include "popup/slide_in.h"
+#include "rules/wrapping_math.h"
+#include "text/launch_options.h"
+#include "platform/win32.h"
+
+namespace {
+
+const int DEFAULT_ICON_RESOURCE = 108;
+const int DEFAULT_WIDTH = 510;
+const int DEFAULT_HEIGHT = 430;
+
+const DWORD POPUP_STYLE = WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW;
+const DWORD POPUP_STYLE_NO_MAXIMIZE = POPUP_STYLE & ~static_cast<DWORD>(WS_MAXIMIZEBOX);
+// Cleared when "resize" is "no": no sizing border, no maximize box.
+const DWORD FIXED_SIZE_MASK = ~static_cast<DWORD>(WS_THICKFRAME | WS_MAXIMIZEBOX);
+// Cleared when "region" is "yes": no caption and no scroll bars.
+const DWORD BARE_MASK = ~static_cast<DWORD>(WS_CAPTION | WS_VSCROLL | WS_HSCROLL);
+
+const UINT CENTER_FLAGS = SWP_NOSIZE | SWP_NOZORDER;
+const UINT RESIZE_FLAGS = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+const UINT FIT_FLAGS = SWP_NOZORDER | SWP_NOACTIVATE;
+const UINT DPI_FLAGS = SWP_NOZORDER | SWP_NOACTIVATE;
+
+const int OPTION_SIZE = 256;
+
+// The longest period a window timer takes, in milliseconds.
+const unsigned long long LONGEST_TIMER_MS = 0x7FFFFFFF;
+
+// The options that shape the popup, each read once at creation. An absent
+// option reads as the empty text.
+struct PopupOptions {
+    char noMaximize[OPTION_SIZE];
+    char width[OPTION_SIZE];
+    char height[OPTION_SIZE];
+    char resize[OPTION_SIZE];
+    char topmost[OPTION_SIZE];
+    char region[OPTION_SIZE];
+    // scale=auto and monitor=cursor.
+    bool scaleToDpi;
+    bool monitorAtCursor;
+};
+
+void ReadOption(const char* name, char* value) {
+    for (int i = 0; i < OPTION_SIZE; ++i)
+        value[i] = 0;
+    GetLaunchOption(name, value, OPTION_SIZE);
+}
+
+bool OptionIsWord(const char* options, const char* name, const char* word) {
+    char value[OPTION_SIZE] = {};
+    FindOption(options, name, value, OPTION_SIZE);
+    return IsOptionWord(value, word);
+}
+
+// "animate", the behaviour options and the placement options come from one
+// reading of the option string, where "animate" alone was read before: the
+// newer options cost no call of their own, so a run without them makes
+// exactly the calls it made.
+void ReadAnimateAndLater(PopupOptions* popupOptions) {
+    char options[OPTION_STRING_SIZE];
+    ReadOptionString(options);
+    for (int i = 0; i < OPTION_SIZE; ++i)
+        AppState.animateOption[i] = 0;
+    FindOption(options, "animate", AppState.animateOption, OPTION_SIZE);
+    ReadBehaviourOptions(options, &AppState.behaviour);
+    popupOptions->scaleToDpi = OptionIsWord(options, "scale", "auto");
+    popupOptions->monitorAtCursor = AppState.behaviour.monitorAtCursor;
+}
+
+// In the order the options are asked for; "hidden" and "animate" go straight
+// into the process-wide state, where the page handlers read them.
+void ReadPopupOptions(PopupOptions* options) {
+    ReadOption("nomaximize", options->noMaximize);
+    ReadOption("width", options->width);
+    ReadOption("height", options->height);
+    ReadOption("resize", options->resize);
+    ReadOption("topmost", options->topmost);
+    ReadOption("hidden", AppState.hiddenOption);
+    ReadOption("region", options->region);
+    ReadAnimateAndLater(options);
+}
+
+// "monitor=cursor" picks the monitor under the pointer; "scale=auto" makes
+// the process DPI aware first (so that the pointer and the monitors are read
+// in the same pixels) and then takes that monitor's DPI, the primary one's
+// without the other option. Without them no call is made here.
+void ChoosePlacement(const PopupOptions& options) {
+    if (options.scaleToDpi)
+        DeclareDpiAwareness();
+    if (options.monitorAtCursor)
+        AppState.popupMonitor = MonitorUnderCursor();
+    if (!options.scaleToDpi)
+        return;
+    HMONITOR monitor = AppState.popupMonitor != NULL ? AppState.popupMonitor : PrimaryMonitor();
+    const UINT dpi = MonitorDpi(monitor);
+    AppState.popupDpi = dpi;
+    AppState.slideOffset = static_cast<DWORD>(ScaleToDpi(SLIDE_START_OFFSET, dpi));
+    AppState.slideStep = static_cast<DWORD>(ScaleToDpi(SLIDE_STEP_PIXELS, dpi));
+    g_browserHost.dpiAware = true;
+}
+
+// A size from the options or a default, in the popup's pixels.
+int PopupPixels(int pixels) {
+    if (AppState.popupDpi == 0)
+        return pixels;
+    return ScaleToDpi(pixels, AppState.popupDpi);
+}
+
+int VerticalScrollBarWidth() {
+    if (AppState.popupDpi != 0)
+        return ScrollBarWidthAtDpi(AppState.popupDpi);
+    return GetSystemMetrics(SM_CXVSCROLL);
+}
+
+DWORD PopupExStyle(const PopupOptions& options) {
+    DWORD exStyle = IsOptionWord(options.topmost, "yes") ? WS_EX_TOPMOST : 0;
+    if (AppState.animateOption[0] != 0)
+        exStyle |= WS_EX_TOOLWINDOW;
+    return exStyle;
+}
+
+DWORD PopupStyle(const PopupOptions& options) {
+    return IsOptionWord(options.noMaximize, "yes") ? POPUP_STYLE_NO_MAXIMIZE : POPUP_STYLE;
+}
+
+int SizeOrDefault(const char* value, int fallback) {
+    int size = OptionNumber(value);
+    return size > 0 ? size : fallback;
+}
+
+HICON ProgramIcon(HINSTANCE instance) {
+    if (!AppState.defaultIcon.loaded) {
+        AppState.defaultIcon.handle = LoadIconA(instance, MAKEINTRESOURCEA(DEFAULT_ICON_RESOURCE));
+        AppState.defaultIcon.loaded = TRUE;
+    }
+    return AppState.defaultIcon.handle;
+}
+
+void SetPopupIcons(HWND popup, HICON icon) {
+    SendMessageA(popup, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    SendMessageA(popup, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+}
+
+void MaskStyle(HWND popup, DWORD mask) {
+    DWORD style = static_cast<DWORD>(GetWindowLongA(popup, GWL_STYLE));
+    SetWindowLongA(popup, GWL_STYLE, static_cast<LONG>(style & mask));
+}
+
+// The window owns the region from here on; it is never deleted here.
+void SetOptionRegion(HWND popup, BOOL redraw) {
+    SetWindowRgn(
+        popup,
+        CreateRectRgn(0, 0, PopupPixels(AppState.regionWidth), PopupPixels(AppState.regionHeight)),
+        redraw);
+}
+
+// The width option sets the client width plus room for one vertical scroll
+// bar; the height option sets the outer height. Both are taken as they read.
+void ApplySizeOptions(HWND popup, const PopupOptions& options) {
+    RECT outer = {0, 0, 0, 0};
+    RECT client = {0, 0, 0, 0};
+    GetWindowRect(popup, &outer);
+    GetClientRect(popup, &client);
+    const int width = OptionNumber(options.width);
+    const int height = OptionNumber(options.height);
+    const int frameWidth = Sub32(Sub32(outer.right, outer.left), client.right);
+    const int outerWidth = Add32(Add32(PopupPixels(width), frameWidth), VerticalScrollBarWidth());
+    SetWindowPos(popup, NULL, 0, 0, outerWidth, PopupPixels(height), RESIZE_FLAGS);
+    if (!IsOptionWord(options.region, "yes"))
+        return;
+    MaskStyle(popup, BARE_MASK);
+    AppState.regionWidth = width;
+    AppState.regionHeight = height;
+    SetOptionRegion(popup, FALSE);
+}
+
+// On a monitor of another DPI, or when its monitor's DPI changes, the popup
+// takes the rectangle the system suggests and its region is made again at
+// the new size. The move at creation onto the monitor whose DPI the sizes were
+// made for needs nothing. Only a popup of the "scale" option is DPI aware.
+LRESULT OnDpiChanged(HWND window, WPARAM wParam, LPARAM lParam) {
+    const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+    if (AppState.popupDpi == 0 || suggested == NULL)
+        return DefWindowProcA(window, WM_DPICHANGED, wParam, lParam);
+    const UINT dpi = LOWORD(wParam);
+    if (dpi == AppState.popupDpi || dpi == 0)
+        return 0;
+    RescaleSlide(AppState.popupDpi, dpi);
+    AppState.popupDpi = dpi;
+    SetWindowPos(window, NULL, suggested->left, suggested->top,
+                 Sub32(suggested->right, suggested->left), Sub32(suggested->bottom, suggested->top),
+                 DPI_FLAGS);
+    if (AppState.slideBegun)
+        ReshapeSlideRegion();
+    else if (AppState.regionWidth != 0 || AppState.regionHeight != 0)
+        SetOptionRegion(window, TRUE);
+    return 0;
+}
+
+LRESULT OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = DefWindowProcA(window, WM_SIZE, wParam, lParam);
+    FitHostToPopup();
+    return result;
+}
+
+// Any sender asking for the caption's length gets a notice and a reload of the
+// page; the answer is always 0. The notice's modal loop keeps dispatching, so
+// this may be re-entered before the refresh is asked for.
+LRESULT OnGetTextLength() {
+    MessageBoxA(NULL, "Trying to refresh", "!", MB_OK);
+    g_browserHost.Refresh();
+    return 0;
+}
+
+// Moves a window of outer rectangle r to the middle of o.
+void MoveCentred(HWND window, const RECT& r, const RECT& o, UINT flags) {
+    const int spareWidth = Sub32(Sub32(o.right, o.left), Sub32(r.right, r.left));
+    const int spareHeight = Sub32(Sub32(o.bottom, o.top), Sub32(r.bottom, r.top));
+    const int x = Add32(o.left, spareWidth / 2);
+    const int y = Add32(o.top, spareHeight / 2);
+    SetWindowPos(window, NULL, x, y, 0, 0, flags);
+}
+
+// Centres window over another window, moving it with the given flags.
+int CenterWindowWith(HWND window, HWND over, UINT flags) {
+    if (!IsWindow(window))
+        return 0;
+    RECT r = {0, 0, 0, 0};
+    RECT o = {0, 0, 0, 0};
+    GetWindowRect(window, &r);
+    GetWindowRect(over, &o);
+    MoveCentred(window, r, o, flags);
+    return 1;
+}
+
+// 0 when window is not a window or the monitor cannot be read; nothing moves then.
+int CenterWindowOnMonitorWith(HWND window, HMONITOR monitor, UINT flags) {
+    if (!IsWindow(window))
+        return 0;
+    RECT r = {0, 0, 0, 0};
+    GetWindowRect(window, &r);
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoA(monitor, &info))
+        return 0;
+    MoveCentred(window, r, info.rcMonitor, flags);
+    return 1;
+}
+
+// On the monitor that "monitor" chose, else over the desktop window.
+void CenterPopup(HWND popup, UINT flags) {
+    if (AppState.popupMonitor != NULL &&
+        CenterWindowOnMonitorWith(popup, AppState.popupMonitor, flags))
+        return;
+    CenterWindowWith(popup, GetDesktopWindow(), flags);
+}
+
+// With "activate" at "no" the popup is moved without being activated too.
+UINT PlacementFlags(UINT flags) {
+    return AppState.behaviour.noActivate ? flags | SWP_NOACTIVATE : flags;
+}
+
+// Once the popup has been activated (a click into it, say), the control may
+// take the focus as it always does.
+LRESULT OnActivate(HWND window, WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) != WA_INACTIVE)
+        g_browserHost.holdUiActivation = false;
+    return DefWindowProcA(window, WM_ACTIVATE, wParam, lParam);
+}
+
+// The slide steps at every tick, whatever the timer; only the time limit's
+// own tick, once the limit has been started, closes the popup instead.
+LRESULT OnTimer(HWND window, WPARAM id) {
+    if (id == TIME_LIMIT_TIMER_ID && AppState.behaviour.timeoutSeconds > 0) {
+        KillTimer(window, TIME_LIMIT_TIMER_ID);
+        ClosePopup();
+        return 0;
+    }
+    SlideStep();
+    return 0;
+}
+
+// The first close request ends the message loop; the window itself stays.
+LRESULT OnClose() {
+    if (!AppState.closeRequested)
+        PostQuitMessage(0);
+    AppState.closeRequested = TRUE;
+    return 0;
+}
+
+} // namespace
+
+void RegisterPopupClass(HINSTANCE instance) {
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = PopupWndProc;
+    windowClass.cbClsExtra = 0;
+    windowClass.cbWndExtra = 0;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = NULL;
+    windowClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+    windowClass.lpszMenuName = NULL;
+    windowClass.lpszClassName = AppState.className;
+    windowClass.hIconSm = NULL;
+    RegisterClassExA(&windowClass);
+}
+
+int CreatePopupWindow(HINSTANCE instance, HICON icon) {
+    HICON programIcon = ProgramIcon(instance);
+    PopupOptions options;
+    ReadPopupOptions(&options);
+    ChoosePlacement(options);
+
+    const int width = PopupPixels(SizeOrDefault(options.width, DEFAULT_WIDTH));
+    const int height = PopupPixels(SizeOrDefault(options.height, DEFAULT_HEIGHT));
+    HWND popup =
+        CreateWindowExA(PopupExStyle(options), AppState.className, "", PopupStyle(options),
+                        CW_USEDEFAULT, CW_USEDEFAULT, width, height, NULL, NULL, instance, NULL);
+    AppState.popupWindow = popup;
+    if (popup == NULL)
+        return 0;
+
+    CenterPopup(popup, PlacementFlags(CENTER_FLAGS));
+    SetPopupIcons(popup, icon != NULL ? icon : programIcon);
+
+    g_browserHost.eventHandler = &g_popupEventHandler;
+    g_browserHost.holdUiActivation = AppState.behaviour.noActivate;
+    g_pageExternal.SetCloseAction(ClosePopupForPage);
+    g_browserHost.pageExternal = &g_pageExternal;
+    if (!g_browserHost.Create(popup))
+        return 0;
+
+    if (IsOptionWord(options.resize, "no"))
+        MaskStyle(popup, FIXED_SIZE_MASK);
+    if (options.width[0] != 0 && options.height[0] != 0)
+        ApplySizeOptions(popup, options);
+
+    FitHostToPopup();
+    // Hidden before the page is asked for, not after: a control that has the
+    // page at hand may fire the whole load from inside Navigate, and what the
+    // page's events show must stay shown.
+    ShowWindow(popup, SW_HIDE);
+    g_browserHost.Navigate(AppState.documentPath, false);
+    return 1;
+}
+
+int CenterWindow(HWND window, HWND over) {
+    return CenterWindowWith(window, over, CENTER_FLAGS);
+}
+
+int FitHostToPopup() {
+    HWND host = g_browserHost.m_hWnd;
+    if (!IsWindow(AppState.popupWindow) || host == NULL)
+        return 0;
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(AppState.popupWindow, &client);
+    SetWindowPos(host, NULL, 0, 0, Sub32(client.right, client.left),
+                 Sub32(client.bottom, client.top), FIT_FLAGS);
+    return 1;
+}
+
+LRESULT CALLBACK PopupWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE:
+        return OnSize(window, wParam, lParam);
+    case WM_GETTEXTLENGTH:
+        return OnGetTextLength();
+    case WM_CLOSE:
+        return OnClose();
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_TIMER:
+        return OnTimer(window, wParam);
+    case WM_ACTIVATE:
+        return OnActivate(window, wParam, lParam);
+    case WM_DPICHANGED:
+        return OnDpiChanged(window, wParam, lParam);
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+// A time limit longer than a timer can wait is held to the longest wait.
+void StartTimeLimit() {
+    const int seconds = AppState.behaviour.timeoutSeconds;
+    if (seconds <= 0)
+        return;
+    unsigned long long ms = static_cast<unsigned long long>(seconds) * 1000u;
+    if (ms > LONGEST_TIMER_MS)
+        ms = LONGEST_TIMER_MS;
+    SetTimer(AppState.popupWindow, TIME_LIMIT_TIMER_ID, static_cast<UINT>(ms), NULL);
+}
+
+void ClosePopup() {
+    PostMessageA(AppState.popupWindow, WM_CLOSE, 0, 0);
+}
+
+// Caught in the loop, before the control is offered the message: Escape in
+// the page closes the popup too, whatever the page makes of the key.
+void CloseOnEscape(const MSG* message) {
+    if (!AppState.behaviour.escapeCloses || message == NULL)
+        return;
+    if (message->message != WM_KEYDOWN || message->wParam != VK_ESCAPE)
+        return;
+    HWND popup = AppState.popupWindow;
+    if (message->hwnd != popup && !IsChild(popup, message->hwnd))
+        return;
+    ClosePopup();
+}
+
+void ClosePopupForPage(int exitCode) {
+    if (!AppState.exitCodeSet) {
+        AppState.exitCode = exitCode;
+        AppState.exitCodeSet = TRUE;
+    }
+    ClosePopup();
+}
