@@ -4,3 +4,8 @@ file(GLOB CORVALE_RULES_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/rules/*.cp
 add_library(corvale_rules STATIC ${CORVALE_RULES_SOURCES})
 target_include_directories(corvale_rules PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(corvale_rules PRIVATE -Wall -Wextra)
+
+enable_testing()
+add_test(NAME rules.no_platform_headers
+         COMMAND ${CMAKE_COMMAND} -DRULES_DIR=${CMAKE_SOURCE_DIR}/rules
+                 -P ${CMAKE_SOURCE_DIR}/cmake/check_rules_headers.cmake)
