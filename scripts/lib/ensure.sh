@@ -14,7 +14,7 @@ corvale_apt() {
 corvale_apt_updated=0
 corvale_apt_update() {
     [ "$corvale_apt_updated" = 1 ] && return 0
-    corvale_apt apt-get update -q
+    corvale_apt apt-get -o DPkg::Lock::Timeout=600 update -q
     corvale_apt_updated=1
 }
 
@@ -31,7 +31,7 @@ ensure_packages() {
     [ ${#missing[@]} = 0 ] && return 0
     echo "installing: ${missing[*]}"
     corvale_apt_update
-    corvale_apt apt-get install -y -q "${missing[@]}"
+    corvale_apt apt-get -o DPkg::Lock::Timeout=600 install -y -q "${missing[@]}"
 }
 
 ensure_host_tools() {
