@@ -1,26 +1,13 @@
 #include "linux/page_view.h"
 
 #include "linux/default_handler.h"
+#include "linux/page_bridge.h"
 #include "linux/popup_window.h"
-#include "rules/exit_code.h"
 #include "rules/page_title.h"
 
 #include <cstring>
 
 namespace {
-
-const char EXTERNAL_HANDLER[] = "corvale";
-
-// window.external.close(code) posts the code to the program. Without an
-// argument it posts null, which reads as no number.
-const char EXTERNAL_SCRIPT[] =
-    "(function () {\n"
-    "  var channel = window.webkit.messageHandlers.corvale;\n"
-    "  var external = {\n"
-    "    close: function (code) { channel.postMessage(arguments.length ? code : null); }\n"
-    "  };\n"
-    "  Object.defineProperty(window, 'external', { value: external, configurable: true });\n"
-    "})();\n";
 
 // The page keeps its content but shows no scroll bars and cannot be scrolled
 // by them, as the Windows program's scrollbar=no does with the page's body.
@@ -57,18 +44,6 @@ void OnTitleChanged(WebKitWebView* view, GParamSpec*, gpointer data) {
     g_autofree char* caption = CaptionText(title);
     SetPopupTitle(popup, caption);
     ShowPopupForPage(popup);
-}
-
-// A page's own window.close() ends the popup as a close by the user does.
-void OnClose(WebKitWebView*, gpointer data) {
-    ClosePopup(static_cast<Popup*>(data), 0);
-}
-
-void OnExternalClose(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    const bool isNumber = jsc_value_is_number(value);
-    const int code = PageExitCode(isNumber, isNumber ? jsc_value_to_double(value) : 0);
-    ClosePopup(static_cast<Popup*>(data), code);
 }
 
 // A link the user follows, or a window the page opens, to a web address goes
@@ -123,13 +98,7 @@ WebKitSettings* PageSettings() {
 
 WebKitUserContentManager* PageContent(Popup* popup) {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    g_signal_connect(content, "script-message-received::corvale", G_CALLBACK(OnExternalClose),
-                     popup);
-    webkit_user_content_manager_register_script_message_handler(content, EXTERNAL_HANDLER);
-    g_autoptr(WebKitUserScript) script =
-        webkit_user_script_new(EXTERNAL_SCRIPT, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
+    AddPageBridge(popup, content);
     if (popup->options.noScrollBars) {
         g_autoptr(WebKitUserStyleSheet) style =
             webkit_user_style_sheet_new(NO_SCROLL_BARS_STYLE, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -153,7 +122,6 @@ void CreatePageView(Popup* popup) {
                                      settings, "user-content-manager", content, nullptr));
     g_signal_connect(popup->view, "load-changed", G_CALLBACK(OnLoadChanged), popup);
     g_signal_connect(popup->view, "notify::title", G_CALLBACK(OnTitleChanged), popup);
-    g_signal_connect(popup->view, "close", G_CALLBACK(OnClose), popup);
     g_signal_connect(popup->view, "decide-policy", G_CALLBACK(OnDecidePolicy), popup);
     g_signal_connect(popup->view, "create", G_CALLBACK(OnCreate), popup);
 
