@@ -18,8 +18,17 @@ file(GLOB CORVALE_LINUX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/linux/*.cp
 add_executable(corvale ${CORVALE_LINUX_SOURCES} ${CORVALE_ICON_HEADER})
 target_include_directories(corvale PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_compile_options(corvale PRIVATE -Wall -Wextra)
+target_compile_definitions(corvale PRIVATE CORVALE_VERSION="${PROJECT_VERSION}")
 target_link_libraries(corvale PRIVATE corvale_rules PkgConfig::CORVALE_GTK)
+corvale_reproducible(corvale)
+# The hardening Debian's own builds use: checked string and memory calls, and
+# relocations read-only before the program's first instruction.
+target_compile_definitions(corvale PRIVATE _FORTIFY_SOURCE=2)
+target_link_options(corvale PRIVATE -Wl,-z,relro -Wl,-z,now)
+corvale_reproducible(corvale_rules)
 set(CORVALE_LINUX_EXE $<TARGET_FILE:corvale>)
+
+include(cmake/linux_install.cmake)
 
 enable_testing()
 find_package(GTest)

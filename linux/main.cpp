@@ -1,11 +1,13 @@
 // corvale for Linux: shows one local HTML document in a popup window of its
 // own, with the same command line and options as corvale.exe.
 //
-//   corvale DOCUMENT [OPTIONS]
+//   corvale DOCUMENT ['OPTIONS']
+//   corvale --help | --version
 //
 // Exit codes: 0 when the popup is closed (or the code the page gives with
 // window.external.close), 1 when the document or the display is missing or a
 // web address has no handler, 2 for a wrong command line.
+#include "linux/command_line.h"
 #include "linux/default_handler.h"
 #include "linux/launch_options.h"
 #include "linux/page_view.h"
@@ -54,17 +56,30 @@ int ShowDocument(Popup* popup) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argv[1][0] == 0) {
-        fprintf(stderr, "usage: corvale DOCUMENT [OPTIONS]\n");
+    const CommandLine line = ReadCommandLine(argc, argv);
+    switch (line.action) {
+    case COMMAND_HELP:
+        PrintHelp(stdout);
+        return EXIT_SUCCESS;
+    case COMMAND_VERSION:
+        PrintVersion(stdout);
+        return EXIT_SUCCESS;
+    case COMMAND_USAGE_ERROR:
+        if (line.unknown != nullptr)
+            fprintf(stderr, "corvale: %s: no such option or file\n", line.unknown);
+        PrintUsage(stderr);
         return EXIT_USAGE;
+    case COMMAND_SHOW_DOCUMENT:
+        break;
     }
-    const char* document = argv[1];
+    const char* document = line.document;
+    WarnExtraArguments(line);
     if (IsWebAddress(document))
         return OpenWithDefaultHandler(document) ? EXIT_SUCCESS : EXIT_FAILURE;
 
     g_autofree char* path = g_canonicalize_filename(document, nullptr);
     if (!g_file_test(path, G_FILE_TEST_EXISTS)) {
-        fprintf(stderr, "corvale: %s: No such file or directory\n", document);
+        ReportMissingDocument(document);
         return EXIT_FAILURE;
     }
     g_set_prgname("corvale");
@@ -72,6 +87,6 @@ int main(int argc, char** argv) {
     Popup popup = {};
     popup.documentArgument = document;
     popup.documentPath = path;
-    ReadLaunchOptions(argc > 2 ? argv[2] : nullptr, &popup.options);
+    ReadLaunchOptions(line.options, &popup.options);
     return ShowDocument(&popup);
 }

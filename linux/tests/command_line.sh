@@ -17,7 +17,9 @@ run_expecting() {
     expect_eq "$what: message" "$message" "$(cat "$LX_OUT")"
 }
 
-run_expecting "no argument" 2 "usage: corvale DOCUMENT [OPTIONS]"
+run_expecting "no argument" 2 "usage: corvale DOCUMENT ['OPTIONS']
+       corvale --help | --version
+Try 'corvale --help' for more."
 run_expecting "missing document" 1 "corvale: missing.htm: No such file or directory" missing.htm
 run_expecting "missing document, absolute path, with options" 1 \
     "corvale: $LX_RUN/pages/nowhere/missing.htm: No such file or directory" \
@@ -54,8 +56,8 @@ lx_launch XDG_DATA_HOME="$empty" XDG_DATA_DIRS="$empty" XDG_CONFIG_HOME="$empty"
     XDG_CONFIG_DIRS="$empty" -- http://example.invalid/ ""
 lx_wait_exit 15
 expect_eq "no handler: exit code" 1 "$LX_EXIT"
-expect_true "no handler: says it cannot open the address ($(cat "$LX_OUT"))" \
-    grep -qx 'corvale: cannot open http://example.invalid/: ..*' "$LX_OUT"
+expect_true "no handler: says that no default web browser is set and how to set one ($(cat "$LX_OUT"))" \
+    grep -qx 'corvale: cannot open http://example.invalid/: no default web browser is set (.*xdg-settings set default-web-browser .*)' "$LX_OUT"
 expect_eq "no handler: nothing handled" "" "$(cat "$LX_HANDLED")"
 
 # A third argument and more are ignored.

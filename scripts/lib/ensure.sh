@@ -56,7 +56,15 @@ ensure_wine_tools() {
 ensure_linux_tools() {
     ensure_packages g++ cmake ninja-build pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev \
         xvfb x11-apps x11-utils x11-xserver-utils openbox xdotool wmctrl imagemagick python3 \
-        xserver-xorg-core xserver-xorg-video-dummy
+        xserver-xorg-core xserver-xorg-video-dummy groff-base
+}
+
+# scripts/package and its test: the package tools, lintian, and what the
+# installed program is tried with (man, Xvfb).
+ensure_package_tools() {
+    ensure_linux_tools
+    ensure_windows_tools
+    ensure_packages dpkg-dev lintian zip unzip git man-db
 }
 
 ensure_fuzz_tools() {

@@ -1,0 +1,92 @@
+# The command line's requests and refusals that need no display: --help,
+# --version, "--", a usage error, and the hints for arguments that are probably
+# not what the user meant. Standard output and standard error are read apart.
+# Then the help text and the manual page against the README's option table,
+# so that none of the three leaves out an option, and the manual page's roff.
+set -euo pipefail
+: "${CORVALE_LINUX_EXE:?set by the build}"
+: "${CORVALE_LINUX_TESTS_DIR:?set by the build}"
+: "${CORVALE_SOURCE:?set by the build}"
+. "$CORVALE_SOURCE/scripts/lib/checks.sh"
+
+run=$CORVALE_LINUX_TESTS_DIR/runs/usage
+rm -rf "$run"
+mkdir -p "$run"
+cd "$run"
+echo '<title>dash</title>' >-dash.htm
+version=$(sed -n 's/^project(corvale VERSION \([0-9.]*\) .*/\1/p' "$CORVALE_SOURCE/CMakeLists.txt")
+
+# row WHAT EXIT STDOUT-REGEX STDERR-REGEX ARG...: the program ends with that
+# code, its standard output matches the first pattern as a whole and its
+# standard error the second (extended regular expressions over the whole text,
+# lines joined by "|"; "" for no output).
+row() {
+    local what=$1 code=$2 out=$3 err=$4 exitCode=0
+    shift 4
+    DISPLAY= timeout 10 "$CORVALE_LINUX_EXE" "$@" >"$run/out" 2>"$run/err" </dev/null || exitCode=$?
+    expect_eq "$what: exit code" "$code" "$exitCode"
+    local gotOut gotErr
+    gotOut=$(paste -sd'|' "$run/out")
+    gotErr=$(paste -sd'|' "$run/err")
+    expect_true "$what: standard output ($gotOut)" grep -Eqx -- "$out" <<<"$gotOut"
+    expect_true "$what: standard error ($gotErr)" grep -Eqx -- "$err" <<<"$gotErr"
+}
+usage="usage: corvale DOCUMENT \['OPTIONS'\]\|       corvale --help \| --version\|Try 'corvale --help' for more\."
+missing=": No such file or directory"
+
+row "--version" 0 "corvale $version" "" --version
+row "--version with more arguments" 0 "corvale $version" "" --version page.htm
+row "--help" 0 "usage: corvale DOCUMENT.*\|Exit codes:\|.*See corvale\(1\)\." "" --help
+row "no argument" 2 "" "$usage"
+row "an empty document" 2 "" "$usage" ""
+row "unknown option" 2 "" "corvale: -x: no such option or file\|$usage" -x width=300
+row "unknown long option" 2 "" "corvale: --verbose: no such option or file\|$usage" --verbose
+row "-- alone" 2 "" "$usage" --
+row "-- before a name like an option" 1 "" "corvale: -x$missing" -- -x
+row "-- before --help" 1 "" "corvale: --help$missing" -- --help
+row "a file whose name begins with -" 1 "" "corvale: cannot open display" -dash.htm
+row "-- before such a file" 1 "" "corvale: cannot open display" -- -dash.htm width=300
+row "extra arguments, pairs" 1 "" \
+    "corvale: ignored: height=200 topmost=yes \(options go in one argument, joined by '&' and quoted: 'width=300&height=200&topmost=yes'\)\|corvale: cannot open display" \
+    -dash.htm width=300 height=200 topmost=yes
+row "extra arguments, not pairs" 1 "" \
+    "corvale: ignored: extra \(options go in one argument, joined by '&' and quoted: 'width=300&height=200'\)\|corvale: cannot open display" \
+    -dash.htm width=300 extra
+
+# A missing document: a hint only where the name reads as a web address.
+hint_web="corvale: for a web address, give its scheme: https://"
+row "missing page" 1 "" "corvale: page.htm$missing" page.htm
+row "missing page in a folder named like a host" 1 "" "corvale: docs/help.com$missing" docs/help.com
+row "missing numbered file" 1 "" "corvale: 1.5$missing" 1.5
+row "host name" 1 "" "corvale: example.com$missing\|${hint_web}example.com" example.com
+row "host name with a path" 1 "" "corvale: news.example.org/a.htm$missing\|${hint_web}news.example.org/a.htm" \
+    news.example.org/a.htm
+row "www. name" 1 "" "corvale: www.example$missing\|${hint_web}www.example" www.example
+row "scheme in capitals" 1 "" \
+    "corvale: HTTPS://example.com/$missing\|corvale: a web address begins with http: or https: in small letters" \
+    HTTPS://example.com/
+row "file: address" 1 "" \
+    "corvale: file:///tmp/x%20y.htm$missing\|corvale: a file: address is not read; give the file's path: /tmp/x y.htm" \
+    file:///tmp/x%20y.htm
+
+# Every option of the README's table is in the help text and the manual page.
+# The build writes the manual page beside the program.
+manual=$(dirname "$CORVALE_LINUX_EXE")/corvale.1
+"$CORVALE_LINUX_EXE" --help >"$run/help.txt"
+options=$(sed -n '/^## Options/,/^## /s/^| `\([a-z]*\)` |.*/\1/p' "$CORVALE_SOURCE/README.md")
+expect_true "the README's option table was read ($(echo $options))" test "$(wc -w <<<"$options")" -ge 17
+for option in $options; do
+    expect_true "--help lists $option" grep -Eq "^  $option=" "$run/help.txt"
+    expect_true "the manual page lists $option" grep -Eq "^\.BI? $option=" "$manual"
+done
+
+# The manual page's roff: no warning, and the page is formatted.
+warnings=$(groff -man -ww -z "$manual" 2>&1 || echo "groff failed")
+expect_eq "groff -man -ww -z warns of nothing" "" "$warnings"
+expect_true "the manual page carries the version" grep -q "^\.TH CORVALE 1 \"[0-9-]*\" \"corvale $version\"" "$manual"
+
+if [ "$CHECK_FAILURES" != 0 ]; then
+    echo "$CHECK_FAILURES check(s) failed"
+    exit 1
+fi
+echo "all checks passed"
