@@ -2,6 +2,8 @@
 # library and other files of rules/: a platform header there (Win32, GTK,
 # GLib, X11, POSIX) would tie a rule to one of the two programs.
 #   cmake -DRULES_DIR=.../rules -P check_rules_headers.cmake
+# A script run by -P starts with the oldest policies: IN_LIST needs its own.
+cmake_policy(SET CMP0057 NEW)
 set(standard_headers
     algorithm array cassert cctype cerrno cinttypes climits cmath cstdarg cstddef
     cstdint cstdio cstdlib cstring cwchar iterator limits new optional string
@@ -21,7 +23,7 @@ foreach(source IN LISTS sources)
                 string(APPEND faults "\n  ${source}: ${line}")
             endif()
         elseif(line MATCHES "\"([^\"]+)\"")
-            if(NOT CMAKE_MATCH_1 MATCHES "^rules/[a-z_]+\\.h$")
+            if(NOT CMAKE_MATCH_1 MATCHES "^rules/[a-z0-9_]+\\.h$")
                 string(APPEND faults "\n  ${source}: ${line}")
             endif()
         else()
