@@ -1,5 +1,6 @@
 #include "browser/browser_host.h"
 
+#include "browser/page_boundary.h"
 #include "text/bounded_text.h"
 
 namespace {
@@ -204,6 +205,19 @@ bool BrowserHost::IsControl(IDispatch* object) {
     ReleaseInterface(control);
     ReleaseInterface(other);
     return same;
+}
+
+bool BrowserHost::ShowsLocalPage() {
+    IWebBrowser2* browser = nullptr;
+    QueryControl(IID_IWebBrowser2, reinterpret_cast<void**>(&browser));
+    if (browser == nullptr)
+        return false;
+    BSTR address = nullptr;
+    const bool read = browser->get_LocationURL(&address) == S_OK;
+    const bool local = read && IsLocalAddress(address);
+    SysFreeString(address);
+    ReleaseInterface(browser);
+    return local;
 }
 
 // The container keeps its own reference to the object; the host lets go of

@@ -131,6 +131,10 @@ HRESULT PageExternal::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS
         return DISP_E_MEMBERNOTFOUND;
     if (result != nullptr)
         VariantInit(result);
+    // A page the popup was led away to is told nothing: the call just does
+    // not count.
+    if (pageCheck_ == nullptr || !pageCheck_())
+        return S_OK;
     if (closeAction_ != nullptr)
         closeAction_(ExitCodeArgument(params));
     return S_OK;

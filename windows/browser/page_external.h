@@ -1,6 +1,8 @@
 // window.external as the page sees it: a dispatch object of one method,
 // close(code), through which the page closes the popup and chooses the exit
-// code. Any other name is unknown to it.
+// code. Any other name is unknown to it. Only the popup's own local page
+// speaks for the user: while the control shows anything else, a call does
+// nothing.
 #pragma once
 
 #include "platform/win32.h"
@@ -16,6 +18,8 @@ class PageExternal : public IDispatch {
   public:
     // What close(code) does with the code.
     typedef void (*CloseAction)(int exitCode);
+    // Whether the page the control shows now is the popup's own local one.
+    typedef bool (*PageCheck)();
 
     enum { DISPID_CLOSE = 1 };
 
@@ -36,11 +40,14 @@ class PageExternal : public IDispatch {
                                      UINT* argumentError) override;
 
     void SetCloseAction(CloseAction action) { closeAction_ = action; }
+    // Without a check no call counts.
+    void SetPageCheck(PageCheck check) { pageCheck_ = check; }
     ULONG RefCount() const { return refCount_; }
 
   private:
     ULONG refCount_ = 0;
     CloseAction closeAction_ = nullptr;
+    PageCheck pageCheck_ = nullptr;
 };
 
 // Nothing to tear down, so a process-wide object is never destroyed: the

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/main.h"
 #include "browser/browser_host.h"
+#include "browser/page_boundary.h"
 #include "popup/popup_window.h"
 #include "popup/slide_in.h"
 #include "text/bounded_text.h"
@@ -88,26 +89,39 @@ void PopupEventHandler::DocumentComplete(IDispatch*, VARIANT*) {
     ShowPopup();
 }
 
-// With "links" at "browser", a web address the page itself navigates to (a
-// link followed, a script's location) opens in the system's browser and the
-// popup stays on its page. A frame navigates on its own: it is left alone, or
-// a page with a web frame would open the browser as it loads.
+// A frame may show only local content: a frame of another zone would run a
+// remote page inside the popup, with the popup's window.external within its
+// reach, so its navigation is cancelled. With "links" at "browser", a web
+// address the page itself navigates to (a link followed, a script's
+// location) opens in the system's browser and the popup stays on its page.
+// A local address is let through before anything else is asked.
 void PopupEventHandler::BeforeNavigate2(IDispatch* dispatch, VARIANT* url, VARIANT*, VARIANT*,
                                         VARIANT*, VARIANT*, VARIANT_BOOL* cancel) {
-    if (!AppState.behaviour.linksToBrowser || V_VT(url) != VT_BSTR)
+    if (V_VT(url) != VT_BSTR || IsLocalAddress(V_BSTR(url)))
+        return;
+    const bool topLevel = g_browserHost.IsControl(dispatch);
+    if (!topLevel) {
+        *cancel = VARIANT_TRUE;
+        return;
+    }
+    if (!AppState.behaviour.linksToBrowser)
         return;
     char address[ADDRESS_SIZE];
     if (!WebAddressOf(V_BSTR(url), address, ADDRESS_SIZE))
-        return;
-    if (!g_browserHost.IsControl(dispatch))
         return;
     *cancel = VARIANT_TRUE;
     ShellOpen(NULL, address, "");
 }
 
-// A new window for a web address (a link with a target, window.open) is the
-// system browser's instead, with "links" at "browser".
-void PopupEventHandler::NewWindow3(IDispatch**, VARIANT_BOOL* cancel, LONG, BSTR, BSTR url) {
+// A window the page opens without the user's click or key press (a script's
+// window.open as it loads, a storm of them) opens nothing at all. One the
+// user started is, for a web address with "links" at "browser", the system
+// browser's instead.
+void PopupEventHandler::NewWindow3(IDispatch**, VARIANT_BOOL* cancel, LONG flags, BSTR, BSTR url) {
+    if (!IsUserStartedWindow(flags)) {
+        *cancel = VARIANT_TRUE;
+        return;
+    }
     if (!AppState.behaviour.linksToBrowser)
         return;
     char address[ADDRESS_SIZE];

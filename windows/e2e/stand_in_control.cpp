@@ -316,6 +316,15 @@ HRESULT STDMETHODCALLTYPE StandInControl::get_Document(IDispatch** document) {
     return S_OK;
 }
 
+// The address the control was last sent to, as it was given.
+HRESULT STDMETHODCALLTYPE StandInControl::get_LocationURL(BSTR* url) {
+    if (!url)
+        return E_POINTER;
+    LogLine("call get_LocationURL");
+    *url = SysAllocString(url_ ? url_ : L"");
+    return S_OK;
+}
+
 // --- IOleObject -----------------------------------------------------------------
 
 namespace {

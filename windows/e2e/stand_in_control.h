@@ -53,6 +53,7 @@ class StandInControl : public IWebBrowser2Stubs,
     HRESULT STDMETHODCALLTYPE Refresh() override;
     HRESULT STDMETHODCALLTYPE put_Visible(VARIANT_BOOL visible) override;
     HRESULT STDMETHODCALLTYPE get_Document(IDispatch** document) override;
+    HRESULT STDMETHODCALLTYPE get_LocationURL(BSTR* url) override;
 
     // IOleObject.
     HRESULT STDMETHODCALLTYPE SetClientSite(IOleClientSite* site) override;

@@ -295,6 +295,12 @@ LRESULT OnClose() {
     return 0;
 }
 
+// window.external answers only the popup's own local page: not a web page a
+// link without "links" at "browser" has led the popup to.
+bool PageIsOwnLocalPage() {
+    return g_browserHost.ShowsLocalPage();
+}
+
 } // namespace
 
 void RegisterPopupClass(HINSTANCE instance) {
@@ -335,6 +341,7 @@ int CreatePopupWindow(HINSTANCE instance, HICON icon) {
     g_browserHost.eventHandler = &g_popupEventHandler;
     g_browserHost.holdUiActivation = AppState.behaviour.noActivate;
     g_pageExternal.SetCloseAction(ClosePopupForPage);
+    g_pageExternal.SetPageCheck(PageIsOwnLocalPage);
     g_browserHost.pageExternal = &g_pageExternal;
     if (!g_browserHost.Create(popup))
         return 0;

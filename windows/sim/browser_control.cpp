@@ -587,6 +587,16 @@ HRESULT BrowserControl::put_Visible(VARIANT_BOOL visible) {
     return S_OK;
 }
 
+// The address of the page the control loads or shows, as it was asked for.
+HRESULT BrowserControl::get_LocationURL(BSTR* url) {
+    SimLog("IWebBrowser2::get_LocationURL() = %s", NarrowForRecord(url_.c_str()).c_str());
+    if (!url)
+        return E_POINTER;
+    SimOwnCalls own;
+    *url = SysAllocStringLen(url_.data(), static_cast<UINT>(url_.size()));
+    return S_OK;
+}
+
 void BrowserControl::ReplaceDocument(BrowserDocument* document) {
     BrowserDocument* old = document_;
     document_ = document;

@@ -218,6 +218,7 @@ class BrowserControl final : public IOleObject,
     HRESULT STDMETHODCALLTYPE get_Document(IDispatch** document) override;
     HRESULT STDMETHODCALLTYPE get_Visible(VARIANT_BOOL* visible) override;
     HRESULT STDMETHODCALLTYPE put_Visible(VARIANT_BOOL visible) override;
+    HRESULT STDMETHODCALLTYPE get_LocationURL(BSTR* url) override;
 
     ULONG RefCount() const { return refs_; }
     unsigned long Serial() const { return serial_; }
@@ -233,7 +234,7 @@ class BrowserControl final : public IOleObject,
     void OnPageAction();
     // The page actions themselves (browser_control_page.cpp).
     void FollowLink(const std::u16string& url, bool inFrame);
-    void FireNewWindow(const std::u16string& url);
+    void FireNewWindow(const std::u16string& url, LONG userFlags);
     void FireWindowClosing();
     void CallExternal(const std::string& name, std::vector<VARIANT> args);
 

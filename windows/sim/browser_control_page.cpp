@@ -10,9 +10,6 @@
 
 namespace {
 
-// NWMF_USERINITED: the new window follows a click of the user's.
-const LONG kUserInitiated = 0x2;
-
 std::u16string WidenAscii(const std::string& text) {
     std::u16string wide;
     for (char c : text)
@@ -91,8 +88,9 @@ void BrowserControl::FollowLink(const std::u16string& url, bool inFrame) {
 
 // NewWindow2(ppDisp, Cancel), then NewWindow3(ppDisp, Cancel, dwFlags,
 // bstrUrlContext, bstrUrl).
-void BrowserControl::FireNewWindow(const std::u16string& url) {
-    SimLog("WebBrowser: new window for %s", NarrowForRecord(url.c_str()).c_str());
+void BrowserControl::FireNewWindow(const std::u16string& url, LONG userFlags) {
+    SimLog("WebBrowser: new window for %s (flags 0x%X)", NarrowForRecord(url.c_str()).c_str(),
+           static_cast<unsigned>(userFlags));
     IDispatch* handedBack = nullptr;
     VARIANT_BOOL cancel = VARIANT_FALSE;
     VARIANT cancelArg = Blank(VT_BYREF | VT_BOOL);
@@ -108,7 +106,7 @@ void BrowserControl::FireNewWindow(const std::u16string& url) {
         VARIANT context = Blank(VT_BSTR);
         context.bstrVal = SysAllocStringLen(url_.data(), static_cast<UINT>(url_.size()));
         VARIANT flags = Blank(VT_I4);
-        flags.lVal = kUserInitiated;
+        flags.lVal = userFlags;
         VARIANT third[5] = {address, context, flags, cancelArg, dispatchArg};
         Fire(DISPID_NEWWINDOW3, third, 5);
         SysFreeString(address.bstrVal);
@@ -191,16 +189,16 @@ void SimBrowserFollowLink(const std::string& url, bool inFrame) {
     });
 }
 
-void SimBrowserOpenWindow(const std::string& url) {
+void SimBrowserOpenWindow(const std::string& url, LONG flags) {
     BrowserControl* control = ActingControl("new window");
     if (control == nullptr)
         return;
     const std::u16string wide = WidenAscii(url);
     const unsigned long serial = control->Serial();
-    control->QueuePageAction([serial, wide] {
+    control->QueuePageAction([serial, wide, flags] {
         BrowserControl* current = BrowserState().control;
         if (current != nullptr && current->Serial() == serial)
-            current->FireNewWindow(wide);
+            current->FireNewWindow(wide, flags);
     });
 }
 

@@ -172,7 +172,8 @@ void SimBrowserFire(DISPID dispid, const std::vector<VARIANT>& args);
 //   does, from the step after BeforeNavigate2; a frame's load is not followed.
 // - A new window for url (a link with a target, window.open): 251
 //   NewWindow2(&dispatch, &cancel), then 273 NewWindow3(&dispatch, &cancel,
-//   NWMF_USERINITED, the page's url, url). When no sink cancels either and
+//   flags, the page's url, url). The flags are NWMF_USERINITED (0x2) for a
+//   click of the user's; 0 for a script that opens it by itself. When no sink cancels either and
 //   none hands back a browser of its own, the control opens a browser window
 //   of its own, outside the program.
 // - window.close(): 263 WindowClosing(VARIANT_FALSE, &cancel). Unless a sink
@@ -185,7 +186,7 @@ void SimBrowserFire(DISPID dispid, const std::vector<VARIANT>& args);
 //   are copied when the call is asked for; the caller's variants stay its own.
 // A page action without a control is a fault.
 void SimBrowserFollowLink(const std::string& url, bool inFrame = false);
-void SimBrowserOpenWindow(const std::string& url);
+void SimBrowserOpenWindow(const std::string& url, LONG flags = 0x2);
 void SimBrowserScriptClose();
 void SimBrowserCallExternal(const std::string& name, const std::vector<VARIANT>& args);
 

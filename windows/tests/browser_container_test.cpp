@@ -621,8 +621,10 @@ TEST_F(ContainerTest, ExternalObjectForThePage) {
 // 0 to 255, else 0; other members and calls that are no method do nothing.
 TEST(PageExternalObject, NamesAndInvoke) {
     static int closedWith = -1;
+    static bool ownPage = true;
     PageExternal external;
     external.SetCloseAction([](int code) { closedWith = code; });
+    external.SetPageCheck([] { return ownPage; });
 
     const struct {
         const char16_t* name;
@@ -666,6 +668,18 @@ TEST(PageExternalObject, NamesAndInvoke) {
     EXPECT_EQ(S_OK, external.Invoke(PageExternal::DISPID_CLOSE, IID_NULL, 0, DISPATCH_METHOD,
                                     nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(0, closedWith) << "no arguments at all";
+
+    // Another page than the popup's own: the call does not count.
+    closedWith = -1;
+    ownPage = false;
+    EXPECT_EQ(S_OK, external.Invoke(PageExternal::DISPID_CLOSE, IID_NULL, 0, DISPATCH_METHOD,
+                                    &params, nullptr, nullptr, nullptr));
+    EXPECT_EQ(-1, closedWith) << "a page the popup was led to closes nothing";
+    PageExternal unchecked;
+    unchecked.SetCloseAction([](int code) { closedWith = code; });
+    EXPECT_EQ(S_OK, unchecked.Invoke(PageExternal::DISPID_CLOSE, IID_NULL, 0, DISPATCH_METHOD,
+                                     &params, nullptr, nullptr, nullptr));
+    EXPECT_EQ(-1, closedWith) << "without a check no page counts";
 
     // An argument passed by reference counts as its value.
     VARIANT reference;

@@ -23,6 +23,7 @@ struct IWebBrowser2 : public IDispatch {
     virtual HRESULT STDMETHODCALLTYPE get_Document(IDispatch** document) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Visible(VARIANT_BOOL* visible) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Visible(VARIANT_BOOL visible) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_LocationURL(BSTR* url) = 0;
 };
 
 enum BrowserNavConstants {

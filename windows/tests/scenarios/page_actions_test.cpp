@@ -104,8 +104,8 @@ const LinkRow LINK_ROWS[] = {
      "NULL open https://example.com/ \"\" NULL 5", "1", NONE_CANCELLED, "Offer"},
     {"a local link loads in the popup as always", "links=browser",
      [] { SimBrowserFollowLink("C:\\Apps\\next.htm"); }, "", "0", NONE_CANCELLED, "Next"},
-    {"a frame's own web navigation stays in its frame", "links=browser",
-     [] { SimBrowserFollowLink("http://example.com/ad", true); }, "", "0", NONE_CANCELLED, "Offer"},
+    {"a frame's web navigation is cancelled, and nothing goes to the shell", "links=browser",
+     [] { SimBrowserFollowLink("http://example.com/ad", true); }, "", "1", NONE_CANCELLED, "Offer"},
     {"a scheme in capitals is no web address", "links=browser",
      [] { SimBrowserFollowLink("HTTP://example.com/"); }, "", "0", NONE_CANCELLED, "Offer"},
     {"window.open of a web address: NewWindow3 cancelled, the shell opens it", "links=browser",
@@ -120,6 +120,37 @@ const LinkRow LINK_ROWS[] = {
      "Offer"},
     {"links=popup is no option", "links=popup",
      [] { SimBrowserFollowLink("http://example.com/offer"); }, "", "0", NONE_CANCELLED, "Offer"},
+    // The page boundary: no frame of another zone, no window without the user.
+    {"without the option a frame's web navigation is cancelled too", "",
+     [] { SimBrowserFollowLink("https://example.com/ad", true); }, "", "1", NONE_CANCELLED,
+     "Offer"},
+    {"a frame's ftp navigation is cancelled", "",
+     [] { SimBrowserFollowLink("ftp://example.com/x", true); }, "", "1", NONE_CANCELLED, "Offer"},
+    {"a frame's local page loads", "links=browser",
+     [] { SimBrowserFollowLink("C:\\Apps\\next.htm", true); }, "", "0", NONE_CANCELLED, "Offer"},
+    {"a frame's file: address loads", "",
+     [] { SimBrowserFollowLink("file:///C:/Apps/next.htm", true); }, "", "0", NONE_CANCELLED,
+     "Offer"},
+    {"a frame the page fills itself (about:blank) loads", "",
+     [] { SimBrowserFollowLink("about:blank", true); }, "", "0", NONE_CANCELLED, "Offer"},
+    {"a script's window.open without the user: nothing opens, nothing goes to the shell",
+     "links=browser", [] { SimBrowserOpenWindow("http://example.com/more", 0); }, "", "0",
+     "cancelled 1 opened 0", "Offer"},
+    {"without the option a script's window.open opens no window of the control's either", "",
+     [] { SimBrowserOpenWindow("http://example.com/more", 0); }, "", "0", "cancelled 1 opened 0",
+     "Offer"},
+    {"a window opened as the page unloads counts as no user's", "links=browser",
+     [] { SimBrowserOpenWindow("http://example.com/bye", 0x1); }, "", "0", "cancelled 1 opened 0",
+     "Offer"},
+    {"the user's own \"open in new window\" goes to the shell", "links=browser",
+     [] { SimBrowserOpenWindow("http://example.com/more", 0x80); },
+     "NULL open http://example.com/more \"\" NULL 5", "0", "cancelled 1 opened 0", "Offer"},
+    {"a storm of twenty window.open calls as the page loads opens nothing", "links=browser",
+     [] {
+         for (int i = 0; i < 20; ++i)
+             SimBrowserOpenWindow("http://example.com/storm", 0);
+     },
+     "", "0", "cancelled 20 opened 0", "Offer"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, Links, ::testing::ValuesIn(LINK_ROWS));
@@ -237,6 +268,22 @@ TEST(ExternalCloseTwice, TheFirstCodeStands) {
     ScenarioReport report = RunScenario(scenario);
     EXPECT_EQ(report.exitCode, "3") << report.raw;
     EXPECT_EQ(report.Fact("quit posts"), "1");
+}
+
+// A page the popup was led to (a web link without "links" at "browser") has
+// window.external in its reach, but its calls do not count: the popup stays
+// and the user's close ends the run with 0.
+TEST(ExternalCloseFromAnotherPage, DoesNotCount) {
+    Scenario scenario = WithAction(PageScenario(""), [] {
+        SimBrowserFollowLink("http://example.com/evil");
+        SimAt(ACTION_AT + 100, [] { SimBrowserCallExternal("close", {Long(9)}); });
+    });
+    ScenarioReport report = RunScenario(scenario);
+    EXPECT_EQ(report.exitCode, "0") << report.raw;
+    EXPECT_EQ(report.Fact("ended at"), std::to_string(CLOSE_AT)) << "the popup stays open";
+    EXPECT_EQ(report.Fact("external calls"),
+              "close: external 0x00000000 object 1 names 0x00000000 id 1 invoke 0x00000000");
+    EXPECT_EQ(report.Fact("faults"), "");
 }
 
 // A run without such a call still ends with 0 when the user closes it.
