@@ -26,6 +26,7 @@ target_link_options(corvale PRIVATE -Wl,--undefined=_main)
 foreach(library IN ITEMS corvale_windows corvale_rules)
     target_compile_options(${library} PRIVATE -Os -ffunction-sections -fdata-sections
                            $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
+    corvale_reproducible(${library})
 endforeach()
 
 set(CORVALE_SIZE_SCRIPT ${CMAKE_BINARY_DIR}/print_size.cmake)
@@ -40,8 +41,10 @@ function(corvale_release_shape target)
     set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
     target_compile_options(${target} PRIVATE -Os -ffunction-sections -fdata-sections
                            $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
+    # No link time in the header: the same sources give the same executable.
     target_link_options(${target} PRIVATE -mwindows -static-libgcc -static-libstdc++ -s
-                        -Wl,--gc-sections)
+                        -Wl,--gc-sections -Wl,--no-insert-timestamp)
+    corvale_reproducible(${target})
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -DFILE=$<TARGET_FILE:${target}> -DNAME=$<TARGET_FILE_NAME:${target}>
                 -P ${CORVALE_SIZE_SCRIPT}
