@@ -30,6 +30,18 @@ set(CORVALE_LINUX_EXE $<TARGET_FILE:corvale>)
 
 include(cmake/linux_install.cmake)
 
+# Whole-run figures (bench/linux/, scripts/bench): the launch timer and the floor
+# program that corvale's start-up is measured against.
+add_executable(corvale_linux_launch_timer ${CMAKE_SOURCE_DIR}/bench/linux/launch_timer.c)
+pkg_check_modules(CORVALE_TIMER_X11 REQUIRED IMPORTED_TARGET x11 xdamage)
+target_link_libraries(corvale_linux_launch_timer PRIVATE PkgConfig::CORVALE_TIMER_X11)
+add_executable(corvale_floor ${CMAKE_SOURCE_DIR}/bench/linux/floor.c)
+target_link_libraries(corvale_floor PRIVATE PkgConfig::CORVALE_GTK)
+foreach(bench corvale_linux_launch_timer corvale_floor)
+    target_compile_options(${bench} PRIVATE -Wall -Wextra)
+    set_target_properties(${bench} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endforeach()
+
 enable_testing()
 find_package(GTest)
 if(GTest_FOUND)

@@ -9,12 +9,19 @@
 // creates, the first top-level window mapped (with a reparenting window
 // manager: its frame), and from then on, every millisecond, a 16 x 16 square
 // at the mapped window's centre, until a pixel there has the page's colour
-// RRGGBB. Meanwhile /proc shows when WebKit's web and network processes start.
+// RRGGBB. The Damage extension shows when something is first drawn into that
+// square, and /proc when WebKit's web and network processes start. A program's
+// standard output goes to a file of the run: a line in it holding "bench-marks"
+// gives the page's own performance marks (origin=EPOCH_MS, the page's time
+// origin in wall-clock milliseconds, then NAME=MS after it), which the timer
+// turns into milliseconds from exec. A run whose processes have all ended
+// without the content fails at once.
 // A second after the content appeared, the proportional set size (Pss in
 // /proc/PID/smaps_rollup) of every process of the run is summed: this timer is
 // a child subreaper, so every process the program starts, even one that
-// leaves its parent, stays in its tree. Then every process of the run gets
-// SIGTERM (SIGKILL after 5 s) and the next run starts once all have ended.
+// leaves its parent, stays in its tree; a bubblewrap among them shows that
+// WebKit sandboxed its processes. Then every process of the run gets SIGTERM
+// (SIGKILL after 5 s) and the next run starts once all have ended.
 //
 // Prints a "run" line per run and one "linux" line per program: medians, and
 // the minimum and maximum of the time to content.
@@ -22,10 +29,12 @@
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <ctype.h>
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -35,19 +44,48 @@
 #include <time.h>
 #include <unistd.h>
 
-enum { kMaxRuns = 64, kMaxPrograms = 8, kMaxProcesses = 4096, kSquare = 16 };
+enum { kMaxRuns = 64, kMaxPrograms = 12, kMaxProcesses = 4096, kSquare = 16 };
 static const double kTimeoutMs = 30000.0;
 static const double kSettleMs = 1000.0;
 static const double kEndMs = 5000.0;
 
-enum Moment { kCreated, kMapped, kWebProcess, kNetworkProcess, kContent, kMomentCount };
-static const char* const kMomentNames[kMomentCount] = {"created_ms", "mapped_ms", "web_process_ms",
-                                                       "network_process_ms", "content_ms"};
+enum Moment {
+    kCreated,
+    kNetworkProcess,
+    kWebProcess,
+    kNavigation,
+    kScript,
+    kResponse,
+    kDomReady,
+    kLoad,
+    kMapped,
+    kPaint,
+    kDrawn,
+    kContent,
+    kMomentCount
+};
+static const char* const kMomentNames[kMomentCount] = {
+    "created_ms", "network_process_ms", "web_process_ms", "navigation_ms",
+    "script_ms",  "response_ms",        "dom_ready_ms",   "load_ms",
+    "mapped_ms",  "paint_ms",           "drawn_ms",       "content_ms"};
+// The page's marks by the names it prints them with, each after its origin.
+static const struct {
+    const char* name;
+    enum Moment moment;
+} kPageMarks[] = {{"script=", kScript},
+                  {"response=", kResponse},
+                  {"dom=", kDomReady},
+                  {"load=", kLoad},
+                  {"paint=", kPaint}};
+
+static double ClockMs(clockid_t clock) {
+    struct timespec now;
+    clock_gettime(clock, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
 
 static double NowMs(void) {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+    return ClockMs(CLOCK_MONOTONIC);
 }
 
 static void SleepMs(double ms) {
@@ -182,7 +220,7 @@ static void EndRun(void) {
 struct Screen {
     Display* display;
     Window root;
-    unsigned long colour; // in the root window's visual
+    int damageEvent; // the Damage extension's first event, or -1 without it
 };
 
 static unsigned long Channel(unsigned long pixel, unsigned long mask) {
@@ -230,21 +268,64 @@ struct Run {
     double at[kMomentCount]; // < 0: not seen
     long pssKib;
     int processes;
+    int sandboxed;
 };
 
-static int StartProgram(const char* command) {
+// The program's standard output goes to OUTPUT, emptied first.
+static int StartProgram(const char* command, const char* output) {
     char line[4096];
     snprintf(line, sizeof line, "exec %s", command);
     int pid = fork();
     if (pid == 0) {
         setsid();
+        int file = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (file >= 0) {
+            dup2(file, STDOUT_FILENO);
+            close(file);
+        }
         execl("/bin/sh", "sh", "-c", line, (char*)NULL);
         _exit(127);
     }
     return pid;
 }
 
-static void NoteProcesses(double start, struct Run* run) {
+// The page's marks from the run's output, as ms from exec. START_WALL_MS is
+// the wall clock at exec: the page's origin is a wall-clock time.
+static void ReadPageMarks(const char* output, double startWallMs, struct Run* run) {
+    FILE* file = fopen(output, "r");
+    if (!file)
+        return;
+    char line[1024];
+    while (fgets(line, sizeof line, file)) {
+        const char* marks = strstr(line, "bench-marks ");
+        const char* origin = marks ? strstr(marks, "origin=") : NULL;
+        if (!origin)
+            continue;
+        const double originMs = strtod(origin + 7, NULL) - startWallMs;
+        run->at[kNavigation] = originMs;
+        for (size_t i = 0; i < sizeof kPageMarks / sizeof kPageMarks[0]; ++i) {
+            const char* mark = strstr(origin, kPageMarks[i].name);
+            if (!mark)
+                continue;
+            char* end = NULL;
+            const double ms = strtod(mark + strlen(kPageMarks[i].name), &end);
+            if (end != mark + strlen(kPageMarks[i].name) && ms > 0)
+                run->at[kPageMarks[i].moment] = originMs + ms;
+        }
+        break;
+    }
+    fclose(file);
+}
+
+// The damaged rectangle meets the square centred on (x, y).
+static int DamageMeetsSquare(const XDamageNotifyEvent* damage, int x, int y) {
+    const XRectangle* area = &damage->area;
+    return area->x < x + kSquare / 2 && area->x + area->width > x - kSquare / 2 &&
+           area->y < y + kSquare / 2 && area->y + area->height > y - kSquare / 2;
+}
+
+// Returns how many processes the run has.
+static int NoteProcesses(double start, struct Run* run) {
     struct Process tree[256];
     int count = RunProcesses(tree, 256);
     for (int i = 0; i < count; ++i) {
@@ -253,6 +334,7 @@ static void NoteProcesses(double start, struct Run* run) {
         if (run->at[kNetworkProcess] < 0 && strncmp(tree[i].name, "WebKitNetworkPr", 15) == 0)
             run->at[kNetworkProcess] = NowMs() - start;
     }
+    return count;
 }
 
 static void DrainEvents(struct Screen* screen) {
@@ -263,41 +345,62 @@ static void DrainEvents(struct Screen* screen) {
     }
 }
 
-static struct Run LaunchOnce(struct Screen* screen, const char* command, unsigned rgb) {
+// What a run has seen of its top-level window.
+struct Watch {
+    double start;
+    Window mapped;
+    int centreX, centreY;
+};
+
+static void HandleEvents(struct Screen* screen, struct Watch* watch, struct Run* run) {
+    while (XPending(screen->display)) {
+        XEvent event;
+        XNextEvent(screen->display, &event);
+        if (event.type == CreateNotify && run->at[kCreated] < 0)
+            run->at[kCreated] = NowMs() - watch->start;
+        if (event.type == MapNotify && !watch->mapped && !event.xmap.override_redirect) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(screen->display, event.xmap.window, &attributes))
+                continue;
+            watch->mapped = event.xmap.window;
+            run->at[kMapped] = NowMs() - watch->start;
+            watch->centreX = attributes.x + attributes.width / 2;
+            watch->centreY = attributes.y + attributes.height / 2;
+        }
+        if (watch->mapped && run->at[kDrawn] < 0 && screen->damageEvent >= 0 &&
+            event.type == screen->damageEvent + XDamageNotify &&
+            DamageMeetsSquare((const XDamageNotifyEvent*)&event, watch->centreX, watch->centreY))
+            run->at[kDrawn] = NowMs() - watch->start;
+    }
+}
+
+static struct Run LaunchOnce(struct Screen* screen, const char* command, unsigned rgb,
+                             const char* output) {
     struct Run run = {0};
     for (int i = 0; i < kMomentCount; ++i)
         run.at[i] = -1.0;
     DrainEvents(screen);
-    double start = NowMs();
-    if (StartProgram(command) < 0)
+    const double startWall = ClockMs(CLOCK_REALTIME);
+    struct Watch watch = {NowMs(), 0, 0, 0};
+    const double start = watch.start;
+    if (StartProgram(command, output) < 0)
         return run;
-    Window mapped = 0;
-    int centreX = 0, centreY = 0;
     double lastProcessLook = -1e9;
     while (NowMs() - start < kTimeoutMs) {
-        while (XPending(screen->display)) {
-            XEvent event;
-            XNextEvent(screen->display, &event);
-            if (event.type == CreateNotify && run.at[kCreated] < 0)
-                run.at[kCreated] = NowMs() - start;
-            if (event.type == MapNotify && !mapped && !event.xmap.override_redirect) {
-                XWindowAttributes attributes;
-                if (!XGetWindowAttributes(screen->display, event.xmap.window, &attributes))
-                    continue;
-                mapped = event.xmap.window;
-                run.at[kMapped] = NowMs() - start;
-                centreX = attributes.x + attributes.width / 2;
-                centreY = attributes.y + attributes.height / 2;
-            }
-        }
-        if (mapped && SquareHasColour(screen, centreX, centreY, rgb)) {
+        HandleEvents(screen, &watch, &run);
+        if (watch.mapped && SquareHasColour(screen, watch.centreX, watch.centreY, rgb)) {
             run.at[kContent] = NowMs() - start;
             run.shown = 1;
+            // The damage that brought the content may still wait in the queue.
+            XSync(screen->display, False);
+            HandleEvents(screen, &watch, &run);
             break;
         }
-        if (NowMs() - lastProcessLook >= 5.0 &&
-            (run.at[kWebProcess] < 0 || run.at[kNetworkProcess] < 0)) {
-            NoteProcesses(start, &run);
+        if (NowMs() - lastProcessLook >= 5.0) {
+            // A program that ended, with all it started, shows nothing more.
+            ReapFinished();
+            if (NoteProcesses(start, &run) == 0)
+                break;
             lastProcessLook = NowMs();
         }
         SleepMs(1.0);
@@ -306,10 +409,14 @@ static struct Run LaunchOnce(struct Screen* screen, const char* command, unsigne
         SleepMs(kSettleMs);
         struct Process tree[256];
         run.processes = RunProcesses(tree, 256);
-        for (int i = 0; i < run.processes; ++i)
+        for (int i = 0; i < run.processes; ++i) {
             run.pssKib += PssKib(tree[i].pid);
+            if (strcmp(tree[i].name, "bwrap") == 0)
+                run.sandboxed = 1;
+        }
     }
     EndRun();
+    ReadPageMarks(output, startWall, &run);
     return run;
 }
 
@@ -322,6 +429,7 @@ struct Series {
     int processes;
     int shown;
     int failures;
+    int sandboxed;
 };
 
 static void Record(struct Series* series, const struct Run* run) {
@@ -336,6 +444,7 @@ static void Record(struct Series* series, const struct Run* run) {
     series->pss[series->shown++] = (double)run->pssKib;
     if (run->processes > series->processes)
         series->processes = run->processes;
+    series->sandboxed += run->sandboxed;
 }
 
 static void Print(int program, struct Series* s) {
@@ -343,9 +452,9 @@ static void Print(int program, struct Series* s) {
     for (int i = 0; i < kMomentCount; ++i)
         printf(" %s=%.1f", kMomentNames[i], Median(s->moments[i], s->counts[i]));
     int n = s->counts[kContent];
-    printf(" content_min_ms=%.1f content_max_ms=%.1f pss_kib=%.0f processes=%d\n",
+    printf(" content_min_ms=%.1f content_max_ms=%.1f pss_kib=%.0f processes=%d sandboxed=%d\n",
            n ? s->moments[kContent][0] : -1.0, n ? s->moments[kContent][n - 1] : -1.0,
-           Median(s->pss, s->shown), s->processes);
+           Median(s->pss, s->shown), s->processes, s->sandboxed);
 }
 
 int main(int argc, char** argv) {
@@ -371,21 +480,36 @@ int main(int argc, char** argv) {
     XSetErrorHandler(IgnoreXError);
     screen.root = DefaultRootWindow(screen.display);
     XSelectInput(screen.display, screen.root, SubstructureNotifyMask);
+    // Drawing in any window is damage to the root window's area.
+    int damageError = 0;
+    screen.damageEvent = -1;
+    if (XDamageQueryExtension(screen.display, &screen.damageEvent, &damageError))
+        XDamageCreate(screen.display, screen.root, XDamageReportRawRectangles);
+    else
+        screen.damageEvent = -1;
+    char output[] = "/tmp/launch_timer.XXXXXX";
+    int outputFile = mkstemp(output);
+    if (outputFile < 0) {
+        fprintf(stderr, "launch_timer: no file for the programs' output\n");
+        return 1;
+    }
+    close(outputFile);
     // Processes the programs start and abandon come to this process, so that
     // each run's tree is whole.
     prctl(PR_SET_CHILD_SUBREAPER, 1);
 
     static struct Series series[kMaxPrograms];
     for (int p = 0; p < programs; ++p)
-        LaunchOnce(&screen, commands[p], rgb);
+        LaunchOnce(&screen, commands[p], rgb, output);
     for (int round = 1; round <= runs; ++round) {
         for (int p = 0; p < programs; ++p) {
-            struct Run run = LaunchOnce(&screen, commands[p], rgb);
+            struct Run run = LaunchOnce(&screen, commands[p], rgb, output);
             Record(&series[p], &run);
             printf("run round=%d program=%d shown=%d", round, p + 1, run.shown);
             for (int i = 0; i < kMomentCount; ++i)
                 printf(" %s=%.1f", kMomentNames[i], run.at[i]);
-            printf(" pss_kib=%ld processes=%d\n", run.pssKib, run.processes);
+            printf(" pss_kib=%ld processes=%d sandboxed=%d\n", run.pssKib, run.processes,
+                   run.sandboxed);
             fflush(stdout);
         }
     }
@@ -395,5 +519,6 @@ int main(int argc, char** argv) {
         failures += series[p].failures;
     }
     XCloseDisplay(screen.display);
+    unlink(output);
     return failures ? 1 : 0;
 }
