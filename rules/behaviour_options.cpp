@@ -27,4 +27,5 @@ void ReadBehaviourOptions(const char* options, BehaviourOptions* out) {
     out->cornerGiven = ReadSlideCorner(OptionValue(options, "corner").text, &out->corner);
     out->linksToBrowser = IsOptionWord(OptionValue(options, "links").text, "browser");
     out->monitorAtCursor = IsOptionWord(OptionValue(options, "monitor").text, "cursor");
+    out->stack = IsOptionWord(OptionValue(options, "stack").text, "yes");
 }

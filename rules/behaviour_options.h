@@ -24,6 +24,9 @@ struct BehaviourOptions {
     // monitor=cursor: centred on, or sliding into, the monitor that holds the
     // pointer when the popup is created, instead of the primary one.
     bool monitorAtCursor;
+    // stack=yes: a popup that ends in a corner takes the free place nearest
+    // it among the other stacked popups there.
+    bool stack;
 };
 
 // Reads the options from the option string (a null string reads as the empty

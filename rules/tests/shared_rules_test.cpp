@@ -335,6 +335,27 @@ TEST(ReadBehaviourOptions, MonitorAtCursorOnlyForItsWord) {
     }
 }
 
+TEST(ReadBehaviourOptions, StackOnlyForYes) {
+    const struct {
+        const char* options;
+        bool stack;
+    } rows[] = {
+        {"stack=yes", true},
+        {"STACK=Yes&animate=1", true},
+        {"stack=no", false},
+        {"stack=1", false},
+        {"stack=yes ", false},
+        {"", false},
+        {"animate=1&&stack=yes", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "[" << row.options << "]");
+        BehaviourOptions options;
+        ReadBehaviourOptions(row.options, &options);
+        EXPECT_EQ(options.stack, row.stack);
+    }
+}
+
 TEST(IsWebAddress, SchemeAtTheStartAsBytes) {
     const struct {
         const char* text;
