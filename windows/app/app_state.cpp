@@ -25,4 +25,15 @@ AppStateRecord AppState = {
     FALSE,              // slideBegun
     0,                  // regionWidth
     0,                  // regionHeight
+    FALSE,              // stackChosen
+    FALSE,              // stackPlaced
+    {0, 0, 0, 0},       // stackArea
+    FALSE,              // limitStarted
+    FALSE,              // limitHeld
+    0,                  // limitLeftMs
+    0,                  // limitSince
+    FALSE,              // pointerOver
+    NULL,               // leaveTracked
+    FALSE,              // popupActive
+    FALSE,              // activeByShow
 };

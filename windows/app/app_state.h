@@ -40,6 +40,24 @@ struct AppStateRecord {
     // The "region" option's width and height, once its region is set.
     LONG regionWidth;
     LONG regionHeight;
+    // stack=yes: whether the place has been chosen, and the area the popup
+    // slides into to end on the place it took (only when it found one).
+    BOOL stackChosen;
+    BOOL stackPlaced;
+    SlideRect stackArea;
+    // The time limit once started: the milliseconds left when it last went
+    // on, the tick it went on at, and whether it is held now.
+    BOOL limitStarted;
+    BOOL limitHeld;
+    unsigned long long limitLeftMs;
+    DWORD limitSince;
+    // What holds it: the pointer over the popup (the window whose leave
+    // notice is asked for), and the popup being active by the user's doing
+    // rather than by its own show.
+    BOOL pointerOver;
+    HWND leaveTracked;
+    BOOL popupActive;
+    BOOL activeByShow;
 };
 
 // Zero everywhere except slideOffset, which starts at 100, and slideStep, 9.

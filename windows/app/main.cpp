@@ -42,6 +42,7 @@ void RunMessageLoop() {
             return;
         TranslateMessage(&msg);
         CloseOnEscape(&msg);
+        FollowPointerForTimeLimit(&msg);
         g_browserHost.PreTranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

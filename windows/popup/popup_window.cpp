@@ -6,6 +6,7 @@
 #include "popup/dpi_scaling.h"
 #include "popup/popup_monitor.h"
 #include "popup/slide_in.h"
+#include "popup/toast_stack.h"
 #include "rules/wrapping_math.h"
 #include "text/launch_options.h"
 #include "platform/win32.h"
@@ -29,9 +30,6 @@ const UINT FIT_FLAGS = SWP_NOZORDER | SWP_NOACTIVATE;
 const UINT DPI_FLAGS = SWP_NOZORDER | SWP_NOACTIVATE;
 
 const int OPTION_SIZE = 256;
-
-// The longest period a window timer takes, in milliseconds.
-const unsigned long long LONGEST_TIMER_MS = 0x7FFFFFFF;
 
 // The options that shape the popup, each read once at creation. An absent
 // option reads as the empty text.
@@ -272,6 +270,7 @@ UINT PlacementFlags(UINT flags) {
 LRESULT OnActivate(HWND window, WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) != WA_INACTIVE)
         g_browserHost.holdUiActivation = false;
+    FollowActivationForTimeLimit(wParam);
     return DefWindowProcA(window, WM_ACTIVATE, wParam, lParam);
 }
 
@@ -291,6 +290,7 @@ LRESULT OnTimer(HWND window, WPARAM id) {
 LRESULT OnClose() {
     if (!AppState.closeRequested)
         PostQuitMessage(0);
+    WithdrawStackPlace();
     AppState.closeRequested = TRUE;
     return 0;
 }
@@ -394,17 +394,6 @@ LRESULT CALLBACK PopupWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     default:
         return DefWindowProcA(window, message, wParam, lParam);
     }
-}
-
-// A time limit longer than a timer can wait is held to the longest wait.
-void StartTimeLimit() {
-    const int seconds = AppState.behaviour.timeoutSeconds;
-    if (seconds <= 0)
-        return;
-    unsigned long long ms = static_cast<unsigned long long>(seconds) * 1000u;
-    if (ms > LONGEST_TIMER_MS)
-        ms = LONGEST_TIMER_MS;
-    SetTimer(AppState.popupWindow, TIME_LIMIT_TIMER_ID, static_cast<UINT>(ms), NULL);
 }
 
 void ClosePopup() {

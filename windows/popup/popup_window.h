@@ -1,6 +1,7 @@
 // The popup: the program's one top-level window, hosting the browser over its client area.
 #pragma once
 
+#include "popup/time_limit.h"
 #include "platform/win32.h"
 
 void RegisterPopupClass(HINSTANCE instance);
@@ -16,13 +17,6 @@ int CenterWindow(HWND window, HWND over);
 int FitHostToPopup();
 
 LRESULT CALLBACK PopupWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The time limit's timer on the popup; the slide's is 1.
-enum { TIME_LIMIT_TIMER_ID = 2 };
-
-// Starts the "timeout" option's time limit, if it has one. Called once, as the
-// popup is first shown.
-void StartTimeLimit();
 
 // Asks the popup to close, as a close by the user does: WM_CLOSE reaches it
 // through its queue.

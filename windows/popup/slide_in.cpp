@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "popup/dpi_scaling.h"
 #include "popup/popup_monitor.h"
+#include "popup/toast_stack.h"
 #include "rules/slide_path.h"
 #include "rules/wrapping_math.h"
 #include "platform/win32.h"
@@ -26,7 +27,11 @@ void ReadSlideSize() {
     AppState.slideHeight = Sub32(outer.bottom, outer.top);
 }
 
+// With a stacked place taken, the area that ends on it, which stays put.
 SlideRect WorkArea() {
+    SlideRect stacked;
+    if (StackedSlideArea(&stacked))
+        return stacked;
     RECT work = {0, 0, 0, 0};
     ReadPopupWorkArea(&work);
     return {work.left, work.top, work.right, work.bottom};
@@ -48,8 +53,12 @@ void SlideStep() {
     if (AppState.slideOffset == 0)
         return;
     AppState.slideOffset = NextSlideOffsetBy(AppState.slideOffset, AppState.slideStep);
+    const bool first = !AppState.slideBegun;
     AppState.slideBegun = TRUE;
     ReadSlideSize();
+    // Chosen before the first step, so that the place counts while it slides.
+    if (first)
+        ChooseStackPlace();
     SetSlideRegion();
 
     const LONG offset = static_cast<LONG>(AppState.slideOffset);
@@ -62,6 +71,7 @@ void SlideStep() {
 // Where the slide would end, at once: flush in the corner, whole.
 void PlaceInCorner() {
     ReadSlideSize();
+    ChooseStackPlace();
     const SlidePoint place = SlidePosition(WorkArea(), AppState.slideWidth, AppState.slideHeight, 0,
                                            AppState.behaviour.corner);
     SetWindowPos(AppState.popupWindow, NULL, place.x, place.y, 0, 0, CORNER_PLACE_FLAGS);

@@ -1,5 +1,6 @@
 // The simulated desktop's shared state, its handles and the test-facing reads.
 #include "desktop_state.h"
+#include "sync_state.h"
 
 #include "call_log.h"
 
@@ -215,6 +216,7 @@ void SimResetDesktop() {
     Desktop& desktop = State();
     desktop = Desktop();
     AddDesktopWindow(desktop);
+    ResetSyncState();
     SimClearCallLog();
 }
 

@@ -10,3 +10,4 @@
 #include "sim_com.h"
 #include "sim_ole.h"
 #include "sim_browser.h"
+#include "sim_sync.h"

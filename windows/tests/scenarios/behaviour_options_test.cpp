@@ -3,6 +3,8 @@
 // where it was.
 #include "scenario_harness.h"
 
+#include "other_windows.h"
+
 #include "sim_browser_control.h"
 #include "sim_desktop.h"
 #include "call_log.h"
@@ -142,18 +144,6 @@ TEST(CornerWhileHidden, PlacedWhenATitleShowsIt) {
 
 // --- timeout --------------------------------------------------------------------
 
-// When the run ended, and the calls that set or killed the time limit's timer.
-void ReportEndAndTimeLimit() {
-    SimReport("ended at: %u", static_cast<unsigned>(SimNow()));
-    std::string calls;
-    for (const std::string& call :
-         SimCallsSince(SimProcessStartMark(), {"SetTimer(", "KillTimer("})) {
-        if (call.find(", 0x2,") != std::string::npos || call.find(", 0x2)") != std::string::npos)
-            calls += (calls.empty() ? "" : "; ") + call;
-    }
-    SimReport("time limit calls: %s", calls.c_str());
-}
-
 struct TimeLimitRow {
     const char* what;
     const char* options;
@@ -217,21 +207,6 @@ const TimeLimitRow TIME_LIMIT_ROWS[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, TimeLimit, ::testing::ValuesIn(TIME_LIMIT_ROWS));
 
 // --- escape ---------------------------------------------------------------------
-
-// Another program's window, for keys and focus that belong elsewhere. Created
-// before the program runs, so the popup's handles are numbered after it.
-HWND CreateEditor() {
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = reinterpret_cast<HINSTANCE>(0x500000);
-    windowClass.lpszClassName = "Editor";
-    RegisterClassExA(&windowClass);
-    HWND editor = CreateWindowExA(0, "Editor", "notes.txt", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
-                                  nullptr, nullptr, windowClass.hInstance, nullptr);
-    ShowWindow(editor, SW_SHOW);
-    return editor;
-}
 
 enum KeyTarget { TO_POPUP, TO_HOST, TO_CONTROL, TO_EDITOR };
 

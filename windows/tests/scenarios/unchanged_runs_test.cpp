@@ -131,6 +131,9 @@ const UnchangedRow UNCHANGED_ROWS[] = {
      std::string(TYPICAL) + "&scale=no&monitor=primary", "typical_run.log", false},
     {"scale and monitor behind the end of the walk",
      PLAIN + " colour=red&&scale=auto&monitor=cursor", "plain_run.log", false},
+    {"stack with a value it does not take", std::string(TYPICAL) + "&stack=no", "typical_run.log",
+     false},
+    {"stack on a popup that ends in no corner", PLAIN + " stack=yes", "plain_run.log", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, UnchangedRuns, ::testing::ValuesIn(UNCHANGED_ROWS));

@@ -1,0 +1,24 @@
+// The "timeout" option's time limit: it runs from the first show, and it is
+// held while the pointer is over the popup or the user has given the popup
+// the keyboard focus, going on with the time that was left.
+#pragma once
+
+#include "platform/win32.h"
+
+// The time limit's timer on the popup; the slide's is 1.
+enum { TIME_LIMIT_TIMER_ID = 2 };
+
+// Starts the time limit, if there is one. Called once, as the popup is first
+// shown.
+void StartTimeLimit();
+
+// The message loop offers every message: the pointer's moves over the popup
+// or a window inside it, and its leave notices, hold the limit and let it go
+// on. Nothing is called before the limit has started.
+void FollowPointerForTimeLimit(const MSG* message);
+
+// WM_ACTIVATE of the popup. The activation the popup took itself when it was
+// shown does not hold the limit (or a popup shown with the focus would never
+// close); one that comes afterwards, a click into it or a switch back to it,
+// does.
+void FollowActivationForTimeLimit(WPARAM wParam);

@@ -1,0 +1,7 @@
+// Internal: the simulated desktop's mutexes, properties and pointer tracking
+// start afresh with the desktop.
+#pragma once
+
+namespace simdesk {
+void ResetSyncState();
+} // namespace simdesk

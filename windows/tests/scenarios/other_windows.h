@@ -1,0 +1,13 @@
+// What scenarios about focus and time share: another program's window, and
+// the report of the time limit's timer calls.
+#pragma once
+
+#include "win32_system.h"
+
+// Another program's window, "Editor" at 0,0 of 400 x 300, shown and active.
+// Made before the program runs, the popup's handles are numbered after it.
+HWND CreateEditor();
+
+// A return probe: "ended at" (the virtual time), and "time limit calls", the
+// calls that set or killed the time limit's timer, joined by "; ".
+void ReportEndAndTimeLimit();
