@@ -1,10 +1,12 @@
 #include "linux/page_view.h"
 
-#include "linux/default_handler.h"
 #include "linux/page_bridge.h"
+#include "linux/page_policy.h"
 #include "linux/popup_window.h"
 #include "rules/page_title.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -33,56 +35,29 @@ void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 }
 
 // WebKit reports an empty title for a page without one; that is no title, so
-// it neither empties the caption nor shows the popup early.
+// it neither empties the caption nor shows the popup early. WebKit never
+// reports a file's path as a title, so a backslash in one is the page's own.
 void OnTitleChanged(WebKitWebView* view, GParamSpec*, gpointer data) {
     Popup* popup = static_cast<Popup*>(data);
     const char* title = webkit_web_view_get_title(view);
     if (title == nullptr || title[0] == 0)
         return;
-    if (!IsProperTitle(title, popup->documentArgument))
+    if (RepeatsDocumentArgument(title, popup->documentArgument))
         return;
     g_autofree char* caption = CaptionText(title);
     SetPopupTitle(popup, caption);
     ShowPopupForPage(popup);
 }
 
-// A link the user follows, or a window the page opens, to a web address goes
-// to the default browser; the popup stays on its page. Loads the page starts
-// by itself stay in the popup.
-bool IsFollowedLink(WebKitPolicyDecisionType type, WebKitNavigationAction* action) {
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
-        return true;
-    if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED)
-        return true;
-    return webkit_navigation_action_is_user_gesture(action);
-}
-
-gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
-                        WebKitPolicyDecisionType type, gpointer data) {
-    Popup* popup = static_cast<Popup*>(data);
-    if (!popup->options.behaviour.linksToBrowser)
-        return FALSE;
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
-        return FALSE;
-    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (uri == nullptr || !IsWebAddress(uri) || !IsFollowedLink(type, action))
-        return FALSE;
-    OpenWithDefaultHandler(uri);
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
-}
-
-// A page's window.open asks for a new view, with no policy decision first: a
-// web address goes to the default browser, and no view is made for anything.
-GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
-    Popup* popup = static_cast<Popup*>(data);
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (popup->options.behaviour.linksToBrowser && uri != nullptr && IsWebAddress(uri))
-        OpenWithDefaultHandler(uri);
-    return nullptr;
+// Without its web process the page neither draws nor answers: the popup
+// would hang on its last picture, or stay hidden for ever.
+void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                            gpointer data) {
+    const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                          ? "ran out of memory"
+                          : (reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "was ended");
+    fprintf(stderr, "corvale: the page's web process %s\n", why);
+    ClosePopup(static_cast<Popup*>(data), EXIT_FAILURE);
 }
 
 WebKitSettings* PageSettings() {
@@ -122,8 +97,9 @@ void CreatePageView(Popup* popup) {
                                      settings, "user-content-manager", content, nullptr));
     g_signal_connect(popup->view, "load-changed", G_CALLBACK(OnLoadChanged), popup);
     g_signal_connect(popup->view, "notify::title", G_CALLBACK(OnTitleChanged), popup);
-    g_signal_connect(popup->view, "decide-policy", G_CALLBACK(OnDecidePolicy), popup);
-    g_signal_connect(popup->view, "create", G_CALLBACK(OnCreate), popup);
+    g_signal_connect(popup->view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated),
+                     popup);
+    AddPagePolicy(popup, context);
 
     g_autofree char* uri = g_filename_to_uri(popup->documentPath, nullptr, nullptr);
     webkit_web_view_load_uri(popup->view, uri);

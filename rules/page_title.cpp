@@ -19,5 +19,9 @@ bool IsProperTitle(const char* title, const char* documentArgument) {
         return false;
     if (ContainsBackslash(title))
         return false;
-    return !IsOptionWord(title, documentArgument);
+    return !RepeatsDocumentArgument(title, documentArgument);
+}
+
+bool RepeatsDocumentArgument(const char* title, const char* documentArgument) {
+    return title != nullptr && IsOptionWord(title, documentArgument);
 }

@@ -17,19 +17,16 @@ check_page_on_screen() {
     expect_eq "$what: the page's background beside it" fff4d6 "$(lx_pixel "$shot" $((x + 160)) $((y + 40)))"
 }
 
-# Rows: document | options | window title expected once shown. A long title is cut
-# to 255 bytes at a whole character: 85 of its 600 three-byte characters.
+# Rows: document | options | window title expected once shown. A backslash is a title's
+# own on Linux (WebKit never gives a path as a title). A long title is cut
+# to 255 bytes at a whole character: 85 of its 600 three-byte characters, 127 of 200
+# two-byte ones (the 128th would end past the limit).
 row=0
 while IFS='|' read -r document options title; do
     [ -z "$document" ] && continue
     row=$((row + 1))
     what="$document${options:+ $options}"
-    lx_launch "$document" "$options"
-    if ! lx_shown 20; then
-        expect_true "$what: shown after the load" false
-        continue
-    fi
-    expect_true "$what: shown after the load" true
+    lx_launch_shown "$what: after the load" "$document" "$options" || continue
     # A refused title must stay refused: look again a little later.
     sleep 0.3
     LX_INFO=$(lx_info)
@@ -42,9 +39,12 @@ done <<'EOF'
 titled.htm||Corvale test page
 untitled.htm||
 same.htm||
-backslash.htm||
+backslash.htm||C:\pages\backslash.htm
+backslash.htm|hidden=on|C:\pages\backslash.htm
+emptied_title.htm||Named first
 titled.htm|hidden=on|Corvale test page
 long_title.htm||あああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああああ
+two_byte_title.htm||ééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééééé
 EOF
 
 # A page that names itself by script 1.5 s after its load. The sampler watches the

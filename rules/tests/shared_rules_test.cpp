@@ -146,6 +146,28 @@ TEST(IsProperTitle, RefusesPathsAndTheDocumentArgument) {
     EXPECT_FALSE(IsProperTitle(nullptr, "promo.htm"));
 }
 
+// The Linux program's whole title rule: a path is a title like any other.
+TEST(RepeatsDocumentArgument, OnlyTheArgumentUnderCaseFolding) {
+    const struct {
+        const char* title;
+        const char* argument;
+        bool repeats;
+    } rows[] = {
+        {"promo.htm", "promo.htm", true},
+        {"Promo.HTM", "promo.htm", true},
+        {"C:\\Apps\\promo.htm", "promo.htm", false},
+        {"pages\\promo.htm", "pages\\promo.htm", true},
+        {"promo.htm ", "promo.htm", false},
+        {"promo", "promo.htm", false},
+        {"\xC9t\xE9", "\xE9t\xE9", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "[" << row.title << "] vs [" << row.argument << "]");
+        EXPECT_EQ(RepeatsDocumentArgument(row.title, row.argument), row.repeats);
+    }
+    EXPECT_FALSE(RepeatsDocumentArgument(nullptr, "promo.htm"));
+}
+
 TEST(SlidePath, CornerWords) {
     const struct {
         const char* value;
@@ -369,6 +391,9 @@ TEST(IsWebAddress, SchemeAtTheStartAsBytes) {
         {"C:\\Apps\\page.htm", false},
         {" http://example.com/", false},
         {"ftp://example.com/", false},
+        // A local document whose name begins like a scheme.
+        {"https.htm", false},
+        {"http.page.htm", false},
         {"", false},
     };
     for (const auto& row : rows) {
