@@ -3,6 +3,14 @@
 
 #include "rules/web_address.h"
 
-// Opens the address with the handler the user's settings name for its scheme.
-// Says why on standard error and returns false when none could be started.
+// Sets a variable the program needs for itself when the user has not set it,
+// and remembers it, so that no program it starts inherits it.
+void SetOwnEnvironment(const char* name, const char* value);
+
+// Starts the handler the user's settings name for the address's scheme and
+// does not wait for it: through the display's launch context (startup
+// notification) when there is one, with the environment the user gave the
+// program, and with its standard input, output and error on /dev/null, so
+// that nothing reading the program's output waits for it. Says why on
+// standard error and returns false when none could be started.
 bool OpenWithDefaultHandler(const char* address);

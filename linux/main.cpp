@@ -30,6 +30,18 @@ gboolean OnHangUp(gpointer data) {
     return G_SOURCE_CONTINUE;
 }
 
+// WebKit asks GStreamer whether it can show a type the first time a page
+// offers one it does not know (a download, a video), and GStreamer then
+// writes its plugin registry into the user's cache folder. The session's
+// runtime folder keeps it out of the home, and lasts as long as the session.
+void KeepMediaRegistryOutOfHome() {
+    const char* runtime = g_getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || !g_path_is_absolute(runtime))
+        return;
+    g_autofree char* registry = g_build_filename(runtime, "corvale-media-registry.bin", nullptr);
+    SetOwnEnvironment("GST_REGISTRY", registry);
+}
+
 int ShowDocument(Popup* popup) {
     // The popup's placement, shape and stacking are X11 requests; under a
     // Wayland session the program runs through Xwayland.
@@ -38,9 +50,11 @@ int ShowDocument(Popup* popup) {
     // up GL for its compositing unless told not to, which costs about 100 ms
     // of start-up under a plain X server; and where GL is set up, Mesa keeps a
     // shader cache in the user's cache folder, so a run would leave files
-    // behind. WebKit's processes inherit both; a user's own setting stands.
-    g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
-    g_setenv("MESA_SHADER_CACHE_DISABLE", "true", FALSE);
+    // behind. WebKit's processes inherit both, a browser the program starts
+    // neither; a user's own setting stands.
+    SetOwnEnvironment("WEBKIT_DISABLE_COMPOSITING_MODE", "1");
+    SetOwnEnvironment("MESA_SHADER_CACHE_DISABLE", "true");
+    KeepMediaRegistryOutOfHome();
     if (!gtk_init_check(nullptr, nullptr)) {
         fprintf(stderr, "corvale: cannot open display\n");
         return EXIT_FAILURE;

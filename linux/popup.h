@@ -20,6 +20,10 @@ struct Popup {
     WebKitWebView* view;
     // A proper title has come: "hidden" no longer holds the popup back.
     bool titled;
+    // The user's presses on the page so far, and the one that last started
+    // the browser: one launch for each.
+    unsigned int userInputs;
+    unsigned int launchInput;
     bool shownOnce;
     bool closing;
     int exitCode;

@@ -52,7 +52,8 @@ lx_begin() {
 }
 
 # The program's own home and XDG folders, with a handler of ours for web addresses that
-# records what it was given; the listing taken now is what lx_end compares against.
+# records what it was given (and its environment and standard handles, in the run
+# folder's handler.env and handler.fds); the listing taken now is what lx_end compares against.
 lx_make_home() {
     export HOME=$LX_RUN/home
     export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
@@ -70,6 +71,9 @@ lx_make_home() {
     cat >"$LX_RUN/handler" <<EOF
 #!/bin/sh
 printf '%s\n' "\$@" >>"$LX_HANDLED"
+env >"$LX_RUN/handler.env"
+fds="\$(readlink /proc/\$\$/fd/0) \$(readlink /proc/\$\$/fd/1) \$(readlink /proc/\$\$/fd/2)"
+printf '%s\n' "\$fds" >"$LX_RUN/handler.fds"
 EOF
     chmod +x "$LX_RUN/handler"
     cat >"$XDG_DATA_HOME/applications/corvale-test-browser.desktop" <<EOF
@@ -79,6 +83,7 @@ Name=Corvale test browser
 Exec=$LX_RUN/handler %u
 MimeType=x-scheme-handler/http;x-scheme-handler/https;
 NoDisplay=true
+StartupNotify=true
 EOF
     cat >"$XDG_CONFIG_HOME/mimeapps.list" <<EOF
 [Default Applications]
@@ -509,7 +514,7 @@ lx_new_in_home() {
 # LX_EMPTY_FOLDERS_ALLOWED names folders (as "./.cache") that may appear empty: GLib
 # makes the cache folder when there is no runtime folder to stand in for it.
 lx_check_home() {
-    local new entry kept=""
+    local what=${1:+$1: } new entry kept=""
     new=$(lx_new_in_home)
     for entry in $new; do
         [ "$entry" = d ] && continue
@@ -523,7 +528,7 @@ lx_check_home() {
         esac
         kept="$kept$entry "
     done
-    expect_eq "the home holds no new file" "" "$kept"
+    expect_eq "${what}the home holds no new file" "" "$kept"
 }
 
 lx_end() {
