@@ -1,6 +1,7 @@
 #include "linux/launch_options.h"
 
 #include "rules/bounded_copy.h"
+#include "rules/input_lines.h"
 #include "rules/option_string.h"
 
 namespace {
@@ -46,4 +47,8 @@ void ReadLaunchOptions(const char* optionString, LaunchOptions* options) {
     options->noScrollBars = OptionIs(text, "scrollbar", "no");
     BoundedCopy(options->icon, Option(text, "icon").text, ICON_OPTION_SIZE);
     ReadBehaviourOptions(text, &options->behaviour);
+    options->formJson = OptionIs(text, "form", "json");
+    const OptionValue input = Option(text, "input");
+    if (IsScriptFunctionName(input.text))
+        BoundedCopy(options->inputFunction, input.text, INPUT_FUNCTION_SIZE);
 }

@@ -4,7 +4,7 @@
 
 #include "rules/behaviour_options.h"
 
-enum { ICON_OPTION_SIZE = 512 };
+enum { ICON_OPTION_SIZE = 512, INPUT_FUNCTION_SIZE = 65 };
 
 struct LaunchOptions {
     // 0 where the option is absent or not a number of 1 or more.
@@ -21,6 +21,11 @@ struct LaunchOptions {
     char icon[ICON_OPTION_SIZE];
     // activate, timeout, escape, corner, monitor and links, read as on Windows.
     BehaviourOptions behaviour;
+    // form=json: a form the page submits by "get" is the answer.
+    bool formJson;
+    // input=NAME: the page function that receives standard input's lines;
+    // empty where the option is absent or is no such name.
+    char inputFunction[INPUT_FUNCTION_SIZE];
 };
 
 // A null string reads as the empty one: every option at its default.

@@ -9,10 +9,13 @@
 // web address has no handler, 2 for a wrong command line.
 #include "linux/command_line.h"
 #include "linux/default_handler.h"
+#include "linux/form_submission.h"
 #include "linux/launch_options.h"
+#include "linux/page_input.h"
 #include "linux/page_view.h"
 #include "linux/popup.h"
 #include "linux/popup_window.h"
+#include "linux/std_output.h"
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -62,14 +65,21 @@ int ShowDocument(Popup* popup) {
     // The page starts loading first: WebKit's own processes start meanwhile.
     CreatePageView(popup);
     CreatePopupWindow(popup);
+    WatchFormSubmissions(popup);
+    StartPageInput(popup);
     g_unix_signal_add(SIGHUP, OnHangUp, popup);
     gtk_main();
-    return popup->exitCode;
+    // The popup goes at once; what the page printed may still be on its way.
+    gtk_widget_hide(GTK_WIDGET(popup->window));
+    gdk_display_flush(gdk_display_get_default());
+    FlushStandardOutput();
+    return ClosingExitCode(popup);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    PrepareStandardHandles();
     const CommandLine line = ReadCommandLine(argc, argv);
     switch (line.action) {
     case COMMAND_HELP:

@@ -1,5 +1,7 @@
 #include "linux/page_bridge.h"
 
+#include "linux/form_submission.h"
+#include "linux/page_print.h"
 #include "linux/popup_window.h"
 #include "rules/exit_code.h"
 
@@ -23,7 +25,9 @@ void CloseMethod(Popup* popup, JSCValue* arguments) {
 }
 
 const BridgeMethodEntry METHODS[] = {
-    {"close", CloseMethod},
+    {"close", CloseMethod, false},
+    {"print", PrintMethod, false},
+    {"formdata", FormDataMethod, true},
 };
 
 // The run's secret: 128 random bits as hex. Without a source of randomness
@@ -47,10 +51,12 @@ bool MakeSecret(Secret* secret) {
 // frame of another origin nor a later script of the page's can reach them;
 // the page sees only the functions. Arguments go as values: the program never
 // reads them as script.
-char* BridgeScript(const char* secret) {
+char* BridgeScript(const char* secret, const char* watch) {
     g_autoptr(GString) names = g_string_new("");
-    for (const BridgeMethodEntry& method : METHODS)
-        g_string_append_printf(names, "%s'%s'", names->len ? ", " : "", method.name);
+    for (const BridgeMethodEntry& method : METHODS) {
+        if (!method.internal)
+            g_string_append_printf(names, "%s'%s'", names->len ? ", " : "", method.name);
+    }
     return g_strdup_printf(
         "(function () {\n"
         "  var channel = window.webkit.messageHandlers.%s;\n"
@@ -66,8 +72,9 @@ char* BridgeScript(const char* secret) {
         "  Object.freeze(external);\n"
         "  Object.defineProperty(window, 'external', { value: external, configurable: false });\n"
         "  window.close = function () { send('close', []); };\n"
+        "%s"
         "})();\n",
-        HANDLER, secret, names->str);
+        HANDLER, secret, names->str, watch);
 }
 
 bool IsLocalPage(Popup* popup) {
@@ -127,7 +134,8 @@ void AddPageBridge(Popup* popup, WebKitUserContentManager* content) {
     // Only the top frame, and only a local page: a web page the popup has
     // gone to, and every frame, get no bridge at all.
     static const char* const localPages[] = {"file://*/*", nullptr};
-    g_autofree char* source = BridgeScript(bridgeSecret.text);
+    g_autofree char* source =
+        BridgeScript(bridgeSecret.text, popup->options.formJson ? FORM_WATCH_SCRIPT : "");
     g_autoptr(WebKitUserScript) script =
         webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, localPages, nullptr);

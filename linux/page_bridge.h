@@ -20,6 +20,9 @@ typedef void (*BridgeMethod)(Popup* popup, JSCValue* arguments);
 struct BridgeMethodEntry {
     const char* name;
     BridgeMethod call;
+    // Called only by the bridge's own script (its watch on the page's forms),
+    // not a property of window.external.
+    bool internal;
 };
 
 // Registers the handler and the top-frame script on the page's content.

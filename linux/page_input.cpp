@@ -1,0 +1,257 @@
+#include "linux/page_input.h"
+
+#include "rules/input_lines.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The reader waits while this much is queued (a line may come on top).
+const size_t MAX_WAITING_LINES = 10000;
+const size_t MAX_WAITING_BYTES = 8 * 1024 * 1024;
+// One call into the page takes at most this much.
+const size_t BATCH_LINES = 1000;
+const size_t BATCH_BYTES = 4 * 1024 * 1024;
+const size_t READ_SIZE = 64 * 1024;
+
+// Calls the page's function with each line, in the page's own world, looking
+// the function up again for each line (a line's call may define or replace
+// it). The result is the number of calls that found no function.
+const char DELIVER_SCRIPT[] =
+    "var parts = name.split('.');\n"
+    "function find() {\n"
+    "  var owner = window, target = window;\n"
+    "  for (var i = 0; i < parts.length; i++) {\n"
+    "    if (target === null || target === undefined) return null;\n"
+    "    owner = target;\n"
+    "    target = target[parts[i]];\n"
+    "  }\n"
+    "  return typeof target === 'function' ? { owner: owner, call: target } : null;\n"
+    "}\n"
+    "function give(value) {\n"
+    "  var f = find();\n"
+    "  if (!f) return 1;\n"
+    "  try { f.call.call(f.owner, value); }\n"
+    "  catch (e) { setTimeout(function () { throw e; }, 0); }\n"
+    "  return 0;\n"
+    "}\n"
+    "function text(line) {\n"
+    "  if (typeof line === 'string') return line;\n"
+    "  var pieces = [];\n"
+    "  for (var i = 0; i in line; i++) pieces.push(line[i]);\n"
+    "  return pieces.join('\\u0000');\n"
+    "}\n"
+    "var missing = 0;\n"
+    "for (var i = 0; i < count; i++) missing += give(text(lines[i]));\n"
+    "if (end) missing += give(null);\n"
+    "return missing;\n";
+
+struct InputQueue {
+    GMutex lock;
+    GCond drained;
+    std::deque<InputLine> lines;
+    size_t waitingBytes = 0;
+    bool ended = false;
+    bool dispatchScheduled = false;
+};
+
+struct PageInput {
+    Popup* popup;
+    InputQueue* queue;
+    // Main thread only.
+    bool pageReady = false;
+    bool callInFlight = false;
+    bool endDelivered = false;
+    bool missingWarned = false;
+};
+
+void ScheduleDispatch(PageInput* input);
+
+// Runs on the reader thread.
+void QueueLine(PageInput* input, InputLine&& line) {
+    InputQueue* queue = input->queue;
+    if (line.cut)
+        fprintf(stderr, "corvale: a line of standard input is longer than 1 MiB: "
+                        "the rest of it is dropped\n");
+    g_mutex_lock(&queue->lock);
+    while (queue->lines.size() >= MAX_WAITING_LINES || queue->waitingBytes >= MAX_WAITING_BYTES)
+        g_cond_wait(&queue->drained, &queue->lock);
+    queue->waitingBytes += line.text.size();
+    queue->lines.push_back(std::move(line));
+    g_mutex_unlock(&queue->lock);
+    ScheduleDispatch(input);
+}
+
+gpointer ReaderThread(gpointer data) {
+    PageInput* input = static_cast<PageInput*>(data);
+    LineSplitter splitter;
+    std::vector<InputLine> lines;
+    std::vector<char> buffer(READ_SIZE);
+    while (true) {
+        const ssize_t got = read(STDIN_FILENO, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        splitter.Feed(std::string_view(buffer.data(), static_cast<size_t>(got)), &lines);
+        for (InputLine& line : lines)
+            QueueLine(input, std::move(line));
+        lines.clear();
+    }
+    splitter.Finish(&lines);
+    for (InputLine& line : lines)
+        QueueLine(input, std::move(line));
+    g_mutex_lock(&input->queue->lock);
+    input->queue->ended = true;
+    g_mutex_unlock(&input->queue->lock);
+    ScheduleDispatch(input);
+    return nullptr;
+}
+
+bool IsLocalPage(Popup* popup) {
+    const char* uri = webkit_web_view_get_uri(popup->view);
+    return uri != nullptr && g_str_has_prefix(uri, "file:");
+}
+// The lines of one call into the page, and whether the end comes with them.
+// line held a NUL.
+struct Batch {
+    std::vector<InputLine> lines;
+    bool end = false;
+};
+
+Batch TakeBatch(InputQueue* queue, bool endDelivered) {
+    Batch batch;
+    size_t bytes = 0;
+    g_mutex_lock(&queue->lock);
+    while (!queue->lines.empty() && batch.lines.size() < BATCH_LINES &&
+           (batch.lines.empty() || bytes + queue->lines.front().text.size() <= BATCH_BYTES)) {
+        bytes += queue->lines.front().text.size();
+        queue->waitingBytes -= queue->lines.front().text.size();
+        batch.lines.push_back(std::move(queue->lines.front()));
+        queue->lines.pop_front();
+    }
+    batch.end = queue->ended && queue->lines.empty() && !endDelivered;
+    g_cond_broadcast(&queue->drained);
+    g_mutex_unlock(&queue->lock);
+    return batch;
+}
+
+// A line as a string, or where it holds a NUL (which a GVariant string
+// cannot) as a dictionary of its pieces between the NULs.
+GVariant* LineValue(const std::string& text) {
+    if (text.find('\0') == std::string::npos)
+        return g_variant_new_string(text.c_str());
+    GVariantBuilder pieces;
+    g_variant_builder_init(&pieces, G_VARIANT_TYPE("a{sv}"));
+    std::string_view rest(text);
+    for (int index = 0;; ++index) {
+        const size_t nul = rest.find('\0');
+        const std::string piece(rest.substr(0, nul));
+        g_autofree char* key = g_strdup_printf("%d", index);
+        g_variant_builder_add(&pieces, "{sv}", key, g_variant_new_string(piece.c_str()));
+        if (nul == std::string_view::npos)
+            break;
+        rest.remove_prefix(nul + 1);
+    }
+    return g_variant_builder_end(&pieces);
+}
+
+// The engine takes numbers, strings and dictionaries as arguments (no
+// arrays), so the lines go as a dictionary keyed by their index.
+GVariant* BatchArguments(const char* name, const Batch& batch) {
+    GVariantBuilder lines;
+    g_variant_builder_init(&lines, G_VARIANT_TYPE("a{sv}"));
+    for (size_t i = 0; i < batch.lines.size(); ++i) {
+        g_autofree char* key = g_strdup_printf("%zu", i);
+        g_variant_builder_add(&lines, "{sv}", key, LineValue(batch.lines[i].text));
+    }
+    GVariantBuilder arguments;
+    g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&arguments, "{sv}", "name", g_variant_new_string(name));
+    g_variant_builder_add(&arguments, "{sv}", "lines", g_variant_builder_end(&lines));
+    g_variant_builder_add(&arguments, "{sv}", "count",
+                          g_variant_new_int32(static_cast<gint32>(batch.lines.size())));
+    g_variant_builder_add(&arguments, "{sv}", "end", g_variant_new_int32(batch.end ? 1 : 0));
+    return g_variant_builder_end(&arguments);
+}
+
+void OnDelivered(GObject* view, GAsyncResult* result, gpointer data) {
+    PageInput* input = static_cast<PageInput*>(data);
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(JSCValue) value = webkit_web_view_call_async_javascript_function_finish(
+        WEBKIT_WEB_VIEW(view), result, &error);
+    input->callInFlight = false;
+    const bool missing =
+        value != nullptr && jsc_value_is_number(value) && jsc_value_to_int32(value) > 0;
+    if (missing && !input->missingWarned) {
+        input->missingWarned = true;
+        fprintf(stderr, "corvale: the page has no function %s: lines for it are dropped\n",
+                input->popup->options.inputFunction);
+    }
+    ScheduleDispatch(input);
+}
+
+// Runs on the window's thread: one call into the page at a time, and only
+// into the popup's own local page once it has loaded.
+gboolean Dispatch(gpointer data) {
+    PageInput* input = static_cast<PageInput*>(data);
+    g_mutex_lock(&input->queue->lock);
+    input->queue->dispatchScheduled = false;
+    g_mutex_unlock(&input->queue->lock);
+    Popup* popup = input->popup;
+    if (popup->closing || input->callInFlight || !input->pageReady || input->endDelivered)
+        return G_SOURCE_REMOVE;
+    Batch batch = TakeBatch(input->queue, input->endDelivered);
+    if (batch.lines.empty() && !batch.end)
+        return G_SOURCE_REMOVE;
+    input->callInFlight = true;
+    input->endDelivered = batch.end;
+    webkit_web_view_call_async_javascript_function(
+        popup->view, DELIVER_SCRIPT, -1, BatchArguments(popup->options.inputFunction, batch),
+        nullptr, nullptr, nullptr, OnDelivered, input);
+    return G_SOURCE_REMOVE;
+}
+
+void ScheduleDispatch(PageInput* input) {
+    g_mutex_lock(&input->queue->lock);
+    const bool schedule = !input->queue->dispatchScheduled;
+    input->queue->dispatchScheduled = true;
+    g_mutex_unlock(&input->queue->lock);
+    // Below the popup's timers and drawing: the slide and the close go first.
+    if (schedule)
+        g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, Dispatch, input, nullptr);
+}
+
+void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    PageInput* input = static_cast<PageInput*>(data);
+    if (event == WEBKIT_LOAD_STARTED) {
+        input->pageReady = false;
+        return;
+    }
+    if (event != WEBKIT_LOAD_FINISHED)
+        return;
+    input->pageReady = IsLocalPage(input->popup);
+    input->missingWarned = false;
+    ScheduleDispatch(input);
+}
+
+} // namespace
+
+void StartPageInput(Popup* popup) {
+    if (popup->options.inputFunction[0] == 0)
+        return;
+    // Kept for the life of the process: the reader may be inside read(2)
+    // when the program ends.
+    PageInput* input = new PageInput();
+    input->popup = popup;
+    input->queue = new InputQueue();
+    g_signal_connect(popup->view, "load-changed", G_CALLBACK(OnLoadChanged), input);
+    g_thread_unref(g_thread_new("corvale-stdin", ReaderThread, input));
+}

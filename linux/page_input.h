@@ -1,0 +1,15 @@
+// input=NAME: every line of standard input goes, in order, as a string value
+// to the page's function NAME, and at the end of the input NAME(null) once.
+//
+// A thread reads standard input through the shared line splitter and queues
+// the lines; while too many wait it stops reading, so memory stays bounded
+// however fast the input comes. The window's thread hands them to the top
+// frame of the popup's local page in batches, one call at a time, once the
+// page has loaded; lines that come before that, or during a reload or a
+// navigation, wait for the page that is then loaded.
+#pragma once
+
+#include "linux/popup.h"
+
+// Starts reading when the option names a function; nothing otherwise.
+void StartPageInput(Popup* popup);

@@ -1,0 +1,58 @@
+#include "linux/page_print.h"
+
+#include "linux/page_bridge.h"
+#include "linux/std_output.h"
+#include "rules/script_number.h"
+#include "rules/utf8_text.h"
+
+#include <string>
+
+namespace {
+
+std::string StringBytes(JSCValue* value) {
+    g_autoptr(GBytes) bytes = jsc_value_to_string_as_bytes(value);
+    gsize size = 0;
+    const char* data =
+        bytes != nullptr ? static_cast<const char*>(g_bytes_get_data(bytes, &size)) : nullptr;
+    return std::string(data != nullptr ? data : "", data != nullptr ? size : 0);
+}
+
+// A string with a lone surrogate has no UTF-8 form, and the engine gives an
+// empty text for it: such a string is made well-formed (each lone surrogate
+// U+FFFD) first, as the Windows program does with the UTF-16 it gets.
+std::string WellFormedText(JSCValue* value) {
+    g_autoptr(JSCValue) length = jsc_value_object_get_property(value, "length");
+    if (!jsc_value_is_number(length) || jsc_value_to_double(length) == 0)
+        return std::string();
+    g_autoptr(JSCValue) repair = jsc_context_evaluate(
+        jsc_value_get_context(value), "(function (s) { return s.toWellFormed(); })", -1);
+    if (!jsc_value_is_function(repair))
+        return std::string();
+    g_autoptr(JSCValue) repaired =
+        jsc_value_function_call(repair, JSC_TYPE_VALUE, value, G_TYPE_NONE);
+    if (!jsc_value_is_string(repaired))
+        return std::string();
+    return StringBytes(repaired);
+}
+
+} // namespace
+
+std::string ScriptValueText(JSCValue* value) {
+    if (value == nullptr || jsc_value_is_undefined(value))
+        return "undefined";
+    // The same rule as the Windows program's, rather than the engine's own
+    // conversion, so both write the same digits.
+    if (jsc_value_is_number(value))
+        return ScriptNumberText(jsc_value_to_double(value));
+    if (jsc_value_is_string(value)) {
+        const std::string text = StringBytes(value);
+        return ValidUtf8(text.empty() ? WellFormedText(value) : text);
+    }
+    g_autofree char* text = jsc_value_to_string(value);
+    return ValidUtf8(text != nullptr ? text : "");
+}
+
+void PrintMethod(Popup*, JSCValue* arguments) {
+    g_autoptr(JSCValue) value = BridgeArgument(arguments, 0);
+    PrintLine(ScriptValueText(value));
+}

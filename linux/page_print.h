@@ -1,0 +1,16 @@
+// window.external.print(value): the value's text and a line end on standard
+// output.
+#pragma once
+
+#include "linux/popup.h"
+
+#include <string>
+
+// A value from the page as text: a string as it is (every character, a NUL
+// too, a lone surrogate as U+FFFD), a number as script's String() writes it,
+// an absent value as "undefined", and another value as its string
+// conversion; always valid UTF-8.
+std::string ScriptValueText(JSCValue* value);
+
+// The bridge's method: the first argument's text.
+void PrintMethod(Popup* popup, JSCValue* arguments);
