@@ -9,3 +9,8 @@ int PageExitCode(bool isNumber, double value);
 // Escape, the timeout): neither an answer's 0 nor one of the Linux program's
 // error codes 1 and 2.
 const int EXIT_CODE_CANCELLED = 3;
+
+// corvale.exe's code for a run where no one could see the popup: its window
+// station is not visible (a service, a scheduled task that runs whether or
+// not a user is logged on), so it ends at once instead of waiting unseen.
+const int EXIT_CODE_NO_VISIBLE_DESKTOP = 4;

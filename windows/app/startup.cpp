@@ -1,6 +1,9 @@
 #include "app/startup.h"
 
+#include "app/console_requests.h"
 #include "app/main.h"
+#include "app/window_station.h"
+#include "rules/exit_code.h"
 #include "text/command_line.h"
 #include "platform/win32.h"
 
@@ -22,6 +25,23 @@ int ProgramShowFlag() {
     return SW_SHOWDEFAULT;
 }
 
+bool EndsBeforeWinMain(const char* commandTail, int* exitCode) {
+    if (AnswerConsoleRequest(commandTail)) {
+        *exitCode = 0;
+        return true;
+    }
+    // A popup there would wait for ever for a close that no one can give.
+    if (!WindowStationVisible()) {
+        *exitCode = EXIT_CODE_NO_VISIBLE_DESKTOP;
+        return true;
+    }
+    return false;
+}
+
 int RunWinMain() {
-    return WinMain(GetModuleHandleA(NULL), NULL, ProgramCommandTail(), ProgramShowFlag());
+    LPSTR tail = ProgramCommandTail();
+    int exitCode = 0;
+    if (EndsBeforeWinMain(tail, &exitCode))
+        return exitCode;
+    return WinMain(GetModuleHandleA(NULL), NULL, tail, ProgramShowFlag());
 }

@@ -12,5 +12,12 @@ LPSTR ProgramCommandTail();
 // when it carries one, SW_SHOWDEFAULT otherwise.
 int ProgramShowFlag();
 
-// Forms the entry point's arguments and runs it; its result is the exit code.
+// What is settled before the entry point runs: --help and --version are
+// answered on the starter's console, and a window station that no one can
+// see ends the run at once. True when the process ends with *exitCode
+// instead of running WinMain.
+bool EndsBeforeWinMain(const char* commandTail, int* exitCode);
+
+// Forms the entry point's arguments and runs it (unless EndsBeforeWinMain);
+// its result is the exit code.
 int RunWinMain();

@@ -45,6 +45,13 @@ check "manifest asks for common controls 6" grep -qa 'Microsoft.Windows.Common-C
 # About 41 KB today; a jump past the budget means something pulled in a large
 # part of the C++ library (exceptions, streams) or lost the size options.
 check "size within 64 KiB" test "$size" -le 65536
+# The version resource carries the project's one version, in UTF-16 as
+# Explorer reads it.
+version=$(sed -n 's/^project(corvale VERSION \([0-9.]*\) .*/\1/p' "$CORVALE_E2E_SOURCE/CMakeLists.txt")
+utf16() { printf '%s' "$1" | sed 's/./&\\x00/g'; }
+check "version resource: ProductVersion $version" \
+    grep -qaP "$(utf16 ProductVersion)\\x00\\x00(\\x00\\x00)?$(utf16 "$version")" "$CORVALE_E2E_EXE"
+check "version resource: VS_VERSION_INFO" grep -qaP "$(utf16 VS_VERSION_INFO)" "$CORVALE_E2E_EXE"
 check "class name string in the string table" grep -qaP 'C\x00O\x00R\x00V\x00A\x00L\x00E\x00' "$CORVALE_E2E_EXE"
 
 [ "$failures" -eq 0 ] || exit 1

@@ -5,6 +5,7 @@
 #include "kernel_internal.h"
 #include "sim_fault_points.h"
 #include "sim_kernel_control.h"
+#include "sim_session_control.h"
 
 #include <cstdio>
 #include <cstring>
@@ -112,6 +113,7 @@ void SimResetKernel() {
     SimResetBstrs();
     SimResetResources();
     SimResetFaultPoints();
+    SimResetSession();
 }
 
 void SimSetCommandLine(const char* line) {

@@ -23,6 +23,7 @@ struct ProcessRecord {
     int reportFd = -1;
     bool exited = false;
     int exitCode = 0;
+    size_t checksMark = 0;
     size_t startMark = 0;
     size_t exitMark = 0;
     SimProbe returnProbes[MAX_PROBES] = {};
@@ -112,8 +113,14 @@ void SimRunProcess() {
     snprintf(tail, sizeof tail, "%s", source != nullptr ? source : "");
     HINSTANCE instance = GetModuleHandleA(NULL);
     const int showFlag = SimShowFlag();
+    // The checks before the entry point, as RunWinMain makes them; the run's
+    // own calls are counted from WinMain on.
+    int code = 0;
+    Process().checksMark = SimCallMark();
+    const bool endedEarly = EndsBeforeWinMain(tail, &code);
     Process().startMark = SimCallMark();
-    int code = WinMain(instance, NULL, tail, showFlag);
+    if (!endedEarly)
+        code = WinMain(instance, NULL, tail, showFlag);
     ProcessRecord& record = Process();
     record.exited = true;
     record.exitCode = code;
@@ -125,6 +132,10 @@ void SimRunProcess() {
 
 size_t SimProcessStartMark() {
     return Process().startMark;
+}
+
+size_t SimProcessChecksMark() {
+    return Process().checksMark;
 }
 
 void SimSetExitReportFd(int fd) {

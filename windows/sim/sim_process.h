@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <string>
 
-// Forms the command tail from the simulated command line, calls WinMain with
-// the module handle, no previous instance, the tail and the show flag, then
+// Forms the command tail from the simulated command line, makes the checks
+// before the entry point (EndsBeforeWinMain), and unless they end the run
+// calls WinMain with the module handle, no previous instance, the tail and
+// the show flag, then
 // ends the process with exit(code) as the C runtime does, so the program's
 // static objects are destroyed. Never returns: run it in a child process.
 [[noreturn]] void SimRunProcess();
@@ -18,6 +20,9 @@ int SimShowFlag();
 // The call-log position at which WinMain was called: what the program did is
 // SimCallsSince(SimProcessStartMark()).
 size_t SimProcessStartMark();
+// The position at which the checks before WinMain began: their calls lie
+// between this mark and SimProcessStartMark().
+size_t SimProcessChecksMark();
 
 // The exit report goes to this file descriptor (-1: no report). It is written
 // after every program object has been destroyed, so it sees what their

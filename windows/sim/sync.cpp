@@ -6,6 +6,7 @@
 #include "call_log.h"
 #include "desktop_state.h"
 #include "fault_points.h"
+#include "session_state.h"
 #include "sync_state.h"
 
 #include <algorithm>
@@ -218,6 +219,8 @@ BOOL WINAPI ReleaseMutex(HANDLE handle) {
 
 BOOL WINAPI CloseHandle(HANDLE handle) {
     SimLog("CloseHandle(%s)", HandleText(handle).c_str());
+    if (simdesk::CloseSessionHandle(handle))
+        return TRUE;
     if (Sync().handles.erase(reinterpret_cast<uintptr_t>(handle)) == 0) {
         Fault("CloseHandle of " + HandleText(handle) + ", which is not open");
         return FALSE;

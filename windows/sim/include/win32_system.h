@@ -6,6 +6,7 @@
 
 #include "sim_types.h"
 #include "sim_kernel.h"
+#include "sim_session.h"
 #include "sim_user.h"
 #include "sim_com.h"
 #include "sim_ole.h"

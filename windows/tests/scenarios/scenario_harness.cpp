@@ -5,6 +5,7 @@
 #include "sim_desktop.h"
 #include "sim_kernel_control.h"
 #include "sim_process.h"
+#include "sim_session_control.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,16 @@ void ReportStartupCalls(const std::vector<std::string>& calls) {
 void ReportAtReturn() {
     const std::vector<std::string> calls = SimCallsSince(SimProcessStartMark());
     Fact("program calls", CallNames(calls));
+    std::vector<std::string> checks = SimCallsSince(SimProcessChecksMark());
+    checks.resize(SimProcessStartMark() - SimProcessChecksMark());
+    Fact("calls before WinMain", CallNames(checks));
+    // One line each: the texts' own line ends written out.
+    const auto oneLine = [](const std::string& text) {
+        return ReplaceAll(ReplaceAll(text, "\r", "\\r"), "\n", "\\n");
+    };
+    Fact("console", oneLine(SimConsoleText()));
+    Fact("redirected output", oneLine(SimRedirectedText()));
+    Fact("open file handles", std::to_string(SimOpenFileHandles()));
     ReportStartupCalls(calls);
     Fact("quit posts", std::to_string(CountCalls(calls, "PostQuitMessage(")));
     std::string fileChecks;

@@ -1,0 +1,99 @@
+#include "app/console_requests.h"
+
+#include "corvale_version.h"
+#include "platform/win32.h"
+#include "rules/bounded_copy.h"
+
+namespace {
+
+const char VERSION_TEXT[] = "corvale " CORVALE_VERSION_TEXT "\r\n";
+
+const char HELP_TEXT[] =
+    "usage: corvale.exe DOCUMENT \"OPTIONS\"\r\n"
+    "       corvale.exe --help | --version\r\n"
+    "\r\n"
+    "Shows DOCUMENT, a file named relative to the folder of corvale.exe, in a\r\n"
+    "popup window of its own, and ends when the popup is closed. A DOCUMENT\r\n"
+    "that begins with http: or https: is handed to the default browser.\r\n"
+    "\r\n"
+    "OPTIONS is one string of name=value pairs joined by &. Put it in double\r\n"
+    "quotes: cmd and PowerShell split a command at an unquoted &.\r\n"
+    "Names and word values ignore case.\r\n"
+    "  corvale.exe page.htm \"width=300&height=200&topmost=yes\"\r\n"
+    "\r\n"
+    "Options:\r\n"
+    "  width=N          width of the popup (510)\r\n"
+    "  height=N         height of the popup (430)\r\n"
+    "  nomaximize=yes   no maximize box\r\n"
+    "  resize=no        no sizing border and no maximize box\r\n"
+    "  topmost=yes      stays above other windows\r\n"
+    "  hidden=on        stays hidden when loaded; a proper page title shows it\r\n"
+    "  region=yes       no caption, a window region of width x height (needs both)\r\n"
+    "  animate=VALUE    any value: slides into a corner of the work area\r\n"
+    "  scrollbar=no     the page's scroll bars off\r\n"
+    "  icon=FILE        the popup's icon (DOCUMENT's name with .ico)\r\n"
+    "  scale=auto       sizes in 96-DPI pixels, scaled to the monitor's DPI\r\n"
+    "  activate=no      shown without taking the focus\r\n"
+    "  timeout=N        closes N seconds after it was first shown\r\n"
+    "  escape=yes       Escape closes the popup\r\n"
+    "  corner=WHERE     bottom-right, bottom-left, top-right or top-left\r\n"
+    "  links=browser    web links open in the default browser\r\n"
+    "  monitor=cursor   on the monitor under the mouse pointer\r\n"
+    "  stack=yes        with animate or corner: the free place nearest the corner\r\n"
+    "                   among other stacked popups\r\n"
+    "\r\n"
+    "Exit codes:\r\n"
+    "  0    the popup was closed, or there was nothing to show\r\n"
+    "  4    no one can see a window here (a service, a task that runs whether\r\n"
+    "       or not a user is logged on): nothing was shown\r\n"
+    "  N    the page called window.external.close(N), N from 0 to 255\r\n";
+
+// The tail's first blank-separated word is exactly word.
+bool FirstWordIs(const char* tail, const char* word) {
+    while (*tail == ' ' || *tail == '\t')
+        ++tail;
+    for (; *word != 0; ++tail, ++word) {
+        if (*tail != *word)
+            return false;
+    }
+    return *tail == 0 || *tail == ' ' || *tail == '\t';
+}
+
+void WriteAll(HANDLE output, const char* text) {
+    DWORD written = 0;
+    WriteFile(output, text, static_cast<DWORD>(TextLength(text)), &written, NULL);
+}
+
+// A GUI program gets a standard output only when its starter redirected one;
+// otherwise it writes to the starter's console, if the starter has one.
+void WriteToStarter(const char* text) {
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output != NULL && output != INVALID_HANDLE_VALUE) {
+        WriteAll(output, text);
+        return;
+    }
+    if (!AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    HANDLE console = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                 OPEN_EXISTING, 0, NULL);
+    if (console == INVALID_HANDLE_VALUE)
+        return;
+    WriteAll(console, text);
+    CloseHandle(console);
+}
+
+} // namespace
+
+bool AnswerConsoleRequest(const char* commandTail) {
+    if (commandTail == NULL)
+        return false;
+    if (FirstWordIs(commandTail, "--help")) {
+        WriteToStarter(HELP_TEXT);
+        return true;
+    }
+    if (FirstWordIs(commandTail, "--version")) {
+        WriteToStarter(VERSION_TEXT);
+        return true;
+    }
+    return false;
+}

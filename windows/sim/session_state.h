@@ -1,0 +1,10 @@
+// Internal: the handles of the simulated session, which the one CloseHandle
+// closes along with the mutexes'.
+#pragma once
+
+#include "win32_system.h"
+
+namespace simdesk {
+// True when the handle was the console's open output, now closed.
+bool CloseSessionHandle(HANDLE object);
+} // namespace simdesk
