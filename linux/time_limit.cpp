@@ -59,7 +59,8 @@ gboolean OnCrossing(GtkWidget*, GdkEventCrossing* event, gpointer data) {
     Popup* popup = static_cast<Popup*>(data);
     if (event->detail == GDK_NOTIFY_INFERIOR)
         return FALSE;
-    popup->limit.pointerOver = event->type == GDK_ENTER_NOTIFY;
+    const bool resting = event->x_root == popup->limit.restX && event->y_root == popup->limit.restY;
+    popup->limit.pointerOver = event->type == GDK_ENTER_NOTIFY && !resting;
     FollowHold(popup);
     return FALSE;
 }
@@ -84,6 +85,12 @@ void StartTimeLimit(Popup* popup) {
     limit.started = true;
     limit.leftUs = static_cast<gint64>(seconds) * G_USEC_PER_SEC;
     limit.focusCounts = popup->options.behaviour.noActivate;
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(popup->window)));
+    int x = -1;
+    int y = -1;
+    gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &x, &y);
+    limit.restX = x;
+    limit.restY = y;
     SetLimitTimer(popup);
     FollowHold(popup);
 }

@@ -20,6 +20,10 @@ struct TimeLimit {
     // popup's own doing and does not hold the limit: only a focus that comes
     // after it was once lost does (with activate=no, any focus does).
     bool focusCounts;
+    // Where the pointer rested when the limit started: a popup that appears
+    // under a pointer that has not moved is not being read by it.
+    double restX;
+    double restY;
 };
 
 // Called once, as the popup is first shown.
