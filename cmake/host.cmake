@@ -3,6 +3,9 @@ file(GLOB CORVALE_SIM_SOURCES CONFIGURE_DEPENDS ${CORVALE_WINDOWS_DIR}/sim/*.cpp
 add_library(corvale_sim STATIC ${CORVALE_SIM_SOURCES})
 target_include_directories(corvale_sim PUBLIC ${CORVALE_WINDOWS_DIR}/sim/include ${CORVALE_WINDOWS_DIR}/sim)
 target_compile_options(corvale_sim PRIVATE -Wall -Wextra)
+# The program's own threads run as real threads, one at a time (sim_streams.h).
+find_package(Threads REQUIRED)
+target_link_libraries(corvale_sim PUBLIC Threads::Threads)
 target_link_libraries(corvale_windows PUBLIC corvale_sim)
 # The simulator calls into the program's entry point, the program into the simulator.
 target_link_libraries(corvale_sim PUBLIC corvale_windows)
@@ -41,6 +44,7 @@ if(CORVALE_ALLOC_TESTS AND NOT CORVALE_SANITIZE)
     add_library(corvale_sim_traced STATIC ${CORVALE_SIM_SOURCES})
     target_include_directories(corvale_sim_traced PUBLIC ${CORVALE_WINDOWS_DIR}/sim/include ${CORVALE_WINDOWS_DIR}/sim)
     target_compile_options(corvale_sim_traced PRIVATE -finstrument-functions)
+    target_link_libraries(corvale_sim_traced PUBLIC Threads::Threads)
     target_link_libraries(corvale_windows_counted PUBLIC corvale_sim_traced)
     target_link_libraries(corvale_sim_traced PUBLIC corvale_windows_counted)
     add_executable(corvale_alloc_tests ${CORVALE_ALLOC_TESTS})

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "linux/launch_options.h"
-#include "linux/time_limit.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -28,5 +27,4 @@ struct Popup {
     bool shownOnce;
     bool closing;
     int exitCode;
-    TimeLimit limit;
 };

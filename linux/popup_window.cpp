@@ -2,8 +2,6 @@
 
 #include "linux/page_view.h"
 #include "linux/slide_in.h"
-#include "linux/time_limit.h"
-#include "linux/toast_stack.h"
 #include "linux/window_icon.h"
 #include "linux/window_shape.h"
 #include "linux/work_area.h"
@@ -70,17 +68,35 @@ void PlaceInCorner(Popup* popup, const SlideRect& area) {
     PlaceAt(popup, gravities[popup->options.behaviour.corner], place.x, place.y);
 }
 
+gboolean OnTimeout(gpointer data) {
+    ClosePopup(static_cast<Popup*>(data), 0);
+    return G_SOURCE_REMOVE;
+}
+
+// A timeout that fits in milliseconds is kept to the millisecond; a longer
+// one to the second.
+void StartTimeout(Popup* popup) {
+    const unsigned int seconds = static_cast<unsigned int>(popup->options.behaviour.timeoutSeconds);
+    if (seconds == 0)
+        return;
+    if (seconds <= G_MAXUINT / 1000) {
+        g_timeout_add(seconds * 1000, OnTimeout, popup);
+        return;
+    }
+    g_timeout_add_seconds(seconds, OnTimeout, popup);
+}
+
 // The first show places the popup and starts what counts from it.
 void ShowFirstTime(Popup* popup) {
     popup->shownOnce = true;
-    StartTimeLimit(popup);
+    StartTimeout(popup);
     GdkMonitor* monitor = PopupMonitor(popup);
     if (popup->options.animate) {
-        StartSlideIn(popup, StackedArea(popup, WorkAreaEdges(monitor)));
+        StartSlideIn(popup, WorkAreaEdges(monitor));
         return;
     }
     if (popup->options.behaviour.cornerGiven) {
-        PlaceInCorner(popup, StackedArea(popup, WorkAreaEdges(monitor)));
+        PlaceInCorner(popup, WorkAreaEdges(monitor));
     } else {
         GdkRectangle geometry = {0, 0, 0, 0};
         gdk_monitor_get_geometry(monitor, &geometry);
@@ -217,7 +233,6 @@ void CreatePopupWindow(Popup* popup) {
     SetPageSize(popup);
     g_signal_connect(popup->window, "key-press-event", G_CALLBACK(OnKeyPress), popup);
     g_signal_connect(popup->window, "delete-event", G_CALLBACK(OnDelete), popup);
-    FollowUserForTimeLimit(popup);
     gtk_widget_realize(GTK_WIDGET(popup->window));
     ApplyWindowFunctions(popup);
     ApplyRegion(popup);
@@ -245,6 +260,5 @@ void ClosePopup(Popup* popup, int exitCode) {
         return;
     popup->closing = true;
     popup->exitCode = exitCode;
-    WithdrawStackPlace(popup);
     gtk_main_quit();
 }

@@ -1,8 +1,11 @@
 #include "app/main.h"
 
 #include "app/app_state.h"
+#include "app/std_handles.h"
 #include "browser/browser_host.h"
 #include "browser/control_container.h"
+#include "browser/page_channel.h"
+#include "browser/page_input.h"
 #include "popup/popup_window.h"
 #include "text/command_line.h"
 #include "text/paths.h"
@@ -64,6 +67,7 @@ bool ShellOpen(HWND owner, const char* target, const char* parameters) {
     bool called = false;
     FARPROC entry = GetProcAddress(shell, "ShellExecuteA");
     if (entry != NULL) {
+        KeepStdHandlesFromChildren();
         ShellExecuteProc execute =
             reinterpret_cast<ShellExecuteProc>(reinterpret_cast<void*>(entry));
         execute(owner, "open", target, parameters, NULL, SW_SHOW);
@@ -103,6 +107,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int) {
     HICON icon = LoadPopupIcon(AppState.documentPath);
     if (!CreatePopupWindow(instance, icon))
         return 0;
+    StartPageInput(AppState.popupWindow);
     RunMessageLoop();
-    return AppState.exitCode;
+    FinishPageChannel();
+    return ChannelExitCode(AppState.exitCodeSet, AppState.exitCode);
 }

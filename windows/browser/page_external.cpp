@@ -6,24 +6,23 @@ namespace {
 
 // Automation names are compared without regard to case, as a script
 // language that folds them (VBScript) expects; the ASCII letters fold.
-bool IsCloseName(const OLECHAR* name) {
-    static const char kClose[] = "close";
+bool IsName(const OLECHAR* name, const char* known) {
     if (name == nullptr)
         return false;
     int i = 0;
-    for (; kClose[i] != 0; ++i) {
+    for (; known[i] != 0; ++i) {
         OLECHAR ch = name[i];
         if (ch >= 'A' && ch <= 'Z')
             ch = static_cast<OLECHAR>(ch - 'A' + 'a');
-        if (ch != static_cast<OLECHAR>(kClose[i]))
+        if (ch != static_cast<OLECHAR>(known[i]))
             return false;
     }
     return name[i] == 0;
 }
 
-// A numeric argument as a double, which holds every value of these types the
-// code can take; false for any other type.
-bool ReadNumber(const VARIANT& value, double* number) {
+} // namespace
+
+bool VariantNumber(const VARIANT& value, double* number) {
     switch (V_VT(&value)) {
     case VT_I1:
         *number = V_I1(&value);
@@ -66,8 +65,6 @@ bool ReadNumber(const VARIANT& value, double* number) {
     }
 }
 
-} // namespace
-
 int ExitCodeArgument(const DISPPARAMS* params) {
     if (params == nullptr || params->rgvarg == nullptr || params->cArgs == 0)
         return PageExitCode(false, 0);
@@ -75,7 +72,7 @@ int ExitCodeArgument(const DISPPARAMS* params) {
     if (V_VT(first) == (VT_BYREF | VT_VARIANT) && V_VARIANTREF(first) != nullptr)
         first = V_VARIANTREF(first);
     double number = 0;
-    const bool isNumber = ReadNumber(*first, &number);
+    const bool isNumber = VariantNumber(*first, &number);
     return PageExitCode(isNumber, number);
 }
 
@@ -113,21 +110,28 @@ HRESULT PageExternal::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
     return E_NOTIMPL;
 }
 
-// Only the method's own name is known; named arguments are not.
+// Only the methods' own names are known; named arguments are not.
 HRESULT PageExternal::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
     if (names == nullptr || ids == nullptr || count == 0)
         return E_INVALIDARG;
     for (UINT i = 0; i < count; ++i)
         ids[i] = DISPID_UNKNOWN;
-    if (count != 1 || !IsCloseName(names[0]))
+    if (count != 1)
         return DISP_E_UNKNOWNNAME;
-    ids[0] = DISPID_CLOSE;
-    return S_OK;
+    if (IsName(names[0], "close")) {
+        ids[0] = DISPID_CLOSE;
+        return S_OK;
+    }
+    if (IsName(names[0], "print")) {
+        ids[0] = DISPID_PRINT;
+        return S_OK;
+    }
+    return DISP_E_UNKNOWNNAME;
 }
 
 HRESULT PageExternal::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params,
                              VARIANT* result, EXCEPINFO*, UINT*) {
-    if (member != DISPID_CLOSE || (flags & DISPATCH_METHOD) == 0)
+    if ((member != DISPID_CLOSE && member != DISPID_PRINT) || (flags & DISPATCH_METHOD) == 0)
         return DISP_E_MEMBERNOTFOUND;
     if (result != nullptr)
         VariantInit(result);
@@ -135,6 +139,11 @@ HRESULT PageExternal::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS
     // not count.
     if (pageCheck_ == nullptr || !pageCheck_())
         return S_OK;
+    if (member == DISPID_PRINT) {
+        if (printAction_ != nullptr)
+            printAction_(params);
+        return S_OK;
+    }
     if (closeAction_ != nullptr)
         closeAction_(ExitCodeArgument(params));
     return S_OK;

@@ -1,8 +1,8 @@
-// window.external as the page sees it: a dispatch object of one method,
+// window.external as the page sees it: a dispatch object of two methods,
 // close(code), through which the page closes the popup and chooses the exit
-// code. Any other name is unknown to it. Only the popup's own local page
-// speaks for the user: while the control shows anything else, a call does
-// nothing.
+// code, and print(text), which writes a line to standard output. Any other
+// name is unknown to it. Only the popup's own local page speaks for the
+// user: while the control shows anything else, a call does nothing.
 #pragma once
 
 #include "platform/win32.h"
@@ -14,14 +14,20 @@
 // to 255, else 0; no argument gives 0.
 int ExitCodeArgument(const DISPPARAMS* params);
 
+// A numeric argument as a double, which holds every value of these types;
+// false for any other type.
+bool VariantNumber(const VARIANT& value, double* number);
+
 class PageExternal : public IDispatch {
   public:
     // What close(code) does with the code.
     typedef void (*CloseAction)(int exitCode);
     // Whether the page the control shows now is the popup's own local one.
     typedef bool (*PageCheck)();
+    // What print(text) does with its arguments, as Invoke receives them.
+    typedef void (*PrintAction)(const DISPPARAMS* params);
 
-    enum { DISPID_CLOSE = 1 };
+    enum { DISPID_CLOSE = 1, DISPID_PRINT = 2 };
 
     PageExternal() = default;
 
@@ -42,12 +48,14 @@ class PageExternal : public IDispatch {
     void SetCloseAction(CloseAction action) { closeAction_ = action; }
     // Without a check no call counts.
     void SetPageCheck(PageCheck check) { pageCheck_ = check; }
+    void SetPrintAction(PrintAction action) { printAction_ = action; }
     ULONG RefCount() const { return refCount_; }
 
   private:
     ULONG refCount_ = 0;
     CloseAction closeAction_ = nullptr;
     PageCheck pageCheck_ = nullptr;
+    PrintAction printAction_ = nullptr;
 };
 
 // Nothing to tear down, so a process-wide object is never destroyed: the

@@ -4,6 +4,7 @@
 #include "app/main.h"
 #include "browser/browser_host.h"
 #include "browser/page_boundary.h"
+#include "browser/page_channel.h"
 #include "popup/popup_window.h"
 #include "popup/slide_in.h"
 #include "text/bounded_text.h"
@@ -94,9 +95,13 @@ void PopupEventHandler::DocumentComplete(IDispatch*, VARIANT*) {
 // reach, so its navigation is cancelled. With "links" at "browser", a web
 // address the page itself navigates to (a link followed, a script's
 // location) opens in the system's browser and the popup stays on its page.
-// A local address is let through before anything else is asked.
+// With form=json a get submission of the page is its answer instead
+// (page_channel.h). A local address is let through before anything else is
+// asked.
 void PopupEventHandler::BeforeNavigate2(IDispatch* dispatch, VARIANT* url, VARIANT*, VARIANT*,
-                                        VARIANT*, VARIANT*, VARIANT_BOOL* cancel) {
+                                        VARIANT* postData, VARIANT*, VARIANT_BOOL* cancel) {
+    if (TakeFormAnswer(dispatch, url, postData, cancel))
+        return;
     if (V_VT(url) != VT_BSTR || IsLocalAddress(V_BSTR(url)))
         return;
     const bool topLevel = g_browserHost.IsControl(dispatch);

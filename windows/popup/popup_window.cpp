@@ -2,7 +2,10 @@
 
 #include "app/app_state.h"
 #include "app/process_objects.h"
+#include "app/input_reader.h"
 #include "browser/browser_host.h"
+#include "browser/page_channel.h"
+#include "browser/page_input.h"
 #include "popup/dpi_scaling.h"
 #include "popup/popup_monitor.h"
 #include "popup/slide_in.h"
@@ -68,6 +71,7 @@ void ReadAnimateAndLater(PopupOptions* popupOptions) {
         AppState.animateOption[i] = 0;
     FindOption(options, "animate", AppState.animateOption, OPTION_SIZE);
     ReadBehaviourOptions(options, &AppState.behaviour);
+    ReadChannelOptions(options);
     popupOptions->scaleToDpi = OptionIsWord(options, "scale", "auto");
     popupOptions->monitorAtCursor = AppState.behaviour.monitorAtCursor;
 }
@@ -342,6 +346,7 @@ int CreatePopupWindow(HINSTANCE instance, HICON icon) {
     g_browserHost.holdUiActivation = AppState.behaviour.noActivate;
     g_pageExternal.SetCloseAction(ClosePopupForPage);
     g_pageExternal.SetPageCheck(PageIsOwnLocalPage);
+    g_pageExternal.SetPrintAction(PrintForPage);
     g_browserHost.pageExternal = &g_pageExternal;
     if (!g_browserHost.Create(popup))
         return 0;
@@ -391,6 +396,9 @@ LRESULT CALLBACK PopupWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         return OnActivate(window, wParam, lParam);
     case WM_DPICHANGED:
         return OnDpiChanged(window, wParam, lParam);
+    case INPUT_LINES_MESSAGE:
+        DeliverInputLines();
+        return 0;
     default:
         return DefWindowProcA(window, message, wParam, lParam);
     }

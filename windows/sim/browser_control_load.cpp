@@ -225,6 +225,8 @@ void BrowserControl::PlanLoad(const std::u16string& url, LONG flags, bool askedB
     navigateFlags_ = flags;
     title_.clear();
     frames_.clear();
+    functions_.clear();
+    refreshing_ = false;
     const std::string path = converted != nullptr ? *converted : UrlToAnsi(url_.c_str());
     std::vector<LoadStep> steps = kMissingSteps;
     std::string page;
@@ -233,6 +235,7 @@ void BrowserControl::PlanLoad(const std::u16string& url, LONG flags, bool askedB
         steps = PageSteps(BrowserState().titleOverride, 0);
     } else if (!path.empty() && SimReadFile(path.c_str(), &page)) {
         title_ = Widen(PageTitle(page));
+        functions_ = PageFunctions(page);
         for (const std::string& frame : PageFrames(page))
             frames_.push_back(FrameAddress(url_, Widen(frame)));
         steps = PageSteps(!title_.empty() || BrowserState().titleOverride, frames_.size());
@@ -251,6 +254,8 @@ HRESULT BrowserControl::Refresh() {
     // nothing to reload.
     if (nextStep_ < steps_.size() || !document_)
         return S_OK;
+    refreshing_ = true;
+    document_->SetReadyState("interactive");
     StartLoad(kRefreshSteps);
     return S_OK;
 }
@@ -339,7 +344,7 @@ void BrowserControl::FireStep(const LoadStep& step) {
         FireText(dispid, &url_);
         return;
     case DISPID_NAVIGATECOMPLETE2:
-        ReplaceDocument(new BrowserDocument());
+        ReplaceDocument(new BrowserDocument(functions_));
         FireUrlEvent(dispid);
         return;
     case DISPID_TITLECHANGE:
@@ -350,7 +355,15 @@ void BrowserControl::FireStep(const LoadStep& step) {
             FireFrameComplete(step.frame);
             return;
         }
+        if (document_)
+            document_->SetReadyState("complete");
         FireUrlEvent(dispid);
+        return;
+    case DISPID_DOWNLOADCOMPLETE:
+        if (refreshing_ && document_)
+            document_->SetReadyState("complete");
+        refreshing_ = false;
+        Fire(dispid, nullptr, 0);
         return;
     case DISPID_NAVIGATEERROR:
         ReplaceDocument(nullptr);
@@ -380,13 +393,20 @@ void BrowserControl::FireTitle(bool address) {
 // BeforeNavigate2(pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel),
 // pDisp the browser object that navigates: the control, or a frame's.
 // True when a sink cancelled the navigation.
-bool BrowserControl::FireBeforeNavigate(const std::u16string& address, IDispatch* browser) {
+bool BrowserControl::FireBeforeNavigate(const std::u16string& address, IDispatch* browser,
+                                        const std::string* postBytes) {
     VARIANT url = MakeVariant(VT_BSTR);
     url.bstrVal = AllocText(address);
     VARIANT flags = MakeVariant(VT_I4);
     flags.lVal = navigateFlags_;
     VARIANT targetFrame = MakeVariant(VT_BSTR);
+    // A post form's data: a byte array, as the control passes it; the
+    // simulator's carries the query as text.
     VARIANT postData = MakeVariant(VT_EMPTY);
+    if (postBytes != nullptr) {
+        postData = MakeVariant(VT_ARRAY | VT_UI1);
+        postData.bstrVal = AllocText(std::u16string(postBytes->begin(), postBytes->end()));
+    }
     VARIANT headers = MakeVariant(VT_BSTR);
     VARIANT_BOOL cancel = VARIANT_FALSE;
 
@@ -401,6 +421,8 @@ bool BrowserControl::FireBeforeNavigate(const std::u16string& address, IDispatch
     args[6].pdispVal = browser;
     Fire(DISPID_BEFORENAVIGATE2, args, 7);
     SysFreeString(url.bstrVal);
+    if (postBytes != nullptr)
+        SysFreeString(postData.bstrVal);
     return cancel != VARIANT_FALSE;
 }
 

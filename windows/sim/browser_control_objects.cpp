@@ -259,6 +259,11 @@ BrowserDocument::BrowserDocument() {
     BrowserState().document = this;
 }
 
+BrowserDocument::BrowserDocument(const std::vector<std::string>& functions)
+    : functions_(functions) {
+    BrowserState().document = this;
+}
+
 BrowserDocument::~BrowserDocument() {
     if (body_)
         body_->Release();

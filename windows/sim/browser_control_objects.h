@@ -119,6 +119,7 @@ class BrowserBody final : public IHTMLElement, public IHTMLBodyElement {
 class BrowserDocument final : public IHTMLDocument2 {
   public:
     BrowserDocument();
+    explicit BrowserDocument(const std::vector<std::string>& functions);
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
     ULONG STDMETHODCALLTYPE AddRef() override;
@@ -131,15 +132,27 @@ class BrowserDocument final : public IHTMLDocument2 {
                                      DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
                                      UINT* argumentError) override;
     HRESULT STDMETHODCALLTYPE get_body(IHTMLElement** body) override;
+    HRESULT STDMETHODCALLTYPE get_Script(IDispatch** script) override;
+    HRESULT STDMETHODCALLTYPE get_readyState(BSTR* state) override;
 
     ULONG RefCount() const { return refs_; }
+    void SetReadyState(const char* state) { readyState_ = state; }
 
   private:
     ~BrowserDocument();
 
     ULONG refs_ = 1;
     BrowserBody* body_ = nullptr;
+    std::vector<std::string> functions_;
+    std::string readyState_ = "loading";
 };
+
+// The dotted names "function NAME(" and "A.B = function" give in a page.
+std::vector<std::string> PageFunctions(const std::string& page);
+
+// The document's script object, and each object of it that a dotted name
+// leads to: prefix is the dotted path to it ("" for the window).
+IDispatch* NewScriptObject(const std::string& prefix, const std::vector<std::string>& functions);
 
 // The browser object of one frame of a framed page, as its DocumentComplete
 // passes it: a dispatch object of its own, not the control.
@@ -237,6 +250,7 @@ class BrowserControl final : public IOleObject,
     void FireNewWindow(const std::u16string& url, LONG userFlags);
     void FireWindowClosing();
     void CallExternal(const std::string& name, std::vector<VARIANT> args);
+    void SubmitForm(const std::string& query, bool post);
 
   private:
     ~BrowserControl();
@@ -256,7 +270,8 @@ class BrowserControl final : public IOleObject,
     void FireStep(const LoadStep& step);
     void FireFrameComplete(int frame);
     void FireTitle(bool address);
-    bool FireBeforeNavigate(const std::u16string& url, IDispatch* browser);
+    bool FireBeforeNavigate(const std::u16string& url, IDispatch* browser,
+                            const std::string* postData = nullptr);
     void PlanLoad(const std::u16string& url, LONG flags, bool askedBefore,
                   const std::string* converted = nullptr);
     void FireUrlEvent(DISPID dispid);
@@ -290,5 +305,7 @@ class BrowserControl final : public IOleObject,
     LONG navigateFlags_ = 0;
     std::u16string title_; // the page's own title; empty when it has none
     std::vector<std::u16string> frames_;
+    std::vector<std::string> functions_; // the page's script functions
+    bool refreshing_ = false;
     std::vector<std::function<void()>> pageActions_;
 };

@@ -3,6 +3,7 @@
 #include "fault_points.h"
 #include "call_log.h"
 #include "kernel_internal.h"
+#include "sim_streams.h"
 #include "sim_fault_points.h"
 #include "sim_kernel_control.h"
 #include "sim_session_control.h"
@@ -114,6 +115,7 @@ void SimResetKernel() {
     SimResetResources();
     SimResetFaultPoints();
     SimResetSession();
+    SimResetStreams();
 }
 
 void SimSetCommandLine(const char* line) {

@@ -4,6 +4,7 @@
 #include "desktop_state.h"
 
 #include "call_log.h"
+#include "sim_streams.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,9 @@
 namespace simdesk {
 
 namespace {
+
+// The most posted messages a thread's queue holds, as on Windows.
+const size_t kPostedMessageLimit = 10000;
 
 struct MessageNameEntry {
     UINT message;
@@ -195,6 +199,8 @@ Fetch NextMessageFiltered(MSG* msg, HWND filter, UINT filterMin, UINT filterMax,
                           const std::function<bool()>& stop) {
     Desktop& desktop = State();
     for (;;) {
+        // The program's other threads go on between turns of the loop.
+        SimRunThreads();
         if (TakeQueued(msg, filter, filterMin, filterMax))
             return msg->message != WM_QUIT ? Fetch::Message : Fetch::Quit;
         if (desktop.quitPending) {
@@ -328,6 +334,10 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     SimLog("PostMessageA(%s)", MessageText(window, message, wParam, lParam).c_str());
     if (window != nullptr && LookupWindow(window) == nullptr)
         return FALSE;
+    if (State().queue.size() >= kPostedMessageLimit) {
+        Fault("a message posted to a full queue is lost");
+        return FALSE;
+    }
     State().queue.push_back(MakeMessage(window, message, wParam, lParam));
     return TRUE;
 }

@@ -1,23 +1,22 @@
 #include "call_log.h"
 #include "session_state.h"
 #include "sim_session_control.h"
+#include "sim_streams.h"
+#include "threads_internal.h"
 
 #include <cstring>
 
 namespace {
 
 HWINSTA const STATION = reinterpret_cast<HWINSTA>(0x3C);
-HANDLE const REDIRECTED = reinterpret_cast<HANDLE>(0x104);
 HANDLE const CONSOLE = reinterpret_cast<HANDLE>(0x108);
 
 struct SessionState {
     bool stationVisible = true;
     bool parentConsole = false;
-    bool redirected = false;
     bool attached = false;
     int openHandles = 0;
     std::string consoleText;
-    std::string redirectedText;
 };
 
 SessionState& Session() {
@@ -39,8 +38,9 @@ void SimSetParentConsole(bool present) {
     Session().parentConsole = present;
 }
 
+// The redirected output is the process's standard output (sim_streams.h).
 void SimSetRedirectedOutput(bool redirected) {
-    Session().redirected = redirected;
+    SimSetStdStream(STD_OUTPUT_HANDLE, redirected ? SIM_STREAM_CAPTURED : SIM_STREAM_ABSENT);
 }
 
 const std::string& SimConsoleText() {
@@ -48,7 +48,7 @@ const std::string& SimConsoleText() {
 }
 
 const std::string& SimRedirectedText() {
-    return Session().redirectedText;
+    return SimStreamWritten(STD_OUTPUT_HANDLE);
 }
 
 int SimOpenFileHandles() {
@@ -85,12 +85,6 @@ BOOL WINAPI AttachConsole(DWORD processId) {
     return ok ? TRUE : FALSE;
 }
 
-HANDLE WINAPI GetStdHandle(DWORD which) {
-    HANDLE handle = which == STD_OUTPUT_HANDLE && Session().redirected ? REDIRECTED : nullptr;
-    SimLog("GetStdHandle(0x%X) = %p", which, handle);
-    return handle;
-}
-
 HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES,
                           DWORD disposition, DWORD, HANDLE) {
     // Only the console's output is a file here, and only once attached.
@@ -104,19 +98,13 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATT
     return CONSOLE;
 }
 
-BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD written, LPOVERLAPPED) {
-    std::string* target = nullptr;
-    if (file == CONSOLE && Session().openHandles > 0)
-        target = &Session().consoleText;
-    if (file == REDIRECTED && Session().redirected)
-        target = &Session().redirectedText;
-    SimLog("WriteFile(%p, %u) = %s", file, size, target != nullptr ? "TRUE" : "FALSE");
-    if (target == nullptr || (buffer == nullptr && size > 0))
-        return FALSE;
-    target->append(static_cast<const char*>(buffer), size);
+bool simdesk::WriteSessionFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD written) {
+    if (file != CONSOLE || Session().openHandles == 0 || (buffer == nullptr && size > 0))
+        return false;
+    Session().consoleText.append(static_cast<const char*>(buffer), size);
     if (written != nullptr)
         *written = size;
-    return TRUE;
+    return true;
 }
 
 bool simdesk::CloseSessionHandle(HANDLE object) {

@@ -7,4 +7,6 @@
 namespace simdesk {
 // True when the handle was the console's open output, now closed.
 bool CloseSessionHandle(HANDLE object);
+// WriteFile for the console's output: false for any other handle.
+bool WriteSessionFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD written);
 } // namespace simdesk

@@ -99,6 +99,15 @@ struct SimExternalCall {
     HRESULT invoke = E_FAIL;
 };
 
+// One call of a function of the page's script, as the page received it
+// through its script object (IHTMLDocument::get_Script).
+struct SimPageCall {
+    std::string function;  // the dotted name, as the page knows it
+    VARTYPE vt = VT_EMPTY; // the argument's type; VT_EMPTY for no argument
+    std::string text;      // a text argument, in UTF-8
+    DWORD at = 0;          // virtual time of the call
+};
+
 // What the current control (the one created last) has been told.
 struct SimBrowserRecord {
     bool created = false;
@@ -138,6 +147,12 @@ struct SimBrowserRecord {
     int closingsCancelled = 0;   // window.close() calls whose WindowClosing a sink cancelled
     int closedItself = 0;        // window.close() calls the control carried out itself
     std::vector<SimExternalCall> externalCalls;
+    // Form submissions (SimBrowserSubmitForm) whose BeforeNavigate2 a sink cancelled.
+    int formsCancelled = 0;
+    // Calls of the page's functions through its script object, and names
+    // asked for that the page does not have.
+    std::vector<SimPageCall> pageCalls;
+    std::vector<std::string> unknownScriptNames;
 };
 const SimBrowserRecord& SimBrowser();
 
@@ -189,6 +204,19 @@ void SimBrowserFollowLink(const std::string& url, bool inFrame = false);
 void SimBrowserOpenWindow(const std::string& url, LONG flags = 0x2);
 void SimBrowserScriptClose();
 void SimBrowserCallExternal(const std::string& name, const std::vector<VARIANT>& args);
+// A form of the page submitted: by the get method, 250 BeforeNavigate2(the
+// control, the page's address + "?" + query, no post data); by the post
+// method, BeforeNavigate2(the control, the page's address, post data of the
+// query's bytes). Unless a sink cancels it, the control loads the address as
+// a followed link does.
+void SimBrowserSubmitForm(const std::string& query, bool post = false);
+
+// The page's script, as the document's script object shows it: every
+// "function NAME(" of the page is a function of the window, and every
+// "NAME.MEMBER = function" (any number of dotted parts) a function of the
+// object the leading parts name. The document's readyState is "loading"
+// from NavigateComplete2 on, "complete" from the page's own DocumentComplete,
+// and "interactive" while a Refresh reloads it.
 
 // One event as the control fired it.
 struct SimEventRecord {

@@ -8,6 +8,7 @@
 #include "fault_points.h"
 #include "session_state.h"
 #include "sync_state.h"
+#include "threads_internal.h"
 
 #include <algorithm>
 #include <map>
@@ -189,6 +190,8 @@ HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR name
 }
 
 DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+    if (SimIsThreadObject(handle))
+        return SimWaitThreadObject(handle, milliseconds);
     Mutex* mutex = LookupMutex(handle);
     DWORD result = WAIT_FAILED;
     if (mutex != nullptr) {
@@ -221,6 +224,8 @@ BOOL WINAPI CloseHandle(HANDLE handle) {
     SimLog("CloseHandle(%s)", HandleText(handle).c_str());
     if (simdesk::CloseSessionHandle(handle))
         return TRUE;
+    if (SimIsThreadObject(handle))
+        return SimCloseThreadObject(handle);
     if (Sync().handles.erase(reinterpret_cast<uintptr_t>(handle)) == 0) {
         Fault("CloseHandle of " + HandleText(handle) + ", which is not open");
         return FALSE;

@@ -617,14 +617,17 @@ TEST_F(ContainerTest, ExternalObjectForThePage) {
     EXPECT_EQ(0u, second.RefCount()) << "let go with the window";
 }
 
-// close is the only name; its code is the first argument's whole number from
-// 0 to 255, else 0; other members and calls that are no method do nothing.
+// close and print are the only names; close's code is the first argument's
+// whole number from 0 to 255, else 0; print hands its arguments on and closes
+// nothing; other members and calls that are no method do nothing.
 TEST(PageExternalObject, NamesAndInvoke) {
     static int closedWith = -1;
     static bool ownPage = true;
+    static const DISPPARAMS* printedWith = nullptr;
     PageExternal external;
     external.SetCloseAction([](int code) { closedWith = code; });
     external.SetPageCheck([] { return ownPage; });
+    external.SetPrintAction([](const DISPPARAMS* params) { printedWith = params; });
 
     const struct {
         const char16_t* name;
@@ -636,6 +639,9 @@ TEST(PageExternalObject, NamesAndInvoke) {
         {u"closed", DISP_E_UNKNOWNNAME, DISPID_UNKNOWN},
         {u"clos", DISP_E_UNKNOWNNAME, DISPID_UNKNOWN},
         {u"", DISP_E_UNKNOWNNAME, DISPID_UNKNOWN},
+        {u"print", S_OK, PageExternal::DISPID_PRINT},
+        {u"Print", S_OK, PageExternal::DISPID_PRINT},
+        {u"println", DISP_E_UNKNOWNNAME, DISPID_UNKNOWN},
     };
     for (const auto& row : names) {
         std::u16string name = row.name;
@@ -656,7 +662,14 @@ TEST(PageExternalObject, NamesAndInvoke) {
     V_I4(&seven) = 7;
     DISPPARAMS params = {&seven, nullptr, 1, 0};
     EXPECT_EQ(DISP_E_MEMBERNOTFOUND,
-              external.Invoke(2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr));
+              external.Invoke(3, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr));
+    EXPECT_EQ(DISP_E_MEMBERNOTFOUND,
+              external.Invoke(PageExternal::DISPID_PRINT, IID_NULL, 0, DISPATCH_PROPERTYGET,
+                              &params, nullptr, nullptr, nullptr));
+    EXPECT_EQ(nullptr, printedWith) << "a property get prints nothing";
+    EXPECT_EQ(S_OK, external.Invoke(PageExternal::DISPID_PRINT, IID_NULL, 0, DISPATCH_METHOD,
+                                    &params, nullptr, nullptr, nullptr));
+    EXPECT_EQ(&params, printedWith);
     EXPECT_EQ(DISP_E_MEMBERNOTFOUND,
               external.Invoke(PageExternal::DISPID_CLOSE, IID_NULL, 0, DISPATCH_PROPERTYGET,
                               &params, nullptr, nullptr, nullptr));

@@ -12,8 +12,14 @@ struct IHTMLBodyElement : public IDispatch {
     virtual HRESULT STDMETHODCALLTYPE get_scroll(BSTR* value) = 0;
 };
 
-struct IHTMLDocument2 : public IDispatch {
+struct IHTMLDocument : public IDispatch {
+    // The document's script object: its window, as a dispatch object.
+    virtual HRESULT STDMETHODCALLTYPE get_Script(IDispatch** script) = 0;
+};
+
+struct IHTMLDocument2 : public IHTMLDocument {
     virtual HRESULT STDMETHODCALLTYPE get_body(IHTMLElement** body) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_readyState(BSTR* state) = 0;
 };
 
 struct IWebBrowser2 : public IDispatch {

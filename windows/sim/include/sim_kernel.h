@@ -54,3 +54,50 @@ int WINAPI lstrlenW(LPCWSTR text);
 int WINAPI lstrlenA(LPCSTR text);
 BOOL WINAPI IsDBCSLeadByte(BYTE testChar);
 UINT WINAPI GetACP();
+
+// Standard handles, files and pipes.
+#define STD_INPUT_HANDLE ((DWORD)-10)
+#define STD_OUTPUT_HANDLE ((DWORD)-11)
+#define STD_ERROR_HANDLE ((DWORD)-12)
+#define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
+#define HANDLE_FLAG_INHERIT 0x00000001
+#define ERROR_INVALID_HANDLE 6
+#define ERROR_BROKEN_PIPE 109
+#define ERROR_NO_DATA 232
+
+struct OVERLAPPED;
+typedef OVERLAPPED* LPOVERLAPPED;
+typedef size_t SIZE_T;
+
+HANDLE WINAPI GetStdHandle(DWORD which);
+BOOL WINAPI SetHandleInformation(HANDLE object, DWORD mask, DWORD flags);
+BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD written,
+                      LPOVERLAPPED overlapped);
+BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD read, LPOVERLAPPED overlapped);
+DWORD WINAPI GetLastError();
+
+// Threads and their synchronisation (the waits and mutexes are in sim_sync.h).
+
+typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID parameter);
+
+// Opaque to the program, as the system's is.
+struct CRITICAL_SECTION {
+    void* owner;
+    LONG recursion;
+};
+typedef CRITICAL_SECTION* LPCRITICAL_SECTION;
+
+struct SECURITY_ATTRIBUTES;
+typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
+
+HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize,
+                           LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD flags,
+                           LPDWORD threadId);
+HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState,
+                           LPCSTR name);
+BOOL WINAPI SetEvent(HANDLE event);
+BOOL WINAPI ResetEvent(HANDLE event);
+void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION section);
+void WINAPI EnterCriticalSection(LPCRITICAL_SECTION section);
+void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION section);
+void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION section);

@@ -2,6 +2,7 @@
 // the console of the program that started it.
 #pragma once
 
+#include "sim_kernel.h"
 #include "sim_sync.h"
 #include "sim_types.h"
 
@@ -17,24 +18,18 @@ struct USEROBJECTFLAGS {
 };
 
 #define ATTACH_PARENT_PROCESS ((DWORD)-1)
-#define STD_OUTPUT_HANDLE ((DWORD)-11)
-#define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
 #define GENERIC_WRITE 0x40000000
 #define FILE_SHARE_READ 0x00000001
 #define FILE_SHARE_WRITE 0x00000002
 #define OPEN_EXISTING 3
-
-struct OVERLAPPED;
-typedef OVERLAPPED* LPOVERLAPPED;
 
 HWINSTA WINAPI GetProcessWindowStation();
 BOOL WINAPI GetUserObjectInformationA(HANDLE object, int index, LPVOID info, DWORD size,
                                       LPDWORD needed);
 
 BOOL WINAPI AttachConsole(DWORD processId);
-HANDLE WINAPI GetStdHandle(DWORD which);
 HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                           DWORD disposition, DWORD flags, HANDLE templateFile);
-BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD written,
-                      LPOVERLAPPED overlapped);
+// GetStdHandle and WriteFile are the kernel's (sim_kernel.h); WriteFile
+// writes the console's handle too.
 // CloseHandle (sim_sync.h) closes the console's handle too.

@@ -2,11 +2,9 @@
 // class and the pointer's leave notice of the simulated desktop.
 #pragma once
 
+#include "sim_kernel.h"
 #include "sim_types.h"
 #include "sim_user.h"
-
-struct SECURITY_ATTRIBUTES;
-typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 
 #define WAIT_OBJECT_0 0x00000000UL
 #define WAIT_ABANDONED 0x00000080UL

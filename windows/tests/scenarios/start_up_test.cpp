@@ -20,8 +20,11 @@ namespace {
 // An early exit makes these calls and no others (each name once, in the order
 // of its first call): the shell hand-off, or the path of the document and its
 // existence test.
-const char SHELL_CALLS[] = "GetModuleHandleA LoadLibraryA GetProcAddress ShellExecuteA FreeLibrary";
-const char LOADED_SHELL_CALLS[] = "GetModuleHandleA GetProcAddress ShellExecuteA";
+// The standard handles are looked at before the shell starts a program, so
+// that it is not handed them (see the page channel's rows).
+const char SHELL_CALLS[] =
+    "GetModuleHandleA LoadLibraryA GetProcAddress GetStdHandle ShellExecuteA FreeLibrary";
+const char LOADED_SHELL_CALLS[] = "GetModuleHandleA GetProcAddress GetStdHandle ShellExecuteA";
 const char DOCUMENT_CALLS[] =
     "GetModuleHandleA GetModuleFileNameA IsDBCSLeadByte GetFileAttributesA";
 

@@ -1,0 +1,153 @@
+#include "app/input_reader.h"
+
+#include "rules/input_lines.h"
+
+#include <deque>
+#include <new>
+#include <vector>
+
+namespace {
+
+const DWORD kChunkBytes = 64 * 1024;
+
+// Shared by the reader and the popup's thread, under the lock. Made once and
+// never destroyed: the reader may still wait in ReadFile as the process ends.
+struct InputQueue {
+    CRITICAL_SECTION lock;
+    HANDLE space; // auto-reset: the popup's thread took a line
+    HWND popup;
+    HANDLE input;
+    std::deque<std::string> lines;
+    size_t bytes = 0;
+    bool ended = false;
+    // The message is on its way or the popup's thread is still taking lines.
+    bool posted = false;
+};
+
+InputQueue* g_input = nullptr;
+
+// Under the lock: the message goes out unless one already has.
+bool RingLocked() {
+    if (g_input->posted)
+        return false;
+    g_input->posted = true;
+    return true;
+}
+
+void Ring(bool ring) {
+    if (ring)
+        PostMessageA(g_input->popup, INPUT_LINES_MESSAGE, 0, 0);
+}
+
+bool IsFull() {
+    return g_input->lines.size() >= INPUT_WAITING_LINES ||
+           (!g_input->lines.empty() && g_input->bytes >= INPUT_WAITING_BYTES);
+}
+
+// Waits while the queue is full; a single line longer than the byte budget
+// still goes into an empty queue.
+void Push(std::string&& line) {
+    EnterCriticalSection(&g_input->lock);
+    while (IsFull()) {
+        LeaveCriticalSection(&g_input->lock);
+        WaitForSingleObject(g_input->space, INFINITE);
+        EnterCriticalSection(&g_input->lock);
+    }
+    g_input->bytes += line.size();
+    g_input->lines.push_back(std::move(line));
+    const bool ring = RingLocked();
+    LeaveCriticalSection(&g_input->lock);
+    Ring(ring);
+}
+
+void EndInput() {
+    EnterCriticalSection(&g_input->lock);
+    g_input->ended = true;
+    const bool ring = RingLocked();
+    LeaveCriticalSection(&g_input->lock);
+    Ring(ring);
+}
+
+void PushAll(std::vector<InputLine>* lines) {
+    for (InputLine& line : *lines)
+        Push(std::move(line.text));
+    lines->clear();
+}
+
+// A pipe whose writer has gone fails the read; a file at its end reads
+// nothing: either ends the input.
+DWORD WINAPI ReaderThread(LPVOID) {
+    char* chunk = new (std::nothrow) char[kChunkBytes];
+    LineSplitter* splitter = new (std::nothrow) LineSplitter();
+    if (chunk == nullptr || splitter == nullptr) {
+        EndInput();
+        return 0;
+    }
+    std::vector<InputLine> lines;
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(g_input->input, chunk, kChunkBytes, &read, NULL) || read == 0)
+            break;
+        splitter->Feed(std::string_view(chunk, read), &lines);
+        PushAll(&lines);
+    }
+    splitter->Finish(&lines);
+    PushAll(&lines);
+    EndInput();
+    return 0;
+}
+
+bool IsUsable(HANDLE handle) {
+    return handle != NULL && handle != INVALID_HANDLE_VALUE;
+}
+
+} // namespace
+
+void StartInputReader(HWND popup) {
+    if (g_input != nullptr)
+        return;
+    g_input = new (std::nothrow) InputQueue();
+    if (g_input == nullptr)
+        return;
+    InitializeCriticalSection(&g_input->lock);
+    g_input->popup = popup;
+    g_input->input = GetStdHandle(STD_INPUT_HANDLE);
+    g_input->space = CreateEventA(NULL, FALSE, FALSE, NULL);
+    HANDLE thread = NULL;
+    if (IsUsable(g_input->input) && g_input->space != NULL)
+        thread = CreateThread(NULL, 0, ReaderThread, NULL, 0, NULL);
+    if (thread == NULL) {
+        EndInput();
+        return;
+    }
+    CloseHandle(thread);
+}
+
+bool TakeInputLine(std::string* line, bool* ended) {
+    *ended = false;
+    if (g_input == nullptr)
+        return false;
+    EnterCriticalSection(&g_input->lock);
+    const bool any = !g_input->lines.empty();
+    if (any) {
+        *line = std::move(g_input->lines.front());
+        g_input->lines.pop_front();
+        g_input->bytes -= line->size();
+    }
+    *ended = !any && g_input->ended;
+    LeaveCriticalSection(&g_input->lock);
+    if (any)
+        SetEvent(g_input->space);
+    return any;
+}
+
+bool SettleInput() {
+    if (g_input == nullptr)
+        return true;
+    EnterCriticalSection(&g_input->lock);
+    const bool idle = g_input->lines.empty();
+    if (idle)
+        g_input->posted = false;
+    LeaveCriticalSection(&g_input->lock);
+    return idle;
+}

@@ -1,0 +1,32 @@
+// Lines of standard input on their way to the page's function. A thread of
+// its own reads the input and queues the lines; the popup's thread takes them.
+//
+// The queue holds at most INPUT_WAITING_LINES lines and INPUT_WAITING_BYTES
+// bytes: past that the reader stops reading until the popup's thread has
+// taken some, so no amount of input grows the program without bound and no
+// line is lost. The reader posts the popup one INPUT_LINES_MESSAGE when a
+// line comes to an idle queue, never more than one at a time, so the popup's
+// message queue never fills with them.
+#pragma once
+
+#include "platform/win32.h"
+
+#include <stddef.h>
+#include <string>
+
+const UINT INPUT_LINES_MESSAGE = WM_APP + 0x18;
+const size_t INPUT_WAITING_LINES = 1024;
+const size_t INPUT_WAITING_BYTES = 8u * 1024u * 1024u;
+
+// Starts reading standard input for the popup. Without a standard input the
+// input has ended at once.
+void StartInputReader(HWND popup);
+
+// On the popup's thread: moves the oldest waiting line into line. False when
+// none waits; ended then tells whether the input is over.
+bool TakeInputLine(std::string* line, bool* ended);
+
+// On the popup's thread, once it has found the queue empty: true when it
+// still is, and the next line will post the message again; false when a line
+// came meanwhile.
+bool SettleInput();

@@ -1,0 +1,153 @@
+#include "browser/page_channel.h"
+
+#include "app/std_output.h"
+#include "browser/browser_host.h"
+#include "browser/page_boundary.h"
+#include "browser/page_external.h"
+#include "popup/popup_window.h"
+#include "rules/exit_code.h"
+#include "rules/form_answer.h"
+#include "rules/option_string.h"
+#include "rules/script_number.h"
+#include "rules/utf8_text.h"
+
+#include <string_view>
+
+ChannelOptions g_channelOptions;
+
+namespace {
+
+const int kOptionSize = 256;
+// The member a dispatch object gives its default value through.
+const DISPID kValueMember = 0;
+
+bool g_formAnswered = false;
+
+std::string BstrUtf8(BSTR text) {
+    std::string utf8;
+    if (text == nullptr)
+        return utf8;
+    AppendUtf8FromUtf16(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text), SysStringLen(text)), &utf8);
+    return utf8;
+}
+
+// What a reference refers to, through any number of references.
+const VARIANT* Referred(const VARIANT* value) {
+    while (value != nullptr && V_VT(value) == (VT_BYREF | VT_VARIANT))
+        value = V_VARIANTREF(value);
+    return value;
+}
+
+std::string DispatchText(IDispatch* object) {
+    static const char kObject[] = "[object Object]";
+    if (object == nullptr)
+        return "null";
+    DISPPARAMS none = {nullptr, nullptr, 0, 0};
+    VARIANT result;
+    VariantInit(&result);
+    HRESULT hr = object->Invoke(kValueMember, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET,
+                                &none, &result, nullptr, nullptr);
+    std::string text = kObject;
+    if (SUCCEEDED(hr) && V_VT(&result) == VT_BSTR)
+        text = BstrUtf8(V_BSTR(&result));
+    VariantClear(&result);
+    return text;
+}
+
+// Post data present: the navigation is a post form's, and loads as always.
+bool HasPostData(const VARIANT* postData) {
+    const VARIANT* data = Referred(postData);
+    return data != nullptr && V_VT(data) != VT_EMPTY && V_VT(data) != VT_NULL;
+}
+
+// The query of an address, without a fragment; false when there is none.
+bool AddressQuery(const std::string& address, std::string_view* query) {
+    const size_t mark = address.find('?');
+    if (mark == std::string::npos)
+        return false;
+    std::string_view rest = std::string_view(address).substr(mark + 1);
+    const size_t fragment = rest.find('#');
+    *query = fragment == std::string_view::npos ? rest : rest.substr(0, fragment);
+    return true;
+}
+
+} // namespace
+
+void ReadChannelOptions(const char* options) {
+    char value[kOptionSize] = {};
+    FindOption(options, "form", value, kOptionSize);
+    g_channelOptions.formJson = IsOptionWord(value, "json");
+    char name[kOptionSize] = {};
+    FindOption(options, "input", name, kOptionSize);
+    g_channelOptions.inputGiven = IsScriptFunctionName(name);
+    if (!g_channelOptions.inputGiven)
+        return;
+    size_t i = 0;
+    for (; name[i] != 0 && i < SCRIPT_FUNCTION_NAME_MAX; ++i)
+        g_channelOptions.inputFunction[i] = name[i];
+    g_channelOptions.inputFunction[i] = 0;
+}
+
+std::string PrintText(const VARIANT& given) {
+    const VARIANT* value = Referred(&given);
+    if (value == nullptr)
+        return "undefined";
+    double number = 0;
+    if (VariantNumber(*value, &number))
+        return ScriptNumberText(number);
+    switch (V_VT(value)) {
+    case VT_BSTR:
+        return BstrUtf8(V_BSTR(value));
+    case VT_BOOL:
+        return V_BOOL(value) != VARIANT_FALSE ? "true" : "false";
+    case VT_NULL:
+        return "null";
+    case VT_DISPATCH:
+        return DispatchText(V_DISPATCH(value));
+    default:
+        return "undefined";
+    }
+}
+
+void PrintForPage(const DISPPARAMS* params) {
+    std::string text = "undefined";
+    if (params != nullptr && params->rgvarg != nullptr && params->cArgs > 0)
+        text = PrintText(params->rgvarg[params->cArgs - 1]);
+    StdOutputLine(text.data(), text.size());
+}
+
+bool TakeFormAnswer(IDispatch* browser, const VARIANT* url, const VARIANT* postData,
+                    VARIANT_BOOL* cancel) {
+    if (!g_channelOptions.formJson)
+        return false;
+    const VARIANT* address = Referred(url);
+    if (address == nullptr || V_VT(address) != VT_BSTR || HasPostData(postData) ||
+        !IsLocalAddress(V_BSTR(address)))
+        return false;
+    const std::string text = BstrUtf8(V_BSTR(address));
+    std::string_view query;
+    if (!AddressQuery(text, &query) || !g_browserHost.IsControl(browser))
+        return false;
+    *cancel = VARIANT_TRUE;
+    // A second submission while the popup closes changes nothing.
+    if (g_formAnswered)
+        return true;
+    g_formAnswered = true;
+    const std::vector<FormField> fields = DecodeFormQuery(query);
+    const std::string json = FormFieldsJson(fields);
+    StdOutputLine(json.data(), json.size());
+    const int code = FormExitCode(fields);
+    ClosePopupForPage(code == NO_FORM_EXIT_CODE ? 0 : code);
+    return true;
+}
+
+int ChannelExitCode(BOOL exitCodeSet, int exitCode) {
+    if (g_channelOptions.formJson && !exitCodeSet)
+        return EXIT_CODE_CANCELLED;
+    return exitCode;
+}
+
+void FinishPageChannel() {
+    FinishStdOutput();
+}

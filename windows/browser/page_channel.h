@@ -1,0 +1,46 @@
+// The page's channel to the script that started the program: what
+// window.external.print writes, the form=json answer, and the exit code of a
+// form popup closed without one. Lines for the page's function are in
+// app/input_reader.h and browser/page_function.h.
+#pragma once
+
+#include "rules/input_lines.h"
+#include "platform/win32.h"
+
+#include <string>
+
+struct ChannelOptions {
+    // form=json: a form's get submission is the answer.
+    bool formJson;
+    // input=NAME with a name that counts: lines of standard input go to it.
+    bool inputGiven;
+    char inputFunction[SCRIPT_FUNCTION_NAME_MAX + 1];
+};
+extern ChannelOptions g_channelOptions;
+
+// Reads form= and input= from the option string; no call of any kind.
+void ReadChannelOptions(const char* options);
+
+// The text print writes for a value, as the page's String() gives it: a
+// string as it is (in UTF-8), numbers in no locale, true, false, null,
+// undefined; an object by its default value, else "[object Object]".
+std::string PrintText(const VARIANT& value);
+
+// window.external.print(value): the text and a newline for standard output.
+// Its first argument as Invoke receives them (last first); none is undefined.
+void PrintForPage(const DISPPARAMS* params);
+
+// With form=json, a get submission of the popup's own page (a navigation of
+// the control itself, not of a frame, to a local address with a query and no
+// post data) is cancelled, its fields are printed as one line of JSON and the
+// popup closes with 0 or the code its "exit" field chooses. True when the
+// navigation was taken so.
+bool TakeFormAnswer(IDispatch* browser, const VARIANT* url, const VARIANT* postData,
+                    VARIANT_BOOL* cancel);
+
+// The code the program ends with: with form=json and no code chosen (no
+// answer, no close by the page with a code), the cancel code.
+int ChannelExitCode(BOOL exitCodeSet, int exitCode);
+
+// At the end of the run: what waits for standard output is written.
+void FinishPageChannel();

@@ -1,0 +1,162 @@
+#include "browser/page_function.h"
+
+#include "browser/browser_host.h"
+#include "rules/utf8_text.h"
+#include "platform/win32.h"
+
+#include <string_view>
+
+namespace {
+
+// The longest dotted part; the whole name is at most 64 characters.
+const int kPartSize = 72;
+
+template <class T> void ReleaseInterface(T*& object) {
+    if (object == nullptr)
+        return;
+    object->Release();
+    object = nullptr;
+}
+
+bool IsText(BSTR text, const char* expected) {
+    if (text == nullptr)
+        return false;
+    size_t i = 0;
+    for (; expected[i] != 0; ++i) {
+        if (text[i] != static_cast<OLECHAR>(expected[i]))
+            return false;
+    }
+    return text[i] == 0;
+}
+
+// The top document, when it is the popup's own and has loaded completely.
+IHTMLDocument2* ReadyDocument() {
+    IWebBrowser2* browser = nullptr;
+    g_browserHost.QueryControl(IID_IWebBrowser2, reinterpret_cast<void**>(&browser));
+    if (browser == nullptr)
+        return nullptr;
+    IDispatch* dispatch = nullptr;
+    IHTMLDocument2* document = nullptr;
+    if (browser->get_Document(&dispatch) == S_OK && dispatch != nullptr)
+        dispatch->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&document));
+    ReleaseInterface(dispatch);
+    ReleaseInterface(browser);
+    if (document == nullptr)
+        return nullptr;
+    BSTR state = nullptr;
+    document->get_readyState(&state);
+    const bool ready = IsText(state, "complete") && g_browserHost.ShowsLocalPage();
+    SysFreeString(state);
+    if (!ready)
+        ReleaseInterface(document);
+    return document;
+}
+
+// The next dotted part of name from *at on, widened; false at the end.
+bool NextPart(const char* name, size_t* at, OLECHAR* part) {
+    if (name[*at] == 0)
+        return false;
+    int length = 0;
+    while (name[*at] != 0 && name[*at] != '.' && length < kPartSize - 1)
+        part[length++] = static_cast<OLECHAR>(name[(*at)++]);
+    part[length] = 0;
+    if (name[*at] == '.')
+        ++*at;
+    return true;
+}
+
+HRESULT MemberId(IDispatch* object, OLECHAR* part, DISPID* id) {
+    LPOLESTR names[1] = {part};
+    return object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, id);
+}
+
+// The object a member names; null when it names none.
+IDispatch* MemberObject(IDispatch* object, DISPID id) {
+    DISPPARAMS none = {nullptr, nullptr, 0, 0};
+    VARIANT value;
+    VariantInit(&value);
+    HRESULT hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
+                                &value, nullptr, nullptr);
+    IDispatch* member = nullptr;
+    if (SUCCEEDED(hr) && V_VT(&value) == VT_DISPATCH && V_DISPATCH(&value) != nullptr) {
+        member = V_DISPATCH(&value);
+        member->AddRef();
+    }
+    VariantClear(&value);
+    return member;
+}
+
+// The object that holds the function, and the function's own member; null
+// when a part of the name is missing.
+IDispatch* FindFunction(IDispatch* script, const char* name, DISPID* id) {
+    IDispatch* object = script;
+    object->AddRef();
+    size_t at = 0;
+    OLECHAR part[kPartSize];
+    while (NextPart(name, &at, part)) {
+        if (FAILED(MemberId(object, part, id))) {
+            ReleaseInterface(object);
+            return nullptr;
+        }
+        if (name[at] == 0)
+            return object;
+        IDispatch* next = MemberObject(object, *id);
+        ReleaseInterface(object);
+        if (next == nullptr)
+            return nullptr;
+        object = next;
+    }
+    ReleaseInterface(object);
+    return nullptr;
+}
+
+BSTR TextArgument(const std::string& text) {
+    std::u16string wide = Utf16FromUtf8(text);
+    return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(wide.data()),
+                             static_cast<UINT>(wide.size()));
+}
+
+HRESULT Call(IDispatch* object, DISPID id, const std::string* text) {
+    VARIANT argument;
+    VariantInit(&argument);
+    V_VT(&argument) = VT_NULL;
+    if (text != nullptr) {
+        BSTR value = TextArgument(*text);
+        if (value == nullptr)
+            return E_OUTOFMEMORY;
+        V_VT(&argument) = VT_BSTR;
+        V_BSTR(&argument) = value;
+    }
+    DISPPARAMS params = {&argument, nullptr, 1, 0};
+    VARIANT result;
+    VariantInit(&result);
+    HRESULT hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
+                                &result, nullptr, nullptr);
+    VariantClear(&result);
+    VariantClear(&argument);
+    return hr;
+}
+
+} // namespace
+
+PageCallResult CallPageFunction(const char* name, const std::string* text) {
+    IHTMLDocument2* document = ReadyDocument();
+    if (document == nullptr)
+        return PAGE_CALL_NOT_READY;
+    IDispatch* script = nullptr;
+    document->get_Script(&script);
+    ReleaseInterface(document);
+    if (script == nullptr)
+        return PAGE_CALL_NOT_READY;
+    DISPID id = DISPID_UNKNOWN;
+    IDispatch* holder = FindFunction(script, name, &id);
+    ReleaseInterface(script);
+    if (holder == nullptr)
+        return PAGE_CALL_NO_FUNCTION;
+    HRESULT hr = Call(holder, id, text);
+    ReleaseInterface(holder);
+    // A function that throws has still had its line.
+    if (hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_UNKNOWNNAME || hr == DISP_E_TYPEMISMATCH)
+        return PAGE_CALL_NO_FUNCTION;
+    return PAGE_CALL_DONE;
+}

@@ -1,0 +1,238 @@
+// The scripted browser control's page script: the document's script object
+// and the functions a page declares, its readyState and address, and the
+// page's forms.
+#include "browser_control_objects.h"
+
+#include "call_log.h"
+#include "desktop_state.h"
+#include "fault_points.h"
+#include "rules/utf8_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+bool IsNameCharacter(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '.';
+}
+
+std::string SkipBlanksFrom(const std::string& page, size_t* at) {
+    while (*at < page.size() && (page[*at] == ' ' || page[*at] == '\t'))
+        ++*at;
+    return std::string();
+}
+
+// "function NAME(".
+void AddDeclaredFunctions(const std::string& page, std::vector<std::string>* names) {
+    static const std::string kFunction = "function ";
+    for (size_t at = page.find(kFunction); at != std::string::npos;
+         at = page.find(kFunction, at + 1)) {
+        size_t end = at + kFunction.size();
+        SkipBlanksFrom(page, &end);
+        const size_t start = end;
+        while (end < page.size() && IsNameCharacter(page[end]) && page[end] != '.')
+            ++end;
+        if (end > start && end < page.size() && page[end] == '(')
+            names->push_back(page.substr(start, end - start));
+    }
+}
+
+// "A.B = function".
+void AddMemberFunctions(const std::string& page, std::vector<std::string>* names) {
+    static const std::string kAssigned = "= function";
+    for (size_t at = page.find(kAssigned); at != std::string::npos;
+         at = page.find(kAssigned, at + 1)) {
+        size_t end = at;
+        while (end > 0 && (page[end - 1] == ' ' || page[end - 1] == '\t'))
+            --end;
+        size_t start = end;
+        while (start > 0 && IsNameCharacter(page[start - 1]))
+            --start;
+        const std::string name = page.substr(start, end - start);
+        if (name.find('.') != std::string::npos)
+            names->push_back(name);
+    }
+}
+
+std::string Narrow(const OLECHAR* name) {
+    std::string text;
+    for (; name != nullptr && *name != 0; ++name)
+        text += *name < 0x80 ? static_cast<char>(*name) : '?';
+    return text;
+}
+
+std::string Utf8Of(BSTR text) {
+    std::string utf8;
+    if (text != nullptr)
+        AppendUtf8FromUtf16(std::u16string_view(text, SysStringLen(text)), &utf8);
+    return utf8;
+}
+
+// One object of the page's script: the window (prefix "") or an object a
+// dotted path leads to. Member ids index members_.
+class ScriptObject final : public IDispatch {
+  public:
+    ScriptObject(const std::string& prefix, const std::vector<std::string>& functions)
+        : prefix_(prefix), functions_(functions) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr)
+            return E_POINTER;
+        *object = nullptr;
+        if (iid != IID_IUnknown && iid != IID_IDispatch)
+            return E_NOINTERFACE;
+        *object = static_cast<IDispatch*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        ULONG refs = --refs_;
+        if (refs == 0)
+            delete this;
+        return refs;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        if (count != nullptr)
+            *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+
+    // A script's names are case-sensitive.
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
+                                            DISPID* ids) override {
+        if (names == nullptr || ids == nullptr || count != 1)
+            return E_INVALIDARG;
+        const std::string path = Path(Narrow(names[0]));
+        SimLog("Script(%s)::GetIDsOfNames(\"%s\")", prefix_.c_str(), Narrow(names[0]).c_str());
+        ids[0] = DISPID_UNKNOWN;
+        if (!IsFunction(path) && !IsObject(path)) {
+            BrowserState().record.unknownScriptNames.push_back(path);
+            return DISP_E_UNKNOWNNAME;
+        }
+        members_.push_back(path);
+        ids[0] = static_cast<DISPID>(members_.size());
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params,
+                                     VARIANT* result, EXCEPINFO*, UINT*) override {
+        if (member < 1 || static_cast<size_t>(member) > members_.size())
+            return DISP_E_MEMBERNOTFOUND;
+        const std::string& path = members_[static_cast<size_t>(member) - 1];
+        if (flags & DISPATCH_PROPERTYGET) {
+            if (!IsObject(path) || result == nullptr)
+                return DISP_E_MEMBERNOTFOUND;
+            result->vt = VT_DISPATCH;
+            result->pdispVal = new ScriptObject(path, functions_);
+            return S_OK;
+        }
+        if (!(flags & DISPATCH_METHOD) || !IsFunction(path))
+            return DISP_E_TYPEMISMATCH;
+        Record(path, params);
+        return S_OK;
+    }
+
+  private:
+    ~ScriptObject() = default;
+
+    std::string Path(const std::string& name) const {
+        return prefix_.empty() ? name : prefix_ + "." + name;
+    }
+    bool IsFunction(const std::string& path) const {
+        return std::find(functions_.begin(), functions_.end(), path) != functions_.end();
+    }
+    bool IsObject(const std::string& path) const {
+        for (const std::string& function : functions_) {
+            if (function.size() > path.size() && function.compare(0, path.size(), path) == 0 &&
+                function[path.size()] == '.')
+                return true;
+        }
+        return false;
+    }
+
+    void Record(const std::string& path, const DISPPARAMS* params) {
+        SimPageCall call;
+        call.function = path;
+        call.at = SimNow();
+        if (params != nullptr && params->cArgs > 0 && params->rgvarg != nullptr) {
+            const VARIANT& first = params->rgvarg[params->cArgs - 1];
+            call.vt = first.vt;
+            if (first.vt == VT_BSTR)
+                call.text = Utf8Of(first.bstrVal);
+        }
+        SimLog("Script: %s(vt %u, %zu bytes)", path.c_str(), static_cast<unsigned>(call.vt),
+               call.text.size());
+        BrowserState().record.pageCalls.push_back(call);
+    }
+
+    ULONG refs_ = 1;
+    std::string prefix_;
+    std::vector<std::string> functions_;
+    std::vector<std::string> members_;
+};
+
+BSTR TextBstr(const std::u16string& text) {
+    SimOwnCalls own;
+    return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+}
+
+} // namespace
+
+std::vector<std::string> PageFunctions(const std::string& page) {
+    std::vector<std::string> names;
+    AddDeclaredFunctions(page, &names);
+    AddMemberFunctions(page, &names);
+    return names;
+}
+
+IDispatch* NewScriptObject(const std::string& prefix, const std::vector<std::string>& functions) {
+    return new ScriptObject(prefix, functions);
+}
+
+HRESULT BrowserDocument::get_Script(IDispatch** script) {
+    SimLog("IHTMLDocument::get_Script()");
+    if (script == nullptr)
+        return E_POINTER;
+    *script = NewScriptObject("", functions_);
+    return S_OK;
+}
+
+HRESULT BrowserDocument::get_readyState(BSTR* state) {
+    SimLog("IHTMLDocument2::get_readyState() = %s", readyState_.c_str());
+    if (state == nullptr)
+        return E_POINTER;
+    *state = TextBstr(std::u16string(readyState_.begin(), readyState_.end()));
+    return S_OK;
+}
+
+void BrowserControl::SubmitForm(const std::string& query, bool post) {
+    SimLog("WebBrowser: form submitted by %s: %s", post ? "post" : "get", query.c_str());
+    std::u16string address = url_;
+    if (!post)
+        address += u"?" + std::u16string(query.begin(), query.end());
+    const bool cancelled =
+        FireBeforeNavigate(address, static_cast<IWebBrowser2*>(this), post ? &query : nullptr);
+    if (cancelled) {
+        ++Record().formsCancelled;
+        return;
+    }
+    PlanLoad(address, 0, true);
+}
+
+void SimBrowserSubmitForm(const std::string& query, bool post) {
+    BrowserControl* control = BrowserState().control;
+    if (control == nullptr) {
+        simdesk::Fault("page action form submission without a browser control");
+        return;
+    }
+    const unsigned long serial = control->Serial();
+    control->QueuePageAction([serial, query, post] {
+        BrowserControl* current = BrowserState().control;
+        if (current != nullptr && current->Serial() == serial)
+            current->SubmitForm(query, post);
+    });
+}
