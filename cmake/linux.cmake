@@ -1,7 +1,7 @@
 # Linux build: corvale on GTK 3 and WebKitGTK 4.1, with the rules it shares
 # with the Windows program, and their table test.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(CORVALE_GTK REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 x11 xext)
+pkg_check_modules(CORVALE_GTK REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 gtk-layer-shell-0 x11 xext)
 
 include(cmake/rules.cmake)
 

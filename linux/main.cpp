@@ -9,6 +9,7 @@
 // web address has no handler, 2 for a wrong command line.
 #include "linux/command_line.h"
 #include "linux/default_handler.h"
+#include "linux/display_backend.h"
 #include "linux/form_submission.h"
 #include "linux/launch_options.h"
 #include "linux/page_input.h"
@@ -46,9 +47,6 @@ void KeepMediaRegistryOutOfHome() {
 }
 
 int ShowDocument(Popup* popup) {
-    // The popup's placement, shape and stacking are X11 requests; under a
-    // Wayland session the program runs through Xwayland.
-    gdk_set_allowed_backends("x11");
     // The page is drawn without hardware acceleration, but WebKit still sets
     // up GL for its compositing unless told not to, which costs about 100 ms
     // of start-up under a plain X server; and where GL is set up, Mesa keeps a
@@ -58,7 +56,7 @@ int ShowDocument(Popup* popup) {
     SetOwnEnvironment("WEBKIT_DISABLE_COMPOSITING_MODE", "1");
     SetOwnEnvironment("MESA_SHADER_CACHE_DISABLE", "true");
     KeepMediaRegistryOutOfHome();
-    if (!gtk_init_check(nullptr, nullptr)) {
+    if (!OpenPopupDisplay(popup)) {
         fprintf(stderr, "corvale: cannot open display\n");
         return EXIT_FAILURE;
     }

@@ -7,12 +7,18 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+// What the display makes of the popup: an X11 window that the program
+// places itself, an ordinary Wayland window that the compositor places, or a
+// Wayland layer surface anchored to its corner.
+enum PopupSurface { POPUP_X11_WINDOW, POPUP_WAYLAND_WINDOW, POPUP_LAYER_SURFACE };
+
 struct Popup {
     LaunchOptions options;
     // The DOCUMENT argument as given: a page title that repeats it is refused.
     const char* documentArgument;
     // The document as an absolute path.
     char* documentPath;
+    PopupSurface surface;
     GtkWindow* window;
     // The title bar GTK draws for a sliding popup, so that its shape clips the
     // whole popup; null where the window manager draws the frame.

@@ -1,5 +1,6 @@
 #include "linux/popup_window.h"
 
+#include "linux/layer_shell.h"
 #include "linux/page_view.h"
 #include "linux/slide_in.h"
 #include "linux/window_icon.h"
@@ -90,6 +91,14 @@ void StartTimeout(Popup* popup) {
 void ShowFirstTime(Popup* popup) {
     popup->shownOnce = true;
     StartTimeout(popup);
+    if (popup->surface == POPUP_LAYER_SURFACE) {
+        ShowLayerSurface(popup);
+        return;
+    }
+    if (popup->surface == POPUP_WAYLAND_WINDOW) {
+        gtk_widget_show(GTK_WIDGET(popup->window));
+        return;
+    }
     GdkMonitor* monitor = PopupMonitor(popup);
     if (popup->options.animate) {
         StartSlideIn(popup, WorkAreaEdges(monitor));
@@ -153,6 +162,9 @@ GtkWidget* TitledPage(Popup* popup) {
     gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(popup->titleBar), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(popup->view), TRUE, TRUE, 0);
     gtk_widget_show_all(box);
+    // A layer surface stays where it is anchored.
+    if (popup->surface == POPUP_LAYER_SURFACE)
+        return box;
     gtk_widget_add_events(GTK_WIDGET(popup->window), GDK_BUTTON_PRESS_MASK);
     g_signal_connect(popup->window, "button-press-event", G_CALLBACK(OnTitleBarPress), popup);
     return box;
@@ -205,8 +217,13 @@ void ApplyRegion(Popup* popup) {
     g_signal_connect_after(popup->window, "map", G_CALLBACK(OnMapRegion), popup);
 }
 
-// The page area is width x height; a title bar of our own comes on top.
+// The page area is width x height; a title bar of our own comes on top. A
+// layer surface takes no default size: the page asks for its own.
 void SetPageSize(Popup* popup) {
+    if (popup->surface == POPUP_LAYER_SURFACE) {
+        gtk_widget_set_size_request(GTK_WIDGET(popup->view), PageWidth(popup), PageHeight(popup));
+        return;
+    }
     int titleHeight = 0;
     if (popup->titleBar != nullptr)
         gtk_widget_get_preferred_height(GTK_WIDGET(popup->titleBar), nullptr, &titleHeight);
@@ -229,7 +246,10 @@ void CreatePopupWindow(Popup* popup) {
     g_autoptr(GdkPixbuf) icon = LoadPopupIcon(popup->documentPath, popup->options.icon);
     gtk_window_set_icon(popup->window, icon);
     ApplyWindowOptions(popup);
-    gtk_container_add(GTK_CONTAINER(popup->window), PopupContent(popup));
+    GtkWidget* content = PopupContent(popup);
+    if (popup->surface == POPUP_LAYER_SURFACE)
+        content = MakeLayerSurface(popup, content);
+    gtk_container_add(GTK_CONTAINER(popup->window), content);
     SetPageSize(popup);
     g_signal_connect(popup->window, "key-press-event", G_CALLBACK(OnKeyPress), popup);
     g_signal_connect(popup->window, "delete-event", G_CALLBACK(OnDelete), popup);

@@ -23,7 +23,8 @@ unsigned short ToExtent(int value) {
 
 void ShapeWindow(GtkWindow* window, const SlideRect& part) {
     GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
-    if (surface == nullptr)
+    // A Wayland compositor takes no shape: the window is its rectangle.
+    if (surface == nullptr || !GDK_IS_X11_WINDOW(surface))
         return;
     const int scale = gdk_window_get_scale_factor(surface);
     XRectangle rect = {ToShort(part.left * scale), ToShort(part.top * scale),
@@ -36,7 +37,7 @@ void ShapeWindow(GtkWindow* window, const SlideRect& part) {
 
 void UnshapeWindow(GtkWindow* window) {
     GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
-    if (surface == nullptr)
+    if (surface == nullptr || !GDK_IS_X11_WINDOW(surface))
         return;
     XShapeCombineMask(GDK_WINDOW_XDISPLAY(surface), GDK_WINDOW_XID(surface), ShapeBounding, 0, 0,
                       None, ShapeSet);

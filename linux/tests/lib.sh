@@ -66,7 +66,8 @@ lx_make_home() {
     # No session bus: nothing may start one behind the test's back.
     export DBUS_SESSION_BUS_ADDRESS=unix:path=$LX_RUN/no-session-bus
     export NO_AT_BRIDGE=1
-    unset SESSION_MANAGER GDK_SCALE GDK_DPI_SCALE GTK_THEME
+    # The X11 tests' program opens their own X server, whatever session runs them.
+    unset SESSION_MANAGER GDK_SCALE GDK_DPI_SCALE GTK_THEME WAYLAND_DISPLAY GDK_BACKEND
     LX_HANDLED=$LX_RUN/handled.txt
     cat >"$LX_RUN/handler" <<EOF
 #!/bin/sh

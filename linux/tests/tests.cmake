@@ -24,6 +24,24 @@ set(CORVALE_LINUX_TEST_ENV
     CORVALE_LINUX_TESTS_DIR=${CORVALE_LINUX_TESTS_DIR}
     CORVALE_SOURCE=${CMAKE_SOURCE_DIR})
 
+# The Wayland tests' own clients: a panel that holds an exclusive zone, a window that
+# reports its focus and keys, and the screenshot reader.
+pkg_check_modules(CORVALE_WAYLAND_CLIENT IMPORTED_TARGET gtk+-3.0 gtk-layer-shell-0)
+if(CORVALE_WAYLAND_CLIENT_FOUND)
+    add_executable(corvale_wayland_client ${CMAKE_SOURCE_DIR}/linux/tests/wayland_client.cpp)
+    add_executable(corvale_screen_boxes ${CMAKE_SOURCE_DIR}/linux/tests/screen_boxes.cpp)
+    set_target_properties(corvale_wayland_client PROPERTIES OUTPUT_NAME wayland_client
+                          RUNTIME_OUTPUT_DIRECTORY ${CORVALE_LINUX_TESTS_DIR})
+    set_target_properties(corvale_screen_boxes PROPERTIES OUTPUT_NAME screen_boxes
+                          RUNTIME_OUTPUT_DIRECTORY ${CORVALE_LINUX_TESTS_DIR})
+    target_compile_options(corvale_wayland_client PRIVATE -Wall -Wextra)
+    target_compile_options(corvale_screen_boxes PRIVATE -Wall -Wextra)
+    target_link_libraries(corvale_wayland_client PRIVATE PkgConfig::CORVALE_WAYLAND_CLIENT)
+    list(APPEND CORVALE_LINUX_TEST_ENV
+         CORVALE_WAYLAND_CLIENT=$<TARGET_FILE:corvale_wayland_client>
+         CORVALE_SCREEN_BOXES=$<TARGET_FILE:corvale_screen_boxes>)
+endif()
+
 # One test per script, each under its own time limit. A test takes about two
 # processors (the program, its WebKit processes, Xvfb): more at once would starve
 # the timing checks.
@@ -38,7 +56,7 @@ endfunction()
 # processor count that overstates what the machine really gives (a CPU quota, a
 # shared host), the others would take the time they measure. Their time limit
 # leaves room for a slide launched again after a missed timing (lx_watch_slide).
-set(CORVALE_LINUX_TIMED_TESTS closing monitors scale slide)
+set(CORVALE_LINUX_TIMED_TESTS closing monitors scale slide wayland_slide)
 
 file(GLOB CORVALE_LINUX_TEST_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/linux/tests/*.sh)
 foreach(script IN LISTS CORVALE_LINUX_TEST_SCRIPTS)

@@ -55,8 +55,16 @@ ensure_wine_tools() {
 
 ensure_linux_tools() {
     ensure_packages g++ cmake ninja-build pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev \
+        libgtk-layer-shell-dev \
         xvfb x11-apps x11-utils x11-xserver-utils openbox xdotool wmctrl imagemagick python3 \
         xserver-xorg-core xserver-xorg-video-dummy groff-base
+    ensure_wayland_tools
+}
+
+# The Wayland tests: headless sway with grim for screenshots and wtype for a keyboard,
+# and GNOME's compositor (mutter, with Xwayland and a session bus) for the fallback.
+ensure_wayland_tools() {
+    ensure_packages sway grim wtype libgtk-layer-shell-dev mutter xwayland dbus-daemon passwd
 }
 
 # scripts/package and its test: the package tools, lintian, and what the
