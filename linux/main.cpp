@@ -7,6 +7,7 @@
 // Exit codes: 0 when the popup is closed (or the code the page gives with
 // window.external.close), 1 when the document or the display is missing or a
 // web address has no handler, 2 for a wrong command line.
+#include "linux/color_scheme.h"
 #include "linux/command_line.h"
 #include "linux/default_handler.h"
 #include "linux/display_backend.h"
@@ -60,6 +61,7 @@ int ShowDocument(Popup* popup) {
         fprintf(stderr, "corvale: cannot open display\n");
         return EXIT_FAILURE;
     }
+    FollowDesktopColorScheme();
     // The page starts loading first: WebKit's own processes start meanwhile.
     CreatePageView(popup);
     CreatePopupWindow(popup);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "linux/launch_options.h"
+#include "linux/time_limit.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -33,4 +34,5 @@ struct Popup {
     bool shownOnce;
     bool closing;
     int exitCode;
+    TimeLimit limit;
 };

@@ -3,6 +3,8 @@
 #include "linux/layer_shell.h"
 #include "linux/page_view.h"
 #include "linux/slide_in.h"
+#include "linux/time_limit.h"
+#include "linux/toast_stack.h"
 #include "linux/window_icon.h"
 #include "linux/window_shape.h"
 #include "linux/work_area.h"
@@ -69,28 +71,10 @@ void PlaceInCorner(Popup* popup, const SlideRect& area) {
     PlaceAt(popup, gravities[popup->options.behaviour.corner], place.x, place.y);
 }
 
-gboolean OnTimeout(gpointer data) {
-    ClosePopup(static_cast<Popup*>(data), 0);
-    return G_SOURCE_REMOVE;
-}
-
-// A timeout that fits in milliseconds is kept to the millisecond; a longer
-// one to the second.
-void StartTimeout(Popup* popup) {
-    const unsigned int seconds = static_cast<unsigned int>(popup->options.behaviour.timeoutSeconds);
-    if (seconds == 0)
-        return;
-    if (seconds <= G_MAXUINT / 1000) {
-        g_timeout_add(seconds * 1000, OnTimeout, popup);
-        return;
-    }
-    g_timeout_add_seconds(seconds, OnTimeout, popup);
-}
-
 // The first show places the popup and starts what counts from it.
 void ShowFirstTime(Popup* popup) {
     popup->shownOnce = true;
-    StartTimeout(popup);
+    StartTimeLimit(popup);
     if (popup->surface == POPUP_LAYER_SURFACE) {
         ShowLayerSurface(popup);
         return;
@@ -101,11 +85,11 @@ void ShowFirstTime(Popup* popup) {
     }
     GdkMonitor* monitor = PopupMonitor(popup);
     if (popup->options.animate) {
-        StartSlideIn(popup, WorkAreaEdges(monitor));
+        StartSlideIn(popup, StackedArea(popup, WorkAreaEdges(monitor)));
         return;
     }
     if (popup->options.behaviour.cornerGiven) {
-        PlaceInCorner(popup, WorkAreaEdges(monitor));
+        PlaceInCorner(popup, StackedArea(popup, WorkAreaEdges(monitor)));
     } else {
         GdkRectangle geometry = {0, 0, 0, 0};
         gdk_monitor_get_geometry(monitor, &geometry);
@@ -253,6 +237,7 @@ void CreatePopupWindow(Popup* popup) {
     SetPageSize(popup);
     g_signal_connect(popup->window, "key-press-event", G_CALLBACK(OnKeyPress), popup);
     g_signal_connect(popup->window, "delete-event", G_CALLBACK(OnDelete), popup);
+    FollowUserForTimeLimit(popup);
     gtk_widget_realize(GTK_WIDGET(popup->window));
     ApplyWindowFunctions(popup);
     ApplyRegion(popup);
@@ -280,5 +265,6 @@ void ClosePopup(Popup* popup, int exitCode) {
         return;
     popup->closing = true;
     popup->exitCode = exitCode;
+    WithdrawStackPlace(popup);
     gtk_main_quit();
 }

@@ -21,7 +21,10 @@
 // a child subreaper, so every process the program starts, even one that
 // leaves its parent, stays in its tree; a bubblewrap among them shows that
 // WebKit sandboxed its processes. Then every process of the run gets SIGTERM
-// (SIGKILL after 5 s) and the next run starts once all have ended.
+// (SIGKILL after 5 s) and the next run starts once all have ended. The
+// processor time the run's processes used until the content appeared
+// (utime and stime in /proc/PID/stat, in clock ticks) moves less with other
+// work on the machine than the time does.
 //
 // Prints a "run" line per run and one "linux" line per program: medians, and
 // the minimum and maximum of the time to content.
@@ -191,6 +194,34 @@ static long PssKib(int pid) {
     return kib;
 }
 
+// The processor time the process has used, its ended threads included.
+static double CpuMs(int pid) {
+    char path[64], text[1024];
+    snprintf(path, sizeof path, "/proc/%d/stat", pid);
+    FILE* file = fopen(path, "r");
+    if (!file)
+        return 0;
+    size_t length = fread(text, 1, sizeof text - 1, file);
+    fclose(file);
+    text[length] = 0;
+    // utime and stime are the 12th and 13th fields after the name.
+    const char* field = strrchr(text, ')');
+    unsigned long user = 0, system = 0;
+    if (!field || sscanf(field + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user,
+                         &system) != 2)
+        return 0;
+    return (double)(user + system) * 1000.0 / (double)sysconf(_SC_CLK_TCK);
+}
+
+static double RunCpuMs(void) {
+    struct Process tree[256];
+    int count = RunProcesses(tree, 256);
+    double ms = 0;
+    for (int i = 0; i < count; ++i)
+        ms += CpuMs(tree[i].pid);
+    return ms;
+}
+
 static void ReapFinished(void) {
     while (waitpid(-1, NULL, WNOHANG) > 0) {
     }
@@ -267,6 +298,7 @@ struct Run {
     int shown;
     double at[kMomentCount]; // < 0: not seen
     long pssKib;
+    double cpuMs; // of the run's processes when the content appeared
     int processes;
     int sandboxed;
 };
@@ -391,6 +423,7 @@ static struct Run LaunchOnce(struct Screen* screen, const char* command, unsigne
         if (watch.mapped && SquareHasColour(screen, watch.centreX, watch.centreY, rgb)) {
             run.at[kContent] = NowMs() - start;
             run.shown = 1;
+            run.cpuMs = RunCpuMs();
             // The damage that brought the content may still wait in the queue.
             XSync(screen->display, False);
             HandleEvents(screen, &watch, &run);
@@ -426,6 +459,7 @@ struct Series {
     double moments[kMomentCount][kMaxRuns];
     int counts[kMomentCount];
     double pss[kMaxRuns];
+    double cpu[kMaxRuns];
     int processes;
     int shown;
     int failures;
@@ -441,6 +475,7 @@ static void Record(struct Series* series, const struct Run* run) {
         if (run->at[i] >= 0)
             series->moments[i][series->counts[i]++] = run->at[i];
     }
+    series->cpu[series->shown] = run->cpuMs;
     series->pss[series->shown++] = (double)run->pssKib;
     if (run->processes > series->processes)
         series->processes = run->processes;
@@ -452,9 +487,10 @@ static void Print(int program, struct Series* s) {
     for (int i = 0; i < kMomentCount; ++i)
         printf(" %s=%.1f", kMomentNames[i], Median(s->moments[i], s->counts[i]));
     int n = s->counts[kContent];
-    printf(" content_min_ms=%.1f content_max_ms=%.1f pss_kib=%.0f processes=%d sandboxed=%d\n",
+    printf(" content_min_ms=%.1f content_max_ms=%.1f cpu_ms=%.0f pss_kib=%.0f processes=%d"
+           " sandboxed=%d\n",
            n ? s->moments[kContent][0] : -1.0, n ? s->moments[kContent][n - 1] : -1.0,
-           Median(s->pss, s->shown), s->processes, s->sandboxed);
+           Median(s->cpu, s->shown), Median(s->pss, s->shown), s->processes, s->sandboxed);
 }
 
 int main(int argc, char** argv) {
@@ -508,8 +544,8 @@ int main(int argc, char** argv) {
             printf("run round=%d program=%d shown=%d", round, p + 1, run.shown);
             for (int i = 0; i < kMomentCount; ++i)
                 printf(" %s=%.1f", kMomentNames[i], run.at[i]);
-            printf(" pss_kib=%ld processes=%d sandboxed=%d\n", run.pssKib, run.processes,
-                   run.sandboxed);
+            printf(" cpu_ms=%.0f pss_kib=%ld processes=%d sandboxed=%d\n", run.cpuMs, run.pssKib,
+                   run.processes, run.sandboxed);
             fflush(stdout);
         }
     }

@@ -38,6 +38,8 @@ expect_true "corvale: mapped before the content" before "$corvale" mapped_ms con
 for line in "$floor" "$corvale"; do
     expect_true "WebKit's processes are in the run" test "$(field processes "$line")" -ge 3
     expect_true "their memory is summed" test "$(field pss_kib "$line")" -gt 50000
+    # Loading WebKit's libraries in three processes alone takes more than this.
+    expect_true "their processor time is summed" test "$(field cpu_ms "$line")" -ge 100
 done
 expect_eq "the floor's web process is sandboxed as corvale's" \
     "$(field sandboxed "$corvale")" "$(field sandboxed "$floor")"

@@ -80,6 +80,23 @@ for option in $options; do
     expect_true "the manual page lists $option" grep -Eq "^\.BI? $option=" "$manual"
 done
 
+# The bash completion: request names first, option names in the option
+# string (the first one and each after "&", the quote kept in front).
+# complete_words WORD...: COMPREPLY for the last word, joined by blanks.
+complete_words() {
+    bash -c '. "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _corvale; echo "${COMPREPLY[*]}"' \
+        complete "$CORVALE_SOURCE/linux/package/corvale.bash-completion" corvale "$@"
+}
+expect_eq "completion: a request" "--help" "$(complete_words --he)"
+expect_eq "completion: the first option" "'width=" "$(complete_words page.htm "'wi")"
+expect_eq "completion: an option after &" "'width=300&height= 'width=300&hidden=" \
+    "$(complete_words page.htm "'width=300&h")"
+expect_eq "completion: nothing within a value" "" "$(complete_words page.htm "'width=3")"
+expect_eq "completion: the option string after --" "escape=" "$(complete_words -- page.htm esc)"
+for option in $options; do
+    expect_true "completion offers $option" grep -qw "$option" <<<"$(complete_words page.htm "")"
+done
+
 # The manual page's roff: no warning, and the page is formatted.
 warnings=$(groff -man -ww -z "$manual" 2>&1 || echo "groff failed")
 expect_eq "groff -man -ww -z warns of nothing" "" "$warnings"
