@@ -41,6 +41,8 @@ const char HELP_BODY[] =
     "  corner=WHERE     bottom-right, bottom-left, top-right or top-left\n"
     "  links=browser    web links open in the default web browser\n"
     "  monitor=cursor   on the monitor under the mouse pointer\n"
+    "  stack=yes        with animate or corner: the free place nearest the corner\n"
+    "                   among other stacked popups\n"
     "  form=json        a GET form the page submits is printed as one JSON line\n"
     "                   on standard output, and the popup closes\n"
     "  input=NAME       each line of standard input goes to the page's function\n"
