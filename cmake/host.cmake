@@ -26,7 +26,8 @@ if(CORVALE_SCENARIO_TESTS)
     target_link_libraries(corvale_scenarios PRIVATE corvale_windows corvale_sim GTest::gtest GTest::gtest_main)
     # The recorded call logs that whole runs are compared with.
     target_compile_definitions(corvale_scenarios PRIVATE
-                               CORVALE_GOLDEN_DIR="${CORVALE_WINDOWS_DIR}/tests/scenarios/golden")
+                               CORVALE_GOLDEN_DIR="${CORVALE_WINDOWS_DIR}/tests/scenarios/golden"
+                               CORVALE_README="${CMAKE_SOURCE_DIR}/README.md")
     gtest_discover_tests(corvale_scenarios DISCOVERY_TIMEOUT 60)
 endif()
 

@@ -27,7 +27,7 @@ linux_popup_window() {
 }
 
 if [ -n "${DISPLAY:-}" ]; then
-    echo "corvale promo.htm $linux_options   (close the popup to go on)"
+    echo "corvale promo.htm '$linux_options'   (close the popup to go on)"
     code=0
     (cd "$linux_demo" && exec ../corvale promo.htm "$linux_options") || code=$?
     echo "corvale ended with exit code $code"
@@ -40,7 +40,7 @@ else
     DISPLAY=$linux_display openbox >/dev/null 2>&1 &
     linux_wm=$!
     sleep 0.5
-    echo "corvale promo.htm $linux_options"
+    echo "corvale promo.htm '$linux_options'"
     (cd "$linux_demo" && DISPLAY=$linux_display \
         exec ../corvale promo.htm "$linux_options") &
     linux_app=$!

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <string>
 #include <ostream>
 #include <thread>
 
@@ -163,5 +165,37 @@ const SweepRow SWEEP_ROWS[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, FaultSweep, ::testing::ValuesIn(SWEEP_ROWS));
+
+// The README's paragraph on the sweep says how many runs it makes and names
+// each one with its option string, so that it cannot fall behind this table.
+TEST(FaultSweepReadme, NamesEveryRunOfTheTable) {
+    FILE* file = fopen(CORVALE_README, "r");
+    ASSERT_NE(file, nullptr) << CORVALE_README;
+    std::string text;
+    char buffer[4096];
+    for (size_t got; (got = fread(buffer, 1, sizeof buffer, file)) > 0;)
+        text.append(buffer, got);
+    fclose(file);
+    const size_t start = text.find("The scenario suite holds a fault sweep");
+    ASSERT_NE(start, std::string::npos) << "no paragraph on the fault sweep";
+    std::string paragraph = text.substr(start, text.find("\n\n", start) - start);
+    std::replace(paragraph.begin(), paragraph.end(), '\n', ' ');
+
+    static const char* const COUNTS[] = {"no",   "one",    "two",   "three", "four",
+                                         "five", "six",    "seven", "eight", "nine",
+                                         "ten",  "eleven", "twelve"};
+    const size_t rows = std::size(SWEEP_ROWS);
+    ASSERT_LT(rows, std::size(COUNTS));
+    EXPECT_NE(paragraph.find(std::string(COUNTS[rows]) + " runs"), std::string::npos)
+        << "the paragraph should say \"" << COUNTS[rows] << " runs\":\n"
+        << paragraph;
+    for (const SweepRow& row : SWEEP_ROWS) {
+        EXPECT_NE(paragraph.find(row.what), std::string::npos) << row.what << "\n" << paragraph;
+        if (row.options[0] != 0)
+            EXPECT_NE(paragraph.find(std::string("`") + row.options + "`"), std::string::npos)
+                << row.options << "\n"
+                << paragraph;
+    }
+}
 
 } // namespace
