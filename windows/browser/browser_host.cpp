@@ -1,5 +1,6 @@
 #include "browser/browser_host.h"
 
+#include "browser/browser_keys.h"
 #include "browser/page_boundary.h"
 #include "text/bounded_text.h"
 
@@ -9,12 +10,6 @@ const char kBrowserClassId[] = "{8856F961-340A-11D0-A96B-00C04FD705A2}";
 
 // The document body's scroll setting is built in a wide buffer of this size.
 const int kScrollTextSize = 256;
-
-// Key-down messages for these keys are offered to the control; every other
-// key-down is left to the normal dispatch.
-bool IsKeyForControl(WPARAM key) {
-    return key == VK_TAB || key == VK_F5;
-}
 
 template <class T> void ReleaseInterface(T*& object) {
     if (object == nullptr)
@@ -157,7 +152,10 @@ void BrowserHost::PreTranslateMessage(MSG* message) {
         return;
     IWebBrowser2* browser = nullptr;
     QueryControl(IID_IWebBrowser2, reinterpret_cast<void**>(&browser));
-    if (message->message == WM_KEYDOWN && !IsKeyForControl(message->wParam)) {
+    // The page's keys (Tab, Enter, the arrows, copy and paste) reach it
+    // through the control's accelerators; the browser's own shortcuts never
+    // reach the control that way.
+    if (IsBrowserShortcut(message)) {
         ReleaseInterface(browser);
         return;
     }

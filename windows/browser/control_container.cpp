@@ -1,5 +1,9 @@
 #include "browser/control_container.h"
 
+#include "browser/browser_keys.h"
+#include "browser/host_services.h"
+#include "browser/script_error.h"
+
 #include <new>
 
 CComModule _Module;
@@ -20,6 +24,12 @@ const int kContainerSlot = 0;
 UINT g_getHostMessage = 0;
 UINT g_getControlMessage = 0;
 DWORD g_docHostFlags = DOCHOSTUIFLAG_NO3DBORDER;
+ScriptErrorReport g_scriptErrorReport = nullptr;
+
+// The command group in which the control asks its host about what it would
+// show: CGID_DocHostCommandHandler.
+const GUID kDocHostCommandGroup = {
+    0xF38BC242, 0xB950, 0x11D1, {0x89, 0x18, 0x00, 0xC0, 0x4F, 0xC2, 0xC8, 0x36}};
 
 // The host names the control is told about, in wide text built from ASCII.
 const OLECHAR kHostName[] = {'A', 'X', 'W', 'I', 'N', 0};
@@ -33,6 +43,8 @@ class AxHostContainer final : public IOleClientSite,
                               public IOleInPlaceFrame,
                               public IDocHostUIHandler,
                               public IDispatch,
+                              public IOleCommandTarget,
+                              public IServiceProvider,
                               public IAxExternalHost {
   public:
     explicit AxHostContainer(HWND window) : window_(window) {}
@@ -111,9 +123,7 @@ class AxHostContainer final : public IOleClientSite,
     HRESULT STDMETHODCALLTYPE ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) override {
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG, const GUID*, DWORD) override {
-        return S_FALSE;
-    }
+    HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG message, const GUID*, DWORD) override;
     HRESULT STDMETHODCALLTYPE GetOptionKeyPath(LPOLESTR* key, DWORD) override;
     HRESULT STDMETHODCALLTYPE GetDropTarget(IDropTarget*, IDropTarget** replacement) override;
     HRESULT STDMETHODCALLTYPE GetExternal(IDispatch** external) override;
@@ -128,6 +138,15 @@ class AxHostContainer final : public IOleClientSite,
     }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS*,
                                      VARIANT* result, EXCEPINFO*, UINT*) override;
+
+    // IOleCommandTarget: the control's questions about its own dialogs.
+    HRESULT STDMETHODCALLTYPE QueryStatus(const GUID* group, ULONG count, OLECMD* commands,
+                                          OLECMDTEXT* text) override;
+    HRESULT STDMETHODCALLTYPE Exec(const GUID* group, DWORD commandId, DWORD options, VARIANT* in,
+                                   VARIANT* out) override;
+
+    // IServiceProvider: the download manager.
+    HRESULT STDMETHODCALLTYPE QueryService(REFGUID service, REFIID iid, void** object) override;
 
     // IAxExternalHost
     HRESULT STDMETHODCALLTYPE SetExternalDispatch(IDispatch* external) override;
@@ -354,6 +373,10 @@ HRESULT AxHostContainer::QueryInterface(REFIID iid, void** object) {
         *object = static_cast<IDocHostUIHandler*>(this);
     else if (IsEqualIID(iid, IID_IDispatch))
         *object = static_cast<IDispatch*>(this);
+    else if (IsEqualIID(iid, IID_IOleCommandTarget))
+        *object = static_cast<IOleCommandTarget*>(this);
+    else if (IsEqualIID(iid, IID_IServiceProvider))
+        *object = static_cast<IServiceProvider*>(this);
     else if (IsEqualIID(iid, IID_IAxExternalHost))
         *object = static_cast<IAxExternalHost*>(this);
     else
@@ -452,10 +475,56 @@ HRESULT AxHostContainer::GetOptionKeyPath(LPOLESTR* key, DWORD) {
     return E_NOTIMPL;
 }
 
+// A file dropped onto the popup would replace the page with it: the control
+// is given a drop target that takes nothing.
 HRESULT AxHostContainer::GetDropTarget(IDropTarget*, IDropTarget** replacement) {
-    if (replacement != nullptr)
-        *replacement = nullptr;
-    return E_NOTIMPL;
+    if (replacement == nullptr)
+        return E_POINTER;
+    *replacement = &DropTarget();
+    (*replacement)->AddRef();
+    return S_OK;
+}
+
+// S_OK: the host has taken the key, and the control does nothing with it.
+HRESULT AxHostContainer::TranslateAccelerator(LPMSG message, const GUID*, DWORD) {
+    return IsBrowserShortcut(message) ? S_OK : S_FALSE;
+}
+
+HRESULT AxHostContainer::QueryStatus(const GUID* group, ULONG, OLECMD*, OLECMDTEXT*) {
+    if (group == nullptr || !IsEqualGUID(*group, kDocHostCommandGroup))
+        return OLECMDERR_E_UNKNOWNGROUP;
+    return OLECMDERR_E_NOTSUPPORTED;
+}
+
+// A script error never opens the control's error dialog over the popup: the
+// host answers it, says what it was, and lets the page's scripts go on.
+// Every other command keeps the control's own way.
+HRESULT AxHostContainer::Exec(const GUID* group, DWORD commandId, DWORD, VARIANT* in,
+                              VARIANT* out) {
+    if (group == nullptr || !IsEqualGUID(*group, kDocHostCommandGroup))
+        return OLECMDERR_E_UNKNOWNGROUP;
+    if (commandId != OLECMDID_SHOWSCRIPTERROR)
+        return OLECMDERR_E_NOTSUPPORTED;
+    if (g_scriptErrorReport != nullptr) {
+        const std::string line = DescribeScriptError(in);
+        g_scriptErrorReport(line.c_str(), line.size());
+    }
+    if (out != nullptr) {
+        VariantClear(out);
+        V_VT(out) = VT_BOOL;
+        V_BOOL(out) = VARIANT_TRUE;
+    }
+    return S_OK;
+}
+
+// Downloads are the host's, which starts none.
+HRESULT AxHostContainer::QueryService(REFGUID service, REFIID iid, void** object) {
+    if (object == nullptr)
+        return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualGUID(service, kDownloadManagerId))
+        return E_NOINTERFACE;
+    return DownloadManager().QueryInterface(iid, object);
 }
 
 // The object set for the page, with a reference for the control; without one
@@ -580,6 +649,10 @@ bool AtlAxWinInit() {
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<UINT_PTR>(COLOR_WINDOW + 1));
     windowClass.lpszClassName = kAxWinClassName;
     return ::RegisterClassExA(&windowClass) != 0;
+}
+
+void SetScriptErrorReport(ScriptErrorReport report) {
+    g_scriptErrorReport = report;
 }
 
 void AtlAxSetDocHostFlags(DWORD flags) {

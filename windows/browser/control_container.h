@@ -52,6 +52,12 @@ struct IAxExternalHost : public IUnknown {
 };
 extern const IID IID_IAxExternalHost;
 
+// Where the container sends the one line that says what a script error in
+// the page was, instead of letting the control show its error dialog. Null
+// (the start) sends it nowhere; the dialog stays away all the same.
+typedef void (*ScriptErrorReport)(const char* line, size_t length);
+void SetScriptErrorReport(ScriptErrorReport report);
+
 // Registers "WM_ATLGETHOST", "WM_ATLGETCONTROL" and the class "AtlAxWin".
 // True when both messages exist and the class is registered.
 bool AtlAxWinInit();

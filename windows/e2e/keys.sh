@@ -1,13 +1,15 @@
-# Keys typed into the popup reach the control as accelerators only for Tab and
-# F5 (and every message that is not a key-down); F5 then reloads the page in
-# the control. Other key-downs, such as N or F11, are not offered.
+# Keys typed into the popup reach the control as accelerators (the page's
+# typing, Tab, Enter, Delete, F5), except the browser's own shortcuts:
+# Backspace as "back" and the keyboard's browser-back key are never offered.
+# F5 then reloads the page in the control.
 . "$(dirname "$0")/lib.sh"
 
 e2e_begin keys stand-in
 e2e_launch promo.htm "width=320&height=240"
 expect_eq "popup shown" 1 "$(value found "$(e2e_probe wait CORVALE 15000 visible)")"
 # key | virtual-key code | offered to the control
-cases=("N|0x4e|no" "F11|0x7a|no" "Tab|0x09|yes" "F5|0x74|yes")
+cases=("N|0x4e|yes" "F11|0x7a|yes" "Enter|0x0d|yes" "Delete|0x2e|yes" "Backspace|0x08|no"
+    "browser back|0xa6|no" "Tab|0x09|yes" "F5|0x74|yes")
 for row in "${cases[@]}"; do
     IFS='|' read -r name code offered <<<"$row"
     e2e_probe key CORVALE "$code" >/dev/null

@@ -475,6 +475,7 @@ HRESULT BrowserControl::TranslateAccelerator(LPMSG msg) {
     SimLog("IOleInPlaceActiveObject::TranslateAccelerator(0x%04X, 0x%X)", msg->message,
            static_cast<unsigned>(msg->wParam));
     Record().accelerators.push_back(*msg);
+    OwnKeyAction(*msg);
     return S_FALSE;
 }
 

@@ -27,6 +27,11 @@ struct BrowserSimState {
     bool titleOverride = false;
     bool titleOverrideNull = false;
     std::u16string titleOverrideText;
+    // The script error the page's window holds while its host is asked about it.
+    bool errorPending = false;
+    std::u16string errorMessage;
+    std::u16string errorUrl;
+    LONG errorLine = 0;
     SimBrowserRecord record;
     SimBrowserRefs freed;
     std::vector<SimEventRecord> events;
@@ -134,6 +139,7 @@ class BrowserDocument final : public IHTMLDocument2 {
     HRESULT STDMETHODCALLTYPE get_body(IHTMLElement** body) override;
     HRESULT STDMETHODCALLTYPE get_Script(IDispatch** script) override;
     HRESULT STDMETHODCALLTYPE get_readyState(BSTR* state) override;
+    HRESULT STDMETHODCALLTYPE get_parentWindow(IHTMLWindow2** window) override;
 
     ULONG RefCount() const { return refs_; }
     void SetReadyState(const char* state) { readyState_ = state; }
@@ -249,6 +255,12 @@ class BrowserControl final : public IOleObject,
     void FollowLink(const std::u16string& url, bool inFrame);
     void FireNewWindow(const std::u16string& url, LONG userFlags);
     void FireWindowClosing();
+    // Page actions of browser_control_guard.cpp.
+    void RaiseScriptError();
+    void StartDownload(const std::u16string& url);
+    void DropFile(const std::u16string& path);
+    // What the control does with a key its host left to it.
+    void OwnKeyAction(const MSG& msg);
     void CallExternal(const std::string& name, std::vector<VARIANT> args);
     void SubmitForm(const std::string& query, bool post);
 

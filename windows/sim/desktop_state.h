@@ -110,6 +110,7 @@ struct Region {
 };
 
 struct Desktop {
+    bool keysDown[256] = {}; // virtual keys held, for GetKeyState
     std::vector<WindowClass> classes;
     std::map<int, std::unique_ptr<Window>> windows; // by id; 0 is the desktop
     int nextWindowId = 1;

@@ -147,6 +147,14 @@ struct SimBrowserRecord {
     int closingsCancelled = 0;   // window.close() calls whose WindowClosing a sink cancelled
     int closedItself = 0;        // window.close() calls the control carried out itself
     std::vector<SimExternalCall> externalCalls;
+    // The page boundary (SimBrowserScriptError and the rest below).
+    int scriptErrorDialogs = 0;    // error dialogs the control showed itself
+    int scriptsStopped = 0;        // errors after which the page's scripts stopped
+    int downloadsToHost = 0;       // downloads the site's download manager took
+    int downloadsSaved = 0;        // files the control saved itself
+    int dropsTaken = 0;            // dropped files the control loaded
+    std::vector<std::string> keys; // keys the control acted on itself, as named below
+
     // Form submissions (SimBrowserSubmitForm) whose BeforeNavigate2 a sink cancelled.
     int formsCancelled = 0;
     // Calls of the page's functions through its script object, and names
@@ -204,6 +212,32 @@ void SimBrowserFollowLink(const std::string& url, bool inFrame = false);
 void SimBrowserOpenWindow(const std::string& url, LONG flags = 0x2);
 void SimBrowserScriptClose();
 void SimBrowserCallExternal(const std::string& name, const std::vector<VARIANT>& args);
+// - A script error: the page's window holds an error event (errorMessage,
+//   errorUrl, errorLine through IDispatch, reached from the document's
+//   parentWindow and its event); the control asks the site's
+//   IOleCommandTarget::Exec(CGID_DocHostCommandHandler,
+//   OLECMDID_SHOWSCRIPTERROR, document as VT_UNKNOWN, &out). Anything but
+//   S_OK: the control shows its error dialog (scriptErrorDialogs). The page's
+//   scripts go on only when out is VT_BOOL VARIANT_TRUE.
+// - A download of url (a link to a file, a page's <a download>): the control
+//   asks the site's IServiceProvider for SID_SDownloadManager; a manager that
+//   answers S_OK has it (downloadsToHost). Otherwise the control saves the
+//   file itself, into C:\Users\user\Downloads under the address's last part.
+// - A file dropped onto the control: the control offers the site's
+//   IDocHostUIHandler::GetDropTarget its own target and uses the replacement
+//   the site gives; DragEnter, then Drop. When the target takes the file
+//   (an effect other than DROPEFFECT_NONE) and it is the control's own, the
+//   control loads the file as a link followed (dropsTaken).
+void SimBrowserScriptError(const std::string& message, const std::string& url, LONG line);
+void SimBrowserDownload(const std::string& url);
+void SimBrowserDropFile(const std::string& path);
+// Keys: TranslateAccelerator offers each WM_KEYDOWN and WM_SYSKEYDOWN to the
+// site's IDocHostUIHandler::TranslateAccelerator first; when the site leaves
+// it (anything but S_OK) the control acts on it and records its name in keys:
+// "Tab", "Enter", "Space", "Left" ... "Delete", "Ctrl+C", "Ctrl+V",
+// "Ctrl+N" (a browser window of its own), "Ctrl+P" (its print dialog),
+// "Back" (Backspace: history back), "Alt+Left", or the key's number.
+
 // A form of the page submitted: by the get method, 250 BeforeNavigate2(the
 // control, the page's address + "?" + query, no post data); by the post
 // method, BeforeNavigate2(the control, the page's address, post data of the

@@ -154,6 +154,8 @@ HWND SimFocusWindow();
 // window is activated (WM_ACTIVATE with WA_CLICKACTIVE), then a button press
 // and release are posted to it.
 void SimClickWindow(HWND window);
+// A key held down (or let go) as GetKeyState reports it: Ctrl for a shortcut.
+void SimSetKeyDown(int key, bool down);
 
 // --- Timers ------------------------------------------------------------------
 // A timer is due its period after it was set or last came; its WM_TIMER comes

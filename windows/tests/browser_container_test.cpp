@@ -367,6 +367,8 @@ TEST_F(ContainerTest, QueriesThroughTheWindow) {
         {"IOleInPlaceFrame", &IID_IOleInPlaceFrame, S_OK},
         {"IDocHostUIHandler", &IID_IDocHostUIHandler, S_OK},
         {"IDispatch", &IID_IDispatch, S_OK},
+        {"IOleCommandTarget", &IID_IOleCommandTarget, S_OK},
+        {"IServiceProvider", &IID_IServiceProvider, S_OK},
         {"IWebBrowser2", &IID_IWebBrowser2, E_NOINTERFACE},
         {"IOleObject", &IID_IOleObject, E_NOINTERFACE},
         {"DWebBrowserEvents2", &DIID_DWebBrowserEvents2, E_NOINTERFACE},
@@ -615,6 +617,92 @@ TEST_F(ContainerTest, ExternalObjectForThePage) {
     container->Release();
     DestroyWindow(window);
     EXPECT_EQ(0u, second.RefCount()) << "let go with the window";
+}
+
+// What the site answers for the page boundary: the control's error dialog,
+// downloads, dropped files and the browser's shortcuts.
+TEST_F(ContainerTest, SiteGuardsThePage) {
+    HWND window = CreateAxWindow("");
+    ASSERT_EQ(S_OK, CreateControl(window, kBrowserClassText));
+    CAxWindow ax(window);
+    static std::string reported;
+    SetScriptErrorReport([](const char* line, size_t length) { reported.assign(line, length); });
+
+    IOleCommandTarget* commands = nullptr;
+    ASSERT_EQ(S_OK, ax.QueryHost(IID_IOleCommandTarget, reinterpret_cast<void**>(&commands)));
+    const GUID docHost = {
+        0xF38BC242, 0xB950, 0x11D1, {0x89, 0x18, 0x00, 0xC0, 0x4F, 0xC2, 0xC8, 0x36}};
+    const GUID other = {0x12345678, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
+    VARIANT in;
+    VariantInit(&in);
+    VARIANT out;
+    VariantInit(&out);
+    EXPECT_EQ(S_OK, commands->Exec(&docHost, OLECMDID_SHOWSCRIPTERROR, 0, &in, &out));
+    EXPECT_EQ(VT_BOOL, V_VT(&out));
+    EXPECT_EQ(VARIANT_TRUE, V_BOOL(&out)) << "the page's scripts go on";
+    EXPECT_EQ("corvale: script error", reported) << "without a document, the bare line";
+    EXPECT_EQ(S_OK, commands->Exec(&docHost, OLECMDID_SHOWSCRIPTERROR, 0, nullptr, nullptr));
+    EXPECT_EQ(OLECMDERR_E_NOTSUPPORTED, commands->Exec(&docHost, 41, 0, nullptr, nullptr))
+        << "other commands keep the control's own way";
+    EXPECT_EQ(OLECMDERR_E_UNKNOWNGROUP,
+              commands->Exec(&other, OLECMDID_SHOWSCRIPTERROR, 0, nullptr, nullptr));
+    EXPECT_EQ(OLECMDERR_E_UNKNOWNGROUP,
+              commands->Exec(nullptr, OLECMDID_SHOWSCRIPTERROR, 0, nullptr, nullptr));
+    commands->Release();
+    SetScriptErrorReport(nullptr);
+
+    IServiceProvider* services = nullptr;
+    ASSERT_EQ(S_OK, ax.QueryHost(IID_IServiceProvider, reinterpret_cast<void**>(&services)));
+    IDownloadManager* manager = nullptr;
+    ASSERT_EQ(S_OK, services->QueryService(IID_IDownloadManager, IID_IDownloadManager,
+                                           reinterpret_cast<void**>(&manager)));
+    ASSERT_NE(nullptr, manager);
+    EXPECT_EQ(S_OK, manager->Download(nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, 0))
+        << "the host has the download, and starts none";
+    manager->Release();
+    void* nothing = reinterpret_cast<void*>(1);
+    EXPECT_EQ(E_NOINTERFACE, services->QueryService(IID_IDispatch, IID_IDispatch, &nothing));
+    EXPECT_EQ(nullptr, nothing);
+    services->Release();
+
+    IDocHostUIHandler* ui = nullptr;
+    ASSERT_EQ(S_OK, ax.QueryHost(IID_IDocHostUIHandler, reinterpret_cast<void**>(&ui)));
+    IDropTarget* target = nullptr;
+    ASSERT_EQ(S_OK, ui->GetDropTarget(nullptr, &target));
+    ASSERT_NE(nullptr, target);
+    DWORD effect = DROPEFFECT_COPY;
+    POINTL point = {5, 5};
+    EXPECT_EQ(S_OK, target->DragEnter(nullptr, 0, point, &effect));
+    EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_NONE), effect);
+    effect = DROPEFFECT_COPY;
+    EXPECT_EQ(S_OK, target->Drop(nullptr, 0, point, &effect));
+    EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_NONE), effect) << "nothing dropped is taken";
+    target->Release();
+
+    const struct {
+        const char* name;
+        UINT message;
+        WPARAM key;
+        bool control;
+        HRESULT expected; // S_OK: the host takes it and the control does nothing
+    } keys[] = {
+        {"Tab", WM_KEYDOWN, VK_TAB, false, S_FALSE},
+        {"Ctrl+C", WM_KEYDOWN, 'C', true, S_FALSE},
+        {"Ctrl+N", WM_KEYDOWN, 'N', true, S_OK},
+        {"Ctrl+P", WM_KEYDOWN, 'P', true, S_OK},
+        {"N", WM_KEYDOWN, 'N', false, S_FALSE},
+        {"Backspace", WM_KEYDOWN, VK_BACK, false, S_OK},
+        {"Alt+Left", WM_SYSKEYDOWN, VK_LEFT, false, S_OK},
+        {"Ctrl+N released", WM_KEYUP, 'N', true, S_FALSE},
+    };
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.name);
+        SimSetKeyDown(VK_CONTROL, key.control);
+        MSG msg = {window, key.message, key.key, 0, 0, {0, 0}};
+        EXPECT_EQ(key.expected, ui->TranslateAccelerator(&msg, nullptr, 0));
+    }
+    SimSetKeyDown(VK_CONTROL, false);
+    ui->Release();
 }
 
 // close and print are the only names; close's code is the first argument's

@@ -268,29 +268,48 @@ TEST_F(BrowserHostTest, PreTranslateMessageKeyTable) {
         const char* name;
         UINT message;
         WPARAM key;
+        bool control; // Ctrl held
         bool offered; // UI-activated and offered as an accelerator
     };
     const Case cases[] = {
-        {"key-down N", WM_KEYDOWN, 0x4E, false},
-        {"key-down F", WM_KEYDOWN, 0x46, false},
-        {"key-down P", WM_KEYDOWN, 0x50, false},
-        {"key-down F11", WM_KEYDOWN, VK_F11, false},
-        {"key-down Enter", WM_KEYDOWN, VK_RETURN, false},
-        {"key-down Left", WM_KEYDOWN, VK_LEFT, false},
-        {"key-down Down", WM_KEYDOWN, VK_DOWN, false},
-        {"key-down Tab", WM_KEYDOWN, VK_TAB, true},
-        {"key-down F5", WM_KEYDOWN, VK_F5, true},
-        {"key-up N", WM_KEYUP, 0x4E, true},
-        {"char N", WM_CHAR, 'N', true},
-        {"system key-down F", WM_SYSKEYDOWN, 0x46, true},
-        {"system key-down F4", WM_SYSKEYDOWN, 0x73, true},
-        {"mouse button", WM_LBUTTONDOWN, 0, true},
-        {"mouse move", WM_MOUSEMOVE, 0, true},
-        {"timer", WM_TIMER, 1, true},
-        {"paint", WM_PAINT, 0, true},
+        // The page's keys: typing, moving through a form, copy and paste.
+        {"key-down N", WM_KEYDOWN, 0x4E, false, true},
+        {"key-down F", WM_KEYDOWN, 0x46, false, true},
+        {"key-down F11", WM_KEYDOWN, VK_F11, false, true},
+        {"key-down Enter", WM_KEYDOWN, VK_RETURN, false, true},
+        {"key-down Space", WM_KEYDOWN, VK_SPACE, false, true},
+        {"key-down Left", WM_KEYDOWN, VK_LEFT, false, true},
+        {"key-down Down", WM_KEYDOWN, VK_DOWN, false, true},
+        {"key-down Delete", WM_KEYDOWN, VK_DELETE, false, true},
+        {"key-down Tab", WM_KEYDOWN, VK_TAB, false, true},
+        {"key-down F5", WM_KEYDOWN, VK_F5, false, true},
+        {"Ctrl+C", WM_KEYDOWN, 'C', true, true},
+        {"Ctrl+V", WM_KEYDOWN, 'V', true, true},
+        // The browser's own shortcuts: never offered.
+        {"Ctrl+N", WM_KEYDOWN, 'N', true, false},
+        {"Ctrl+P", WM_KEYDOWN, 'P', true, false},
+        {"Ctrl+O", WM_KEYDOWN, 'O', true, false},
+        {"Ctrl+L", WM_KEYDOWN, 'L', true, false},
+        {"Ctrl+S", WM_KEYDOWN, 'S', true, false},
+        {"Backspace", WM_KEYDOWN, VK_BACK, false, false},
+        {"browser key back", WM_KEYDOWN, VK_BROWSER_BACK, false, false},
+        {"browser key home", WM_KEYDOWN, VK_BROWSER_HOME, false, false},
+        {"Alt+Left", WM_SYSKEYDOWN, VK_LEFT, false, false},
+        {"Alt+Right", WM_SYSKEYDOWN, VK_RIGHT, false, false},
+        {"Alt+Home", WM_SYSKEYDOWN, VK_HOME, false, false},
+        {"key-up N", WM_KEYUP, 0x4E, false, true},
+        {"key-up N with Ctrl", WM_KEYUP, 0x4E, true, true},
+        {"char N", WM_CHAR, 'N', false, true},
+        {"system key-down F", WM_SYSKEYDOWN, 0x46, false, true},
+        {"system key-down F4", WM_SYSKEYDOWN, 0x73, false, true},
+        {"mouse button", WM_LBUTTONDOWN, 0, false, true},
+        {"mouse move", WM_MOUSEMOVE, 0, false, true},
+        {"timer", WM_TIMER, 1, false, true},
+        {"paint", WM_PAINT, 0, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        SimSetKeyDown(VK_CONTROL, c.control);
         MSG msg = {host.m_hWnd, c.message, c.key, 0, 0, {0, 0}};
         size_t accelerators = SimBrowser().accelerators.size();
         size_t mark = SimCallMark();
@@ -311,6 +330,7 @@ TEST_F(BrowserHostTest, PreTranslateMessageKeyTable) {
             EXPECT_EQ(c.key, SimBrowser().accelerators.back().wParam);
         }
     }
+    SimSetKeyDown(VK_CONTROL, false);
     EXPECT_TRUE(SimBrowser().uiActive);
 
     size_t mark = SimCallMark();

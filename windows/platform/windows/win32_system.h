@@ -13,6 +13,7 @@
 #include <exdispid.h>
 #include <mshtml.h>
 #include <mshtmhst.h>
+#include <downloadmgr.h>
 #include <shellscalingapi.h>
 
 // The program is built for the oldest system it runs on and finds the

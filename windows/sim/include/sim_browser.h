@@ -12,6 +12,14 @@ struct IHTMLBodyElement : public IDispatch {
     virtual HRESULT STDMETHODCALLTYPE get_scroll(BSTR* value) = 0;
 };
 
+// The event a script error leaves on the window: its properties
+// (errorMessage, errorLine, errorUrl ...) are read through IDispatch.
+struct IHTMLEventObj : public IDispatch {};
+
+struct IHTMLWindow2 : public IDispatch {
+    virtual HRESULT STDMETHODCALLTYPE get_event(IHTMLEventObj** event) = 0;
+};
+
 struct IHTMLDocument : public IDispatch {
     // The document's script object: its window, as a dispatch object.
     virtual HRESULT STDMETHODCALLTYPE get_Script(IDispatch** script) = 0;
@@ -20,6 +28,7 @@ struct IHTMLDocument : public IDispatch {
 struct IHTMLDocument2 : public IHTMLDocument {
     virtual HRESULT STDMETHODCALLTYPE get_body(IHTMLElement** body) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_readyState(BSTR* state) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_parentWindow(IHTMLWindow2** window) = 0;
 };
 
 struct IWebBrowser2 : public IDispatch {

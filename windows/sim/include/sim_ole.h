@@ -184,6 +184,59 @@ struct IConnectionPoint : public IUnknown {
 
 #define CONNECT_E_CANNOTCONNECT ((HRESULT)0x80040202L)
 
+// Interfaces of the site, asked for by the control when a page needs them.
+struct OLECMD {
+    ULONG cmdID;
+    DWORD cmdf;
+};
+struct OLECMDTEXT;
+
+struct IOleCommandTarget : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE QueryStatus(const GUID* group, ULONG count, OLECMD* commands,
+                                                  OLECMDTEXT* text) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Exec(const GUID* group, DWORD commandId, DWORD options,
+                                           VARIANT* in, VARIANT* out) = 0;
+};
+
+#define OLECMDID_SHOWSCRIPTERROR 40
+#define OLECMDERR_E_NOTSUPPORTED ((HRESULT)0x80040100L)
+#define OLECMDERR_E_UNKNOWNGROUP ((HRESULT)0x80040104L)
+
+struct IServiceProvider : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE QueryService(REFGUID service, REFIID iid, void** object) = 0;
+};
+
+struct IBindCtx;
+struct BINDINFO;
+
+struct IDownloadManager : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Download(IMoniker* moniker, IBindCtx* context, DWORD bindVerb,
+                                               LONG bindFlags, BINDINFO* info, LPCOLESTR headers,
+                                               LPCOLESTR redirect, UINT codePage) = 0;
+};
+
+struct POINTL {
+    LONG x;
+    LONG y;
+};
+
+#define DROPEFFECT_NONE 0
+#define DROPEFFECT_COPY 1
+
+struct IDropTarget : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* object, DWORD keyState, POINTL point,
+                                                DWORD* effect) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DragOver(DWORD keyState, POINTL point, DWORD* effect) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DragLeave() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Drop(IDataObject* object, DWORD keyState, POINTL point,
+                                           DWORD* effect) = 0;
+};
+
+extern const IID IID_IOleCommandTarget;
+extern const IID IID_IServiceProvider;
+extern const IID IID_IDownloadManager;
+extern const IID IID_IDropTarget;
+
 extern const IID IID_IOleWindow;
 extern const IID IID_IOleClientSite;
 extern const IID IID_IOleInPlaceSite;

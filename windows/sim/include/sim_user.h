@@ -170,6 +170,14 @@ struct INITCOMMONCONTROLSEX {
 #define VK_DOWN 0x28
 #define VK_F5 0x74
 #define VK_F11 0x7A
+#define VK_BACK 0x08
+#define VK_SPACE 0x20
+#define VK_HOME 0x24
+#define VK_DELETE 0x2E
+#define VK_CONTROL 0x11
+#define VK_MENU 0x12
+#define VK_BROWSER_BACK 0xA6
+#define VK_BROWSER_HOME 0xAC
 
 // ShowWindow commands.
 #define SW_HIDE 0
@@ -275,6 +283,7 @@ BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text);
 int WINAPI GetWindowTextA(HWND window, LPSTR text, int size);
 HWND WINAPI SetFocus(HWND window);
 HWND WINAPI GetFocus();
+SHORT WINAPI GetKeyState(int key);
 BOOL WINAPI IsChild(HWND parent, HWND window);
 BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 

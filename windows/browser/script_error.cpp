@@ -1,0 +1,127 @@
+#include "browser/script_error.h"
+
+#include "rules/utf8_text.h"
+
+namespace {
+
+const char kPrefix[] = "corvale: script error";
+
+template <class T> void ReleaseInterface(T*& object) {
+    if (object == nullptr)
+        return;
+    object->Release();
+    object = nullptr;
+}
+
+IHTMLDocument2* DocumentOf(const VARIANT* value) {
+    if (value == nullptr)
+        return nullptr;
+    IUnknown* unknown = nullptr;
+    if (V_VT(value) == VT_UNKNOWN)
+        unknown = V_UNKNOWN(value);
+    else if (V_VT(value) == VT_DISPATCH)
+        unknown = V_DISPATCH(value);
+    if (unknown == nullptr)
+        return nullptr;
+    IHTMLDocument2* document = nullptr;
+    if (unknown->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&document)) != S_OK)
+        ReleaseInterface(document);
+    return document;
+}
+
+IHTMLEventObj* ErrorEventOf(IHTMLDocument2* document) {
+    IHTMLWindow2* window = nullptr;
+    if (document->get_parentWindow(&window) != S_OK || window == nullptr)
+        return nullptr;
+    IHTMLEventObj* event = nullptr;
+    if (window->get_event(&event) != S_OK)
+        ReleaseInterface(event);
+    ReleaseInterface(window);
+    return event;
+}
+
+// One of the event's properties, by name through IDispatch; false when the
+// event has no such property. The caller clears the value.
+bool ReadProperty(IDispatch* event, const char* name, VARIANT* value) {
+    WCHAR wide[32];
+    int i = 0;
+    for (; name[i] != 0 && i < 31; ++i)
+        wide[i] = static_cast<WCHAR>(name[i]);
+    wide[i] = 0;
+    VariantInit(value);
+    LPOLESTR names[1] = {wide};
+    DISPID id = DISPID_UNKNOWN;
+    if (event->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id) != S_OK)
+        return false;
+    DISPPARAMS none = {nullptr, nullptr, 0, 0};
+    return event->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, value,
+                         nullptr, nullptr) == S_OK;
+}
+
+// The page's text as one line of UTF-8: every control character a blank.
+std::string LineText(BSTR text) {
+    std::string utf8;
+    if (text == nullptr)
+        return utf8;
+    size_t length = 0;
+    while (text[length] != 0)
+        ++length;
+    AppendUtf8FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text), length),
+                        &utf8);
+    for (char& ch : utf8) {
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F)
+            ch = ' ';
+    }
+    return utf8;
+}
+
+std::string TextProperty(IDispatch* event, const char* name) {
+    VARIANT value;
+    std::string text;
+    if (ReadProperty(event, name, &value) && V_VT(&value) == VT_BSTR)
+        text = LineText(V_BSTR(&value));
+    VariantClear(&value);
+    return text;
+}
+
+long LineProperty(IDispatch* event) {
+    VARIANT value;
+    long line = 0;
+    if (ReadProperty(event, "errorLine", &value) && V_VT(&value) == VT_I4)
+        line = V_I4(&value);
+    VariantClear(&value);
+    return line;
+}
+
+std::string Described(IDispatch* event) {
+    std::string line = kPrefix;
+    const std::string message = TextProperty(event, "errorMessage");
+    const std::string url = TextProperty(event, "errorUrl");
+    const long number = LineProperty(event);
+    if (!message.empty())
+        line += ": " + message;
+    if (url.empty() && number <= 0)
+        return line;
+    line += " (";
+    line += url;
+    if (number > 0)
+        line += (url.empty() ? "line " : ", line ") + std::to_string(number);
+    line += ")";
+    return line;
+}
+
+} // namespace
+
+std::string DescribeScriptError(const VARIANT* document) {
+    IHTMLDocument2* page = DocumentOf(document);
+    if (page == nullptr)
+        return kPrefix;
+    IHTMLEventObj* event = ErrorEventOf(page);
+    ReleaseInterface(page);
+    if (event == nullptr)
+        return kPrefix;
+    std::string line = Described(event);
+    ReleaseInterface(event);
+    line.resize(WholeCharacterCut(line, SCRIPT_ERROR_LINE_LIMIT));
+    return line;
+}

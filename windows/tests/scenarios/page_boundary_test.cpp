@@ -1,0 +1,149 @@
+// What a page cannot make the popup do: show the control's script-error
+// dialog, write a download into the user's files, replace itself with a file
+// dropped onto it, or carry out the browser's own shortcuts; while the keys a
+// form needs still reach the page.
+#include "scenario_harness.h"
+
+#include "browser/control_container.h"
+
+#include "call_log.h"
+#include "sim_browser_control.h"
+#include "sim_desktop.h"
+#include "sim_kernel_control.h"
+#include "sim_process.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+namespace {
+
+const DWORD ACTION_AT = 100;
+const DWORD CLOSE_AT = 300;
+
+// What the container reported of a script error, in the child.
+std::string g_errorLine = "none";
+
+void ReportGuards() {
+    SimReport("ended at: %u", static_cast<unsigned>(SimNow()));
+    SimReport("error line: %s", g_errorLine.c_str());
+    const SimBrowserRecord& control = SimBrowser();
+    SimReport("error dialogs: %d", control.scriptErrorDialogs);
+    SimReport("scripts stopped: %d", control.scriptsStopped);
+    SimReport("downloads: to the host %d saved %d", control.downloadsToHost,
+              control.downloadsSaved);
+    SimReport("drops taken: %d", control.dropsTaken);
+    std::string keys;
+    for (const std::string& key : control.keys)
+        keys += (keys.empty() ? "" : " ") + key;
+    SimReport("keys: %s", keys.c_str());
+    std::string saved;
+    SimReport("saved file: %s",
+              SimReadFile("C:\\Users\\user\\Downloads\\setup.exe", &saved) ? "yes" : "no");
+}
+
+Scenario GuardScenario(std::function<void()> action) {
+    Scenario scenario;
+    scenario.commandLine = "C:\\Apps\\pop.exe page.htm";
+    scenario.files = {{"C:\\Apps\\page.htm", PageWithTitle("Offer")},
+                      {"C:\\Apps\\next.htm", PageWithTitle("Next")}};
+    scenario.closeAt = CLOSE_AT;
+    scenario.sampleUntil = CLOSE_AT;
+    scenario.setup = [action] {
+        SimAddReturnProbe(ReportGuards);
+        SimAt(ACTION_AT, action);
+    };
+    return scenario;
+}
+
+void ExpectStillOpen(const ScenarioReport& report) {
+    EXPECT_EQ(report.Fact("ended at"), std::to_string(CLOSE_AT)) << report.raw;
+    EXPECT_EQ(report.Fact("caption"), "\"Offer\"") << "the page is as it was";
+    EXPECT_EQ(report.exitCode, "0");
+    EXPECT_EQ(report.Fact("faults"), "");
+}
+
+// The container answers the control's question, so no dialog covers the
+// popup, and the page's scripts go on.
+TEST(PageGuards, AScriptErrorShowsNoDialog) {
+    Scenario scenario = GuardScenario(
+        [] { SimBrowserScriptError("'x' is\r\nundefined", "file:///C:/Apps/page.htm", 12); });
+    const std::function<void()> setup = scenario.setup;
+    scenario.setup = [setup] {
+        setup();
+        SetScriptErrorReport(
+            [](const char* line, size_t length) { g_errorLine.assign(line, length); });
+    };
+    ScenarioReport report = RunScenario(scenario);
+    EXPECT_EQ(report.Fact("error line"),
+              "corvale: script error: 'x' is  undefined (file:///C:/Apps/page.htm, line 12)")
+        << "one line, what the error was";
+    EXPECT_EQ(report.Fact("error dialogs"), "0") << report.raw;
+    EXPECT_EQ(report.Fact("scripts stopped"), "0");
+    EXPECT_EQ(report.Fact("boxes"), "");
+    ExpectStillOpen(report);
+}
+
+TEST(PageGuards, ADownloadWritesNothing) {
+    ScenarioReport report =
+        RunScenario(GuardScenario([] { SimBrowserDownload("http://example.com/setup.exe"); }));
+    EXPECT_EQ(report.Fact("downloads"), "to the host 1 saved 0") << report.raw;
+    EXPECT_EQ(report.Fact("saved file"), "no");
+    ExpectStillOpen(report);
+}
+
+TEST(PageGuards, ADroppedFileDoesNotReplaceThePage) {
+    ScenarioReport report =
+        RunScenario(GuardScenario([] { SimBrowserDropFile("C:\\Apps\\next.htm"); }));
+    EXPECT_EQ(report.Fact("drops taken"), "0") << report.raw;
+    ExpectStillOpen(report);
+}
+
+// Keys pressed in the page, as the loop fetches them for the control's
+// window: the page's own reach the control's accelerators, the browser's
+// shortcuts do not.
+struct KeyRow {
+    const char* what;
+    UINT message;
+    WPARAM key;
+    bool control;
+    const char* reached; // what the control acted on itself
+};
+
+void PrintTo(const KeyRow& row, std::ostream* out) {
+    *out << row.what;
+}
+
+class PageKeys : public ::testing::TestWithParam<KeyRow> {};
+
+TEST_P(PageKeys, ReachThePageOrNothing) {
+    const KeyRow row = GetParam();
+    ScenarioReport report = RunScenario(GuardScenario([row] {
+        SimSetKeyDown(VK_CONTROL, row.control);
+        PostMessageA(SimFindWindow("Shell Embedding"), row.message, row.key, 1);
+    }));
+    EXPECT_EQ(report.Fact("keys"), row.reached) << report.raw;
+    ExpectStillOpen(report);
+}
+
+const KeyRow KEY_ROWS[] = {
+    {"Tab moves through the form", WM_KEYDOWN, VK_TAB, false, "Tab"},
+    {"Enter submits", WM_KEYDOWN, VK_RETURN, false, "Enter"},
+    {"Space presses a button", WM_KEYDOWN, VK_SPACE, false, "Space"},
+    {"an arrow moves in a list", WM_KEYDOWN, VK_DOWN, false, "Down"},
+    {"Delete deletes", WM_KEYDOWN, VK_DELETE, false, "Delete"},
+    {"Ctrl+C copies", WM_KEYDOWN, 'C', true, "Ctrl+C"},
+    {"Ctrl+V pastes", WM_KEYDOWN, 'V', true, "Ctrl+V"},
+    {"N without Ctrl is typing", WM_KEYDOWN, 'N', false, "78"},
+    {"Ctrl+N opens no browser window", WM_KEYDOWN, 'N', true, ""},
+    {"Ctrl+P opens no print dialog", WM_KEYDOWN, 'P', true, ""},
+    {"Ctrl+O opens no file", WM_KEYDOWN, 'O', true, ""},
+    {"Backspace goes nowhere back", WM_KEYDOWN, VK_BACK, false, ""},
+    {"Alt+Left goes nowhere back", WM_SYSKEYDOWN, VK_LEFT, false, ""},
+    {"the keyboard's browser-back key goes nowhere", WM_KEYDOWN, VK_BROWSER_BACK, false, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, PageKeys, ::testing::ValuesIn(KEY_ROWS));
+
+} // namespace
