@@ -19,6 +19,8 @@ struct LayerSlide {
     int width;
     int height;
     unsigned int offset;
+    // Some of the popup has come inside the area.
+    bool seen;
 };
 
 // One popup a process, so one slide.
@@ -62,6 +64,7 @@ void ShowPart(unsigned int offset) {
         return;
     gtk_layout_move(GTK_LAYOUT(slide.clip), slide.content, -part.left, -part.top);
     gtk_widget_set_size_request(slide.clip, width, height);
+    slide.seen = true;
     gtk_widget_show(GTK_WIDGET(slide.popup->window));
 }
 
@@ -133,6 +136,10 @@ GtkWidget* MakeLayerSurface(Popup* popup, GtkWidget* content) {
     gtk_layout_put(GTK_LAYOUT(slide.clip), content, 0, 0);
     gtk_widget_show(slide.clip);
     return slide.clip;
+}
+
+bool LayerSurfaceUnseen(const Popup* popup) {
+    return popup->options.animate && !slide.seen;
 }
 
 void ShowLayerSurface(Popup* popup) {

@@ -15,3 +15,7 @@ GtkWidget* MakeLayerSurface(Popup* popup, GtkWidget* content);
 
 // Shows the layer surface flush in its corner, or slides it in.
 void ShowLayerSurface(Popup* popup);
+
+// The slide has not yet brought any of the popup inside the area: nothing
+// else is to show it.
+bool LayerSurfaceUnseen(const Popup* popup);

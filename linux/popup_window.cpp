@@ -250,6 +250,8 @@ void ShowPopupForPage(Popup* popup) {
         ShowFirstTime(popup);
         return;
     }
+    if (popup->surface == POPUP_LAYER_SURFACE && LayerSurfaceUnseen(popup))
+        return;
     gtk_widget_show(GTK_WIDGET(popup->window));
 }
 
