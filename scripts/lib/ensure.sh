@@ -58,6 +58,8 @@ ensure_linux_tools() {
         libgtk-layer-shell-dev \
         xvfb x11-apps x11-utils x11-xserver-utils openbox xdotool wmctrl imagemagick python3 \
         xserver-xorg-core xserver-xorg-video-dummy groff-base
+    # The dark-style test's private session bus and its settings portal.
+    ensure_packages dbus-daemon python3-gi
     ensure_wayland_tools
 }
 
