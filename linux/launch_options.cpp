@@ -28,6 +28,16 @@ int PositiveOption(const char* options, const char* name) {
     return number > 0 ? number : 0;
 }
 
+// X11 keeps a window's size and place in 16 bits, and a window manager asked
+// for a frame beyond them misbehaves (openbox spun and crashed on a width of
+// 99999999). A page this size is larger than any screen, and every position
+// derived from it (centred, in a corner, on the slide's path) stays far from
+// the limits of an int.
+int PageSizeOption(const char* options, const char* name) {
+    const int size = PositiveOption(options, name);
+    return size < MAX_PAGE_SIZE ? size : MAX_PAGE_SIZE;
+}
+
 } // namespace
 
 void ReadLaunchOptions(const char* optionString, LaunchOptions* options) {
@@ -36,8 +46,8 @@ void ReadLaunchOptions(const char* optionString, LaunchOptions* options) {
     char text[OPTION_STRING_SIZE] = {};
     BoundedCopy(text, optionString != nullptr ? optionString : "", OPTION_STRING_SIZE);
 
-    options->width = PositiveOption(text, "width");
-    options->height = PositiveOption(text, "height");
+    options->width = PageSizeOption(text, "width");
+    options->height = PageSizeOption(text, "height");
     options->noMaximize = OptionIs(text, "nomaximize", "yes");
     options->fixedSize = OptionIs(text, "resize", "no");
     options->topmost = OptionIs(text, "topmost", "yes");

@@ -6,8 +6,12 @@
 
 enum { ICON_OPTION_SIZE = 512, INPUT_FUNCTION_SIZE = 65 };
 
+// The largest page width or height a launch gets, whatever it asks for.
+enum { MAX_PAGE_SIZE = 16384 };
+
 struct LaunchOptions {
-    // 0 where the option is absent or not a number of 1 or more.
+    // 0 where the option is absent or not a number of 1 or more; at most
+    // MAX_PAGE_SIZE.
     int width;
     int height;
     bool noMaximize;

@@ -12,6 +12,7 @@
 #include "linux/default_handler.h"
 #include "linux/display_backend.h"
 #include "linux/form_submission.h"
+#include "linux/document_file.h"
 #include "linux/launch_options.h"
 #include "linux/page_input.h"
 #include "linux/page_view.h"
@@ -31,7 +32,9 @@ const int EXIT_USAGE = 2;
 
 // SIGHUP asks a running program to refresh: the page loads again.
 gboolean OnHangUp(gpointer data) {
-    ReloadPage(static_cast<Popup*>(data));
+    Popup* popup = static_cast<Popup*>(data);
+    if (popup->view != nullptr)
+        ReloadPage(popup);
     return G_SOURCE_CONTINUE;
 }
 
@@ -67,7 +70,6 @@ int ShowDocument(Popup* popup) {
     CreatePopupWindow(popup);
     WatchFormSubmissions(popup);
     StartPageInput(popup);
-    g_unix_signal_add(SIGHUP, OnHangUp, popup);
     gtk_main();
     // The popup goes at once; what the page printed may still be on its way.
     gtk_widget_hide(GTK_WIDGET(popup->window));
@@ -79,6 +81,11 @@ int ShowDocument(Popup* popup) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A SIGHUP that comes while GTK and WebKit are still being set up would
+    // otherwise end the program: from here on one reloads the page, and one
+    // before there is a page is let go (the first load reads the document).
+    static Popup popup = {};
+    g_unix_signal_add(SIGHUP, OnHangUp, &popup);
     PrepareStandardHandles();
     const CommandLine line = ReadCommandLine(argc, argv);
     switch (line.action) {
@@ -102,13 +109,10 @@ int main(int argc, char** argv) {
         return OpenWithDefaultHandler(document) ? EXIT_SUCCESS : EXIT_FAILURE;
 
     g_autofree char* path = g_canonicalize_filename(document, nullptr);
-    if (!g_file_test(path, G_FILE_TEST_EXISTS)) {
-        ReportMissingDocument(document);
+    if (!CanReadDocument(document, path))
         return EXIT_FAILURE;
-    }
     g_set_prgname("corvale");
 
-    Popup popup = {};
     popup.documentArgument = document;
     popup.documentPath = path;
     ReadLaunchOptions(line.options, &popup.options);

@@ -1,6 +1,7 @@
 #include "linux/page_policy.h"
 
 #include "linux/default_handler.h"
+#include "linux/page_source.h"
 
 #include <cstring>
 
@@ -83,13 +84,26 @@ bool RefuseNavigation(Popup* popup, WebKitNavigationAction* action) {
     return true;
 }
 
+// A local .htm or .html page the popup goes to is HTML by its name.
+bool TakeOverMainPage(Popup* popup, WebKitResponsePolicyDecision* response) {
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(response))
+        return false;
+    WebKitURIResponse* answer = webkit_response_policy_decision_get_response(response);
+    return TakeOverLocalPage(popup, webkit_uri_response_get_uri(answer),
+                             webkit_uri_response_get_mime_type(answer));
+}
+
 gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                         WebKitPolicyDecisionType type, gpointer data) {
     Popup* popup = static_cast<Popup*>(data);
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        WebKitResponsePolicyDecision* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        if (TakeOverMainPage(popup, response)) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
         // What the engine cannot show it would save as a download.
-        if (webkit_response_policy_decision_is_mime_type_supported(
-                WEBKIT_RESPONSE_POLICY_DECISION(decision)))
+        if (webkit_response_policy_decision_is_mime_type_supported(response))
             return FALSE;
         webkit_policy_decision_ignore(decision);
         return TRUE;

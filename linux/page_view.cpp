@@ -2,6 +2,7 @@
 
 #include "linux/page_bridge.h"
 #include "linux/page_policy.h"
+#include "linux/page_source.h"
 #include "linux/popup_window.h"
 #include "rules/page_title.h"
 
@@ -101,10 +102,9 @@ void CreatePageView(Popup* popup) {
                      popup);
     AddPagePolicy(popup, context);
 
-    g_autofree char* uri = g_filename_to_uri(popup->documentPath, nullptr, nullptr);
-    webkit_web_view_load_uri(popup->view, uri);
+    LoadLocalFile(popup, popup->documentPath);
 }
 
 void ReloadPage(Popup* popup) {
-    webkit_web_view_reload_bypass_cache(popup->view);
+    ReloadLocalPage(popup);
 }

@@ -25,6 +25,8 @@ struct Popup {
     // whole popup; null where the window manager draws the frame.
     GtkHeaderBar* titleBar;
     WebKitWebView* view;
+    // Where the popup shows: chosen when it is made.
+    GdkMonitor* monitor;
     // A proper title has come: "hidden" no longer holds the popup back.
     bool titled;
     // The user's presses on the page so far, and the one that last started

@@ -83,7 +83,7 @@ void ShowFirstTime(Popup* popup) {
         gtk_widget_show(GTK_WIDGET(popup->window));
         return;
     }
-    GdkMonitor* monitor = PopupMonitor(popup);
+    GdkMonitor* monitor = popup->monitor;
     if (popup->options.animate) {
         StartSlideIn(popup, StackedArea(popup, WorkAreaEdges(monitor)));
         return;
@@ -226,9 +226,14 @@ GtkWidget* PopupContent(Popup* popup) {
 
 void CreatePopupWindow(Popup* popup) {
     popup->window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    // The monitor is chosen as the popup is made, as on Windows: with
+    // monitor=cursor, where the pointer is now, not where it is once the
+    // page has loaded.
+    popup->monitor = PopupMonitor(popup);
     gtk_window_set_title(popup->window, "");
-    g_autoptr(GdkPixbuf) icon = LoadPopupIcon(popup->documentPath, popup->options.icon);
-    gtk_window_set_icon(popup->window, icon);
+    GList* icons = LoadPopupIcons(popup->documentPath, popup->options.icon);
+    gtk_window_set_icon_list(popup->window, icons);
+    g_list_free_full(icons, g_object_unref);
     ApplyWindowOptions(popup);
     GtkWidget* content = PopupContent(popup);
     if (popup->surface == POPUP_LAYER_SURFACE)

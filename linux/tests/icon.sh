@@ -14,6 +14,10 @@ cp "$pages/titled.htm" "$pages/docs/named.htm"
 cp "$pages/titled.htm" "$pages/docs/other.htm"
 python3 "$CORVALE_SOURCE/windows/res/make_icon.py" "$pages/docs/badge.ico" --caption green >/dev/null
 python3 "$CORVALE_SOURCE/windows/res/make_icon.py" "$pages/docs/named.ico" --caption red >/dev/null
+# A document with two dots takes the icon named up to its last one.
+cp "$pages/titled.htm" "$pages/docs/my.page.htm"
+python3 "$CORVALE_SOURCE/windows/res/make_icon.py" "$pages/docs/my.page.ico" --caption green >/dev/null
+python3 "$CORVALE_SOURCE/windows/res/make_icon.py" "$pages/docs/my.ico" --caption red >/dev/null
 # The same name beside the program's working folder must not be taken.
 python3 "$CORVALE_SOURCE/windows/res/make_icon.py" "$pages/badge.ico" --caption red >/dev/null
 
@@ -47,6 +51,8 @@ $pages/docs/titled.htm|ICON=badge.ico&width=300|$pages/docs/badge.ico
 docs/named.htm||$pages/docs/named.ico
 docs/named.htm|icon=none.ico|$CORVALE_SOURCE/windows/res/corvale.ico
 docs/other.htm||$CORVALE_SOURCE/windows/res/corvale.ico
+docs/other.htm|icon=$pages/docs/named.ico|$pages/docs/named.ico
+docs/my.page.htm||$pages/docs/my.page.ico
 EOF
 
 lx_end

@@ -201,7 +201,8 @@ lx_stop_app() {
 
 # lx_launch [NAME=VALUE... | -u NAME ... --] DOCUMENT [OPTIONS]: starts the program in
 # the pages folder, with the given variables added to (or, -u, taken from) its environment. Its output goes to
-# $LX_OUT; LX_LAUNCH_MS is the wall clock at the start.
+# $LX_OUT; LX_LAUNCH_MS is the wall clock at the start. LX_LAUNCH_PREFIX, when set, is a
+# command (words split) that runs the program.
 lx_launch() {
     local vars=()
     while [ $# -gt 0 ]; do
@@ -224,7 +225,7 @@ lx_launch() {
     LX_WINDOW=""
     printf '%s\n' "launch $LX_LAUNCHES: ${vars[*]} corvale $*" >>"$LX_RUN/launches.txt"
     LX_LAUNCH_MS=$(date +%s%3N)
-    (cd "$LX_RUN/pages" && exec env "${vars[@]}" "$CORVALE_LINUX_EXE" "$@" >"$LX_OUT" 2>&1) &
+    (cd "$LX_RUN/pages" && exec env "${vars[@]}" ${LX_LAUNCH_PREFIX:-} "$CORVALE_LINUX_EXE" "$@" >"$LX_OUT" 2>&1) &
     LX_APP_PID=$!
 }
 

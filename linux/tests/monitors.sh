@@ -73,4 +73,25 @@ done <<'EOF'
 1536,300|animate=1|first|slide-bottom-right
 EOF
 
+# The pointer is read when the popup is made, not when it is first shown: a hidden popup
+# made with the pointer on the second monitor shows there, though the pointer has gone
+# to the first by the time its title comes (1.5 s after the load).
+what="monitor=cursor, the pointer moved before the first show"
+xdotool mousemove 1536 300
+lx_launch late_title.htm "width=300&height=200&hidden=on&monitor=cursor"
+lx_find 20
+expect_true "$what: the window is made" test -n "$LX_WINDOW"
+sleep 0.5
+xdotool mousemove 300 300
+if lx_shown 20; then
+    expect_true "$what: centred on the second monitor (frame $(value frame "$LX_INFO"))" \
+        lx_place_ok centre "$(value frame "$LX_INFO")" "$second" "$(monitor_work "$second")" \
+        "$(value client "$LX_INFO")"
+    lx_close
+    lx_wait_exit 10
+    expect_eq "$what: exit code" 0 "$LX_EXIT"
+else
+    check_failed "$what: shown"
+fi
+
 lx_end
