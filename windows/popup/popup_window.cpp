@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/process_objects.h"
 #include "app/input_reader.h"
+#include "app/std_output.h"
 #include "browser/browser_host.h"
 #include "browser/page_channel.h"
 #include "browser/page_input.h"
@@ -345,6 +346,8 @@ int CreatePopupWindow(HINSTANCE instance, HICON icon) {
     g_browserHost.eventHandler = &g_popupEventHandler;
     g_browserHost.holdUiActivation = AppState.behaviour.noActivate;
     g_pageExternal.SetCloseAction(ClosePopupForPage);
+    // A script error is said on standard error, never in a dialog over the popup.
+    SetScriptErrorReport(StdErrorLine);
     g_pageExternal.SetPageCheck(PageIsOwnLocalPage);
     g_pageExternal.SetPrintAction(PrintForPage);
     g_browserHost.pageExternal = &g_pageExternal;

@@ -4,13 +4,12 @@
 // form needs still reach the page.
 #include "scenario_harness.h"
 
-#include "browser/control_container.h"
-
 #include "call_log.h"
 #include "sim_browser_control.h"
 #include "sim_desktop.h"
 #include "sim_kernel_control.h"
 #include "sim_process.h"
+#include "sim_streams.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +21,19 @@ namespace {
 const DWORD ACTION_AT = 100;
 const DWORD CLOSE_AT = 300;
 
-// What the container reported of a script error, in the child.
-std::string g_errorLine = "none";
+// The bytes written to standard error, with their line ends shown.
+std::string Shown(const std::string& bytes) {
+    std::string shown;
+    for (char ch : bytes)
+        shown += ch == '\n'   ? std::string("\\n")
+                 : ch == '\r' ? std::string("\\r")
+                              : std::string(1, ch);
+    return shown;
+}
 
 void ReportGuards() {
     SimReport("ended at: %u", static_cast<unsigned>(SimNow()));
-    SimReport("error line: %s", g_errorLine.c_str());
+    SimReport("standard error: %s", Shown(SimStreamText(STD_ERROR_HANDLE)).c_str());
     const SimBrowserRecord& control = SimBrowser();
     SimReport("error dialogs: %d", control.scriptErrorDialogs);
     SimReport("scripts stopped: %d", control.scriptsStopped);
@@ -72,12 +78,11 @@ TEST(PageGuards, AScriptErrorShowsNoDialog) {
     const std::function<void()> setup = scenario.setup;
     scenario.setup = [setup] {
         setup();
-        SetScriptErrorReport(
-            [](const char* line, size_t length) { g_errorLine.assign(line, length); });
+        SimSetStdStream(STD_ERROR_HANDLE, SIM_STREAM_CAPTURED);
     };
     ScenarioReport report = RunScenario(scenario);
-    EXPECT_EQ(report.Fact("error line"),
-              "corvale: script error: 'x' is  undefined (file:///C:/Apps/page.htm, line 12)")
+    EXPECT_EQ(report.Fact("standard error"),
+              "corvale: script error: 'x' is  undefined (file:///C:/Apps/page.htm, line 12)\\n")
         << "one line, what the error was";
     EXPECT_EQ(report.Fact("error dialogs"), "0") << report.raw;
     EXPECT_EQ(report.Fact("scripts stopped"), "0");
