@@ -167,6 +167,36 @@ int Info(const char* className) {
     return 0;
 }
 
+// Each visible top-level window of the class, one line each: its rectangle,
+// and the place it published for stacked toasts (two properties, each two
+// 16-bit numbers: the top-left corner and the size), or "none".
+int Stacked(const char* className) {
+    int count = 0;
+    for (HWND window = FindWindowExA(nullptr, nullptr, className, nullptr); window != nullptr;
+         window = FindWindowExA(nullptr, window, className, nullptr)) {
+        if (!IsWindowVisible(window))
+            continue;
+        RECT outer;
+        GetWindowRect(window, &outer);
+        const DWORD corner =
+            static_cast<DWORD>(reinterpret_cast<UINT_PTR>(GetPropA(window, "CorvaleStackPlace")));
+        const DWORD size =
+            static_cast<DWORD>(reinterpret_cast<UINT_PTR>(GetPropA(window, "CorvaleStackSize")));
+        printf("rect=%ld,%ld,%ld,%ld", outer.left, outer.top, outer.right, outer.bottom);
+        if (size == 0) {
+            printf(" published=none\n");
+        } else {
+            const int left = static_cast<SHORT>(LOWORD(corner));
+            const int top = static_cast<SHORT>(HIWORD(corner));
+            printf(" published=%d,%d,%d,%d\n", left, top, left + static_cast<SHORT>(LOWORD(size)),
+                   top + static_cast<SHORT>(HIWORD(size)));
+        }
+        ++count;
+    }
+    printf("count=%d\n", count);
+    return 0;
+}
+
 int WorkArea() {
     RECT work;
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
@@ -445,7 +475,7 @@ int Usage() {
             "usage: probe cocreate | wait CLASS MS [visible] | info CLASS | workarea | monitors |"
             " cursor X Y | close CLASS | key CLASS VK | keyview CLASS VK | holdfocus MS |"
             " textlength CLASS MS | sample CLASS MS | gone CLASS MS |"
-            " record FILE ARG... | run MS LINE\n");
+            " record FILE ARG... | run MS LINE | stacked CLASS\n");
     return 2;
 }
 
@@ -469,6 +499,8 @@ int main(int argc, char** argv) {
     const char* className = argv[2];
     if (strcmp(command, "info") == 0)
         return Info(className);
+    if (strcmp(command, "stacked") == 0)
+        return Stacked(className);
     if (strcmp(command, "close") == 0)
         return Close(className);
     if (strcmp(command, "record") == 0)
