@@ -17,21 +17,32 @@ std::string StringBytes(JSCValue* value) {
     return std::string(data != nullptr ? data : "", data != nullptr ? size : 0);
 }
 
-// A string with a lone surrogate has no UTF-8 form, and the engine gives an
-// empty text for it: such a string is made well-formed (each lone surrogate
+// The UTF-16 length of valid UTF-8 text: a character of four bytes takes two
+// code units, every other one.
+double Utf16Length(const std::string& text) {
+    double units = 0;
+    for (unsigned char byte : text) {
+        if ((byte & 0xC0) != 0x80)
+            units += byte >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+// A string with a lone surrogate has no UTF-8 form, and the engine's text of
+// it stops there: such a string is made well-formed (each lone surrogate
 // U+FFFD) first, as the Windows program does with the UTF-16 it gets.
-std::string WellFormedText(JSCValue* value) {
+std::string WellFormedText(JSCValue* value, const std::string& text) {
     g_autoptr(JSCValue) length = jsc_value_object_get_property(value, "length");
-    if (!jsc_value_is_number(length) || jsc_value_to_double(length) == 0)
-        return std::string();
+    if (!jsc_value_is_number(length) || jsc_value_to_double(length) == Utf16Length(text))
+        return text;
     g_autoptr(JSCValue) repair = jsc_context_evaluate(
         jsc_value_get_context(value), "(function (s) { return s.toWellFormed(); })", -1);
     if (!jsc_value_is_function(repair))
-        return std::string();
+        return text;
     g_autoptr(JSCValue) repaired =
         jsc_value_function_call(repair, JSC_TYPE_VALUE, value, G_TYPE_NONE);
     if (!jsc_value_is_string(repaired))
-        return std::string();
+        return text;
     return StringBytes(repaired);
 }
 
@@ -45,8 +56,7 @@ std::string ScriptValueText(JSCValue* value) {
     if (jsc_value_is_number(value))
         return ScriptNumberText(jsc_value_to_double(value));
     if (jsc_value_is_string(value)) {
-        const std::string text = StringBytes(value);
-        return ValidUtf8(text.empty() ? WellFormedText(value) : text);
+        return ValidUtf8(WellFormedText(value, StringBytes(value)));
     }
     g_autofree char* text = jsc_value_to_string(value);
     return ValidUtf8(text != nullptr ? text : "");

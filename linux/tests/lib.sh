@@ -229,6 +229,27 @@ lx_launch() {
     LX_APP_PID=$!
 }
 
+# lx_launch_io IN OUT DOCUMENT [OPTIONS]: lx_launch with standard input read from IN
+# and standard output written to OUT (files or FIFOs; "closed" starts the program
+# without that handle); standard error alone goes to $LX_OUT.
+lx_launch_io() {
+    local in=$1 out=$2
+    shift 2
+    lx_stop_app
+    LX_LAUNCHES=$((LX_LAUNCHES + 1))
+    LX_OUT=$LX_RUN/app.$LX_LAUNCHES.err
+    LX_WINDOW=""
+    printf '%s\n' "launch $LX_LAUNCHES: corvale $* <$in >$out" >>"$LX_RUN/launches.txt"
+    LX_LAUNCH_MS=$(date +%s%3N)
+    (
+        cd "$LX_RUN/pages"
+        if [ "$in" = closed ]; then exec 0<&-; else exec <"$in"; fi
+        if [ "$out" = closed ]; then exec 1>&-; else exec >"$out"; fi
+        exec "$CORVALE_LINUX_EXE" "$@" 2>"$LX_OUT"
+    ) &
+    LX_APP_PID=$!
+}
+
 # lx_wait_exit SECONDS: waits for the program; sets LX_EXIT (the exit code, or
 # "running" when it did not end in time) and LX_EXIT_MS (since launch).
 lx_wait_exit() {
