@@ -17,6 +17,8 @@
 // whose formmethod and formaction override the form's; the entry list itself
 // comes with the formdata event, which every submission fires (form.submit()
 // too), and so does new FormData(form): the navigation that follows decides.
+// Line breaks become CR LF, as a submission sends them, so the answer is the
+// one the submission itself carries.
 const char FORM_WATCH_SCRIPT[] =
     "  (function () {\n"
     "    function getter(type, name) {\n"
@@ -45,8 +47,9 @@ const char FORM_WATCH_SCRIPT[] =
     "      if (submitter && hasAttribute.call(submitter, 'formaction'))\n"
     "        action = (isButton(submitter) ? buttonAction : inputAction).call(submitter);\n"
     "      var entries = [];\n"
+    "      var lines = function (text) { return text.replace(/\\r\\n|\\r|\\n/g, '\\r\\n'); };\n"
     "      event.formData.forEach(function (value, name) {\n"
-    "        entries.push([name, typeof value === 'string' ? value : value.name]);\n"
+    "        entries.push([lines(name), lines(typeof value === 'string' ? value : value.name)]);\n"
     "      });\n"
     "      send('formdata', [method, action, entries]);\n"
     "    }, true);\n"
