@@ -213,9 +213,12 @@ gboolean Dispatch(gpointer data) {
         return G_SOURCE_REMOVE;
     input->callInFlight = true;
     input->endDelivered = batch.end;
-    webkit_web_view_call_async_javascript_function(
-        popup->view, DELIVER_SCRIPT, -1, BatchArguments(popup->options.inputFunction, batch),
-        nullptr, nullptr, nullptr, OnDelivered, input);
+    // The engine leaves the floating reference of the arguments alone (each
+    // batch stayed allocated until this reference was taken and dropped).
+    g_autoptr(GVariant) arguments =
+        g_variant_ref_sink(BatchArguments(popup->options.inputFunction, batch));
+    webkit_web_view_call_async_javascript_function(popup->view, DELIVER_SCRIPT, -1, arguments,
+                                                   nullptr, nullptr, nullptr, OnDelivered, input);
     return G_SOURCE_REMOVE;
 }
 
