@@ -206,6 +206,28 @@ const TimeLimitRow TIME_LIMIT_ROWS[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, TimeLimit, ::testing::ValuesIn(TIME_LIMIT_ROWS));
 
+// A tick with the time limit's number reaches a popup that has no time limit
+// (another program's stray WM_TIMER): it is one more slide step, and the
+// popup stays open until the user closes it.
+TEST(TimeLimitStrayTick, WithoutTimeoutTheSlideStepsOnAndThePopupStays) {
+    Scenario scenario = PageScenario("animate=1");
+    scenario.closeAt = 1500;
+    scenario.sampleUntil = 1500;
+    scenario.setup = [] {
+        SimAddReturnProbe(ReportEndAndTimeLimit);
+        SimAt(100, [] { PostMessageA(SimFindWindow("CORVALE"), WM_TIMER, 2, 0); });
+    };
+    ScenarioReport report = RunScenario(scenario);
+    EXPECT_EQ(report.Fact("ended at"), "1500") << report.raw;
+    EXPECT_EQ(report.Fact("time limit calls"), "");
+    EXPECT_EQ(report.Fact("quit posts"), "1");
+    // The slide still ends flush in the bottom-right corner of the work area.
+    ASSERT_FALSE(report.timeline.empty());
+    EXPECT_NE(report.timeline.back().find(" 514,298,1024,728 "), std::string::npos)
+        << report.timeline.back();
+    EXPECT_EQ(report.exitCode, "0");
+}
+
 // --- escape ---------------------------------------------------------------------
 
 enum KeyTarget { TO_POPUP, TO_HOST, TO_CONTROL, TO_EDITOR };
@@ -229,9 +251,17 @@ HWND KeyWindow(KeyTarget target) {
     return nullptr;
 }
 
-void ReportEndAndChildTests() {
+std::string ClassOf(HWND window) {
+    SimWindowInfo info = {};
+    return SimGetWindowInfo(window, &info) ? info.className : "none";
+}
+
+// Which window is active and has the focus once the key has been handled.
+std::string g_afterKey = "not sampled";
+
+void ReportEndAndFocus() {
     SimReport("ended at: %u", static_cast<unsigned>(SimNow()));
-    SimReport("child tests: %zu", SimCallsSince(SimProcessStartMark(), {"IsChild("}).size());
+    SimReport("after the key: %s", g_afterKey.c_str());
 }
 
 struct EscapeRow {
@@ -240,8 +270,8 @@ struct EscapeRow {
     KeyTarget target;
     UINT message;
     WPARAM key;
-    const char* endedAt; // 100 when the key closed the popup, 300 at the scripted close
-    const char* childTests;
+    const char* endedAt;  // 100 when the key closed the popup, 300 at the scripted close
+    const char* afterKey; // "active / focus" just after the key, or "not sampled" once closed
 };
 
 void PrintTo(const EscapeRow& row, std::ostream* out) {
@@ -258,37 +288,45 @@ TEST_P(EscapeKey, ClosesFromAnyWindowOfThePopup) {
     const EscapeRow copy = row;
     scenario.setup = [copy] {
         CreateEditor();
-        SimAddReturnProbe(ReportEndAndChildTests);
+        SimAddReturnProbe(ReportEndAndFocus);
         SimAt(100, [copy] { PostMessageA(KeyWindow(copy.target), copy.message, copy.key, 1); });
+        SimAt(150,
+              [] { g_afterKey = ClassOf(SimActiveWindow()) + " / " + ClassOf(SimFocusWindow()); });
     };
     ScenarioReport report = RunScenario(scenario);
     EXPECT_EQ(report.Fact("ended at"), row.endedAt) << report.raw;
-    EXPECT_EQ(report.Fact("child tests"), row.childTests);
+    EXPECT_EQ(report.Fact("after the key"), row.afterKey);
     EXPECT_EQ(report.Fact("quit posts"), "1");
     EXPECT_EQ(report.exitCode, "0");
 }
 
+const char CLOSED[] = "not sampled";
+const char KEPT[] = "CORVALE / Shell Embedding";
+
 const EscapeRow ESCAPE_ROWS[] = {
-    {"Escape to the popup", "escape=yes", TO_POPUP, WM_KEYDOWN, VK_ESCAPE, "100", "0"},
-    {"Escape to the host window", "escape=yes", TO_HOST, WM_KEYDOWN, VK_ESCAPE, "100", "1"},
+    {"Escape to the popup", "escape=yes", TO_POPUP, WM_KEYDOWN, VK_ESCAPE, "100", CLOSED},
+    {"Escape to the host window", "escape=yes", TO_HOST, WM_KEYDOWN, VK_ESCAPE, "100", CLOSED},
     {"Escape in the page: the control's window has the focus", "escape=Yes", TO_CONTROL, WM_KEYDOWN,
-     VK_ESCAPE, "100", "1"},
+     VK_ESCAPE, "100", CLOSED},
     {"Escape for another program's window", "escape=yes", TO_EDITOR, WM_KEYDOWN, VK_ESCAPE, "300",
-     "1"},
-    {"Escape released, not pressed", "escape=yes", TO_CONTROL, WM_KEYUP, VK_ESCAPE, "300", "0"},
-    {"another key", "escape=yes", TO_CONTROL, WM_KEYDOWN, VK_RETURN, "300", "0"},
+     KEPT},
+    {"Escape released, not pressed", "escape=yes", TO_CONTROL, WM_KEYUP, VK_ESCAPE, "300", KEPT},
+    {"another key", "escape=yes", TO_CONTROL, WM_KEYDOWN, VK_RETURN, "300", KEPT},
     {"without the option Escape does nothing, and nothing is asked", "", TO_CONTROL, WM_KEYDOWN,
-     VK_ESCAPE, "300", "0"},
-    {"escape=no is no option", "escape=no", TO_POPUP, WM_KEYDOWN, VK_ESCAPE, "300", "0"},
+     VK_ESCAPE, "300", KEPT},
+    {"escape=no is no option", "escape=no", TO_POPUP, WM_KEYDOWN, VK_ESCAPE, "300", KEPT},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, EscapeKey, ::testing::ValuesIn(ESCAPE_ROWS));
 
 // --- activate -------------------------------------------------------------------
 
-std::string ClassOf(HWND window) {
-    SimWindowInfo info = {};
-    return SimGetWindowInfo(window, &info) ? info.className : "none";
+// Whether the popup was the active window at any sample before a click.
+bool g_popupWasActive = false;
+
+void SampleActive() {
+    if (SimActiveWindow() != nullptr && SimActiveWindow() == SimFindWindow("CORVALE"))
+        g_popupWasActive = true;
 }
 
 // Where activation and the focus ended, how the popup was shown and centred,
@@ -310,6 +348,7 @@ void ReportActivation() {
     if (!moves.empty())
         flags = moves[0].substr(moves[0].rfind(' ') + 1, moves[0].size() - moves[0].rfind(' ') - 2);
     SimReport("centred with: %s", flags.c_str());
+    SimReport("active before a click: %s", g_popupWasActive ? "popup" : "not the popup");
 }
 
 struct ActivationRow {
@@ -336,6 +375,9 @@ TEST_P(Activation, FocusStaysWhereItWasUntilAClick) {
     scenario.setup = [clickAt] {
         CreateEditor();
         SimAddReturnProbe(ReportActivation);
+        // Sampled through the show and the control's start, up to a click.
+        for (DWORD at = 10; at < (clickAt == 0 ? 600u : clickAt); at += 10)
+            SimAt(at, SampleActive);
         if (clickAt == 0)
             return;
         SimAt(clickAt, [] {
@@ -347,6 +389,10 @@ TEST_P(Activation, FocusStaysWhereItWasUntilAClick) {
     EXPECT_EQ(report.Fact("active"), row.active) << report.raw;
     EXPECT_EQ(report.Fact("focus"), row.focus);
     EXPECT_EQ(report.Fact("popup shown with"), row.shownWith);
+    EXPECT_EQ(report.Fact("active before a click"),
+              std::string(row.centredWith).find("NOACTIVATE") != std::string::npos ? "not the popup"
+                                                                                   : "popup")
+        << "what the user sees: whether the popup took the activation";
     EXPECT_EQ(report.Fact("centred with"), row.centredWith);
     if (clickAt != 0) {
         EXPECT_EQ(report.notes,

@@ -493,6 +493,24 @@ const ChangeRow CHANGE_ROWS[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, ScaleDpiChange, ::testing::ValuesIn(CHANGE_ROWS));
 
 // Without the option no DPI call is made at all, whatever the DPI.
+// A monitor that answers GetDpiForMonitor with 0 has no DPI to scale by: the
+// screen's DPI (144 here) sizes the popup instead, as at 144 above.
+TEST(ScaleOption, AMonitorWithoutDpiTakesTheScreens) {
+    Scenario scenario = PageScenario("width=300&height=200&scale=auto");
+    scenario.setup = [] {
+        SimSetMonitors(WideMonitor(144));
+        SimSetMonitorDpi(0, 0);
+        SimAddReturnProbe(ReportPlacement);
+    };
+    ScenarioReport report = RunScenario(scenario);
+    ASSERT_GE(report.startupCalls.size(), 2u) << report.raw;
+    // Created at 450 x 300 and centred as that size, as at 144 DPI.
+    EXPECT_EQ(report.startupCalls[0], Create("0x0", "0x2CF0000", 450, 300)) << report.raw;
+    EXPECT_EQ(report.startupCalls[1], Centre(735, 390));
+    EXPECT_EQ(report.Fact("faults"), "");
+    EXPECT_EQ(report.exitCode, "0");
+}
+
 TEST(ScaleOption, WithoutItNoDpiCall) {
     Scenario scenario;
     scenario.commandLine = "C:\\Apps\\pop.exe promo.htm width=300&height=200&animate=1";
