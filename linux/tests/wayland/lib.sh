@@ -182,12 +182,14 @@ walk(json.load(sys.stdin))' || true
 }
 
 # wl_launch [NAME=VALUE...] DOCUMENT [OPTIONS]: the program as the test's user, in the
-# pages folder; its output goes to $LX_OUT. lx_wait_exit and lx_stop_app wait for it
-# and end it.
+# pages folder, reading WL_STDIN (a file; /dev/null unless set); its standard output
+# goes to $LX_OUT and its standard error to $LX_ERR. lx_wait_exit and lx_stop_app wait
+# for it and end it.
 wl_launch() {
     lx_stop_app
     LX_LAUNCHES=$((LX_LAUNCHES + 1))
     LX_OUT=$LX_RUN/app.$LX_LAUNCHES.out
+    LX_ERR=$LX_RUN/app.$LX_LAUNCHES.err
     printf '%s\n' "launch $LX_LAUNCHES: corvale $*" >>"$LX_RUN/launches.txt"
     LX_LAUNCH_MS=$(date +%s%3N)
     local vars=()
@@ -195,7 +197,8 @@ wl_launch() {
         vars+=("$1")
         shift
     done
-    (cd "$LX_RUN/pages" && wl_exec_as_user "${vars[@]}" "$CORVALE_LINUX_EXE" "$@" >"$LX_OUT" 2>&1) &
+    (cd "$LX_RUN/pages" && wl_exec_as_user "${vars[@]}" "$CORVALE_LINUX_EXE" "$@" \
+        <"${WL_STDIN:-/dev/null}" >"$LX_OUT" 2>"$LX_ERR") &
     LX_APP_PID=$!
 }
 
@@ -216,6 +219,17 @@ wl_wait_popup() {
         last=$shot
         tries=$((tries - 1))
         sleep 0.1
+    done
+    return 1
+}
+
+# wl_wait_seen SECONDS: the first screenshot with some of the popup on it (a slide's
+# first step); false when none came in time.
+wl_wait_seen() {
+    local tries=$(( $1 * 20 ))
+    while [ "$tries" -gt 0 ]; do
+        [[ "$(wl_shot)" == *" popup=none "* ]] || return 0
+        tries=$((tries - 1))
     done
     return 1
 }
