@@ -34,6 +34,8 @@ AppStateRecord AppState = {
     0,                  // limitSince
     FALSE,              // pointerOver
     NULL,               // leaveTracked
+    {0, 0},             // restPoint
+    FALSE,              // pointerMoved
     FALSE,              // popupActive
     FALSE,              // activeByShow
 };

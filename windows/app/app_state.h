@@ -56,6 +56,11 @@ struct AppStateRecord {
     // rather than by its own show.
     BOOL pointerOver;
     HWND leaveTracked;
+    // Where the pointer rested when the limit started, until it moves: the
+    // system sends a move to a window that appears under a resting pointer,
+    // and a popup shown under it is not being read by it.
+    POINT restPoint;
+    BOOL pointerMoved;
     BOOL popupActive;
     BOOL activeByShow;
 };

@@ -54,7 +54,10 @@ bool IsPopupOrInside(HWND window) {
 
 // One leave notice at a time, for the window the pointer was last seen over;
 // a notice from a window left earlier is stale.
-void PointerSeenOver(HWND window, bool nonClient) {
+void PointerSeenOver(HWND window, bool nonClient, POINT at) {
+    if (!AppState.pointerMoved && at.x == AppState.restPoint.x && at.y == AppState.restPoint.y)
+        return;
+    AppState.pointerMoved = TRUE;
     if (AppState.leaveTracked != window) {
         TRACKMOUSEEVENT track = {};
         track.cbSize = sizeof track;
@@ -84,6 +87,8 @@ void StartTimeLimit() {
     AppState.limitStarted = TRUE;
     AppState.limitLeftMs = static_cast<unsigned long long>(seconds) * 1000u;
     AppState.activeByShow = AppState.popupActive;
+    if (!GetCursorPos(&AppState.restPoint))
+        AppState.pointerMoved = TRUE;
     GoOn();
 }
 
@@ -94,7 +99,7 @@ void FollowPointerForTimeLimit(const MSG* message) {
     case WM_MOUSEMOVE:
     case WM_NCMOUSEMOVE:
         if (IsPopupOrInside(message->hwnd))
-            PointerSeenOver(message->hwnd, message->message == WM_NCMOUSEMOVE);
+            PointerSeenOver(message->hwnd, message->message == WM_NCMOUSEMOVE, message->pt);
         return;
     case WM_MOUSELEAVE:
     case WM_NCMOUSELEAVE:

@@ -23,7 +23,7 @@ const POINT AWAY = {1000, 700};
 // Over the editor, another program's window at 0,0 of 400 x 300.
 const POINT ON_EDITOR = {50, 50};
 
-enum Step { MOVE, CLICK_POPUP, CLICK_EDITOR };
+enum Step { MOVE, CLICK_POPUP, CLICK_EDITOR, REST };
 
 struct Event {
     DWORD at;
@@ -69,6 +69,9 @@ TEST_P(HeldTimeLimit, WaitsWhileTheUserIsOnThePopup) {
             switch (event.step) {
             case MOVE:
                 SimMovePointerAt(event.at, where.x, where.y);
+                break;
+            case REST:
+                SimSetCursorPos(where.x, where.y);
                 break;
             case CLICK_POPUP:
                 SimAt(event.at, [] { SimClickWindow(SimFindWindow("CORVALE")); });
@@ -140,6 +143,12 @@ const HoldRow HOLD_ROWS[] = {
      "1031",
      UNTOUCHED,
      "0"},
+    {"shown with the focus it took: the pointer's visit holds it, the focus does not",
+     "timeout=1",
+     {{500, MOVE, ON_PAGE}, {1500, MOVE, AWAY}},
+     "2031",
+     HELD_ONCE,
+     "1"},
     {"shown with the focus, then the user switches away and back: held from then",
      "timeout=1",
      {{300, CLICK_EDITOR, {}}, {500, CLICK_POPUP, {}}, {1500, CLICK_EDITOR, {}}},
@@ -152,6 +161,18 @@ const HoldRow HOLD_ROWS[] = {
      "3500",
      "SetTimer(hwnd#2, 0x2, 1000, null); KillTimer(hwnd#2, 0x2); "
      "SetTimer(hwnd#2, 0x2, 525, null)",
+     "1"},
+    {"shown under a pointer at rest: the system's move there does not hold it",
+     "timeout=1&activate=no",
+     {{0, REST, ON_PAGE}, {500, MOVE, ON_PAGE}},
+     "1031",
+     UNTOUCHED,
+     "0"},
+    {"shown under a pointer at rest that then moves on the page: held from the move",
+     "timeout=1&activate=no",
+     {{0, REST, ON_PAGE}, {400, MOVE, ON_PAGE}, {500, MOVE, {520, 390}}, {1500, MOVE, AWAY}},
+     "2031",
+     HELD_ONCE,
      "1"},
     {"no time limit: the pointer's moves make no call",
      "activate=no",
