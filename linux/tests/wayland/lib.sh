@@ -159,6 +159,30 @@ wl_start_panels() {
     lx_note "usable area $WL_AREA of an output of $WL_OUTPUT"
 }
 
+# wl_start_mutter: GNOME's compositor, headless, with one virtual monitor of WL_OUTPUT
+# and Xwayland beside it (WL_X_DISPLAY, WL_XAUTHORITY), in a session bus of its own.
+# Skips the test (exit 77) where it does not start.
+wl_start_mutter() {
+    local tries=0
+    (wl_exec_as_user dbus-run-session -- mutter --headless --wayland \
+        --wayland-display=corvale-wayland --virtual-monitor "$WL_OUTPUT" \
+        >"$LX_RUN/mutter.log" 2>&1) &
+    WL_COMPOSITOR_PID=$!
+    until grep -q 'Using public X11 display' "$LX_RUN/mutter.log" && [ -S "$WL_RUNTIME/corvale-wayland" ]; do
+        tries=$((tries + 1))
+        if [ $tries -gt 300 ] || ! kill -0 "$WL_COMPOSITOR_PID" 2>/dev/null; then
+            echo "SKIP: mutter --headless did not start with Xwayland (log: $LX_RUN/mutter.log)" >&2
+            tail -n 5 "$LX_RUN/mutter.log" >&2
+            exit 77
+        fi
+        sleep 0.05
+    done
+    WL_DISPLAY=corvale-wayland
+    WL_X_DISPLAY=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$LX_RUN/mutter.log" | head -n1)
+    WL_XAUTHORITY=$(compgen -G "$WL_RUNTIME/.mutter-Xwaylandauth.*" | head -n1 || true)
+    lx_note "mutter: Wayland display $WL_DISPLAY, Xwayland $WL_X_DISPLAY"
+}
+
 # The focused workspace's rectangle: the output less the exclusive zones.
 wl_usable_area() {
     wl_as_user swaymsg -r -t get_workspaces 2>/dev/null | python3 -c '
