@@ -17,7 +17,7 @@ namespace {
 const size_t MAX_WAITING_LINES = 10000;
 const size_t MAX_WAITING_BYTES = 8 * 1024 * 1024;
 // One call into the page takes at most this much.
-const size_t BATCH_LINES = 1000;
+const size_t BATCH_LINES = 4000;
 const size_t BATCH_BYTES = 4 * 1024 * 1024;
 const size_t READ_SIZE = 64 * 1024;
 
