@@ -16,6 +16,9 @@ const gulong LOCK_POLL_US = 5000;
 // Top-level windows, their window manager's frames and the frames' own
 // children: a mapped client sits two or three levels below the root.
 const int WALK_DEPTH = 3;
+// How long a window manager may take to say how wide its frame will be.
+const int FRAME_WAIT_POLLS = 40;
+const gulong FRAME_POLL_US = 5000;
 
 struct Stack {
     Display* display;
@@ -114,6 +117,57 @@ int ReadPlacesTaken(const Stack& stack, SlideRect* taken) {
     return count;
 }
 
+struct Frame {
+    long left;
+    long right;
+    long top;
+    long bottom;
+};
+
+bool ReadFrame(const Stack& stack, Atom extents, Frame* frame) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(stack.display, stack.self, extents, 0, 4, False,
+                                          XA_CARDINAL, &type, &format, &count, &left, &data);
+    const bool read = status == Success && type == XA_CARDINAL && format == 32 && count == 4;
+    if (read) {
+        const long* values = reinterpret_cast<const long*>(data);
+        *frame = {values[0], values[1], values[2], values[3]};
+    }
+    if (data != nullptr)
+        XFree(data);
+    return read;
+}
+
+// A window the window manager frames takes the frame's room in the row: the
+// frame is asked for before the window is mapped (the window manager answers
+// with _NET_FRAME_EXTENTS), and taken as none when it does not answer.
+Frame FrameOf(Popup* popup, const Stack& stack) {
+    Frame frame = {0, 0, 0, 0};
+    if (!gtk_window_get_decorated(popup->window))
+        return frame;
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(popup->window));
+    const Atom extents = gdk_x11_get_xatom_by_name_for_display(display, "_NET_FRAME_EXTENTS");
+    XEvent request = {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = stack.self;
+    request.xclient.message_type =
+        gdk_x11_get_xatom_by_name_for_display(display, "_NET_REQUEST_FRAME_EXTENTS");
+    request.xclient.format = 32;
+    XSendEvent(stack.display, DefaultRootWindow(stack.display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(stack.display);
+    for (int poll = 0; poll < FRAME_WAIT_POLLS; ++poll) {
+        if (ReadFrame(stack, extents, &frame))
+            return frame;
+        g_usleep(FRAME_POLL_US);
+    }
+    return frame;
+}
+
 void Publish(const Stack& stack, const SlideRect& place) {
     const long values[4] = {place.left, place.top, place.right, place.bottom};
     XChangeProperty(stack.display, stack.self, stack.property, XA_INTEGER, 32, PropModeReplace,
@@ -128,6 +182,9 @@ bool ChooseAndPublish(Popup* popup, const Stack& stack, const SlideRect& work, S
     int width = 0;
     int height = 0;
     gtk_window_get_size(popup->window, &width, &height);
+    const Frame frame = FrameOf(popup, stack);
+    width += static_cast<int>(frame.left + frame.right);
+    height += static_cast<int>(frame.top + frame.bottom);
     const SlideCorner corner = popup->options.behaviour.corner;
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (!TakeLock(stack))

@@ -9,11 +9,14 @@ lx_begin stack
 # The top-level client windows of the program on screen, one id a line.
 toasts() { xdotool search --onlyvisible --classname corvale 2>/dev/null || true; }
 
-# "x y right bottom" of a window as the X server has it.
+# "x y right bottom" of a window on the screen, as the X server has it.
 window_box() {
-    local X Y WIDTH HEIGHT
-    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-    echo "$X $Y $((X + WIDTH)) $((Y + HEIGHT))"
+    xwininfo -id "$1" | awk '
+        /Absolute upper-left X:/ { x = $NF }
+        /Absolute upper-left Y:/ { y = $NF }
+        /Width:/ { w = $NF }
+        /Height:/ { h = $NF }
+        END { print x, y, x + w, y + h }'
 }
 
 # The place the popup published: "left top right bottom".
@@ -21,40 +24,57 @@ published() {
     xprop -id "$1" _CORVALE_STACK_PLACE 2>/dev/null | sed -n 's/.*= //p' | tr -d ','
 }
 
-xdotool mousemove 1 1
-pids=()
-for k in 1 2 3; do
-    (cd "$LX_RUN/pages" && exec "$CORVALE_LINUX_EXE" titled.htm \
-        "width=300&height=150&animate=1&stack=yes" >"$LX_RUN/toast.$k.out" 2>&1) &
-    pids+=($!)
-done
-for _ in $(seq 100); do
-    [ "$(toasts | wc -l)" -ge 3 ] && break
-    sleep 0.1
-done
-sleep 2 # the slides end
-ids=$(toasts)
-expect_eq "three toasts on screen" 3 "$(printf '%s\n' "$ids" | grep -c .)"
-boxes=$(for id in $ids; do
-    printf '%s | %s\n' "$(window_box "$id")" "$(published "$id")"
-done | sort -k4 -n -r)
-lx_note "toasts (x y right bottom | published): $(printf '%s; ' "$boxes")"
-previous_top=""
-rights=""
-while IFS='|' read -r box place; do
-    read -r x y right bottom <<<"$box"
-    read -r pl pt pr pb <<<"$place"
-    expect_eq "toast at $box: where it published it would end" "$x $y $right $bottom" \
-        "$pl $pt $pr $pb"
-    rights="$rights $right"
-    if [ -n "$previous_top" ]; then
-        expect_eq "toast at $box: 8 pixels above the one below it" $((previous_top - 8)) "$bottom"
-    fi
-    previous_top=$y
-done <<<"$boxes"
-expect_eq "all three flush with the same side" 1 "$(echo $rights | tr ' ' '\n' | sort -u | wc -l)"
-for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+# The frame around a window as the window manager draws it: "x y right bottom".
+frame_box() {
+    local x y right bottom l r t b
+    read -r x y right bottom <<<"$(window_box "$1")"
+    read -r l r t b <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ',')"
+    echo "$((x - ${l:-0})) $((y - ${t:-0})) $((right + ${r:-0})) $((bottom + ${b:-0}))"
+}
+
+# three_in_a_row WHAT EDGE OPTIONS: three toasts started at once end in a row
+# from the corner (EDGE bottom: each above the one before; top: below it),
+# each frame where its published place says, 8 pixels apart, flush on one side.
+three_in_a_row() {
+    local what=$1 edge=$2 options=$3 pids=() ids boxes previous="" sides="" k
+    xdotool mousemove 1 1
+    for k in 1 2 3; do
+        (cd "$LX_RUN/pages" && exec "$CORVALE_LINUX_EXE" titled.htm "$options" \
+            >"$LX_RUN/toast.$k.out" 2>&1) &
+        pids+=($!)
+    done
+    for _ in $(seq 100); do
+        [ "$(toasts | wc -l)" -ge 3 ] && break
+        sleep 0.1
+    done
+    sleep 2 # the slides end
+    ids=$(toasts)
+    expect_eq "$what: three toasts on screen" 3 "$(printf '%s\n' "$ids" | grep -c .)"
+    boxes=$(for id in $ids; do
+        printf '%s | %s\n' "$(frame_box "$id")" "$(published "$id")"
+    done | if [ "$edge" = bottom ]; then sort -k4 -n -r; else sort -k2 -n; fi)
+    lx_note "note $what (x y right bottom | published): $(printf '%s; ' "$boxes")"
+    while IFS='|' read -r box place; do
+        read -r x y right bottom <<<"$box"
+        read -r pl pt pr pb <<<"$place"
+        expect_eq "$what: toast at $box stands where it published it would end" \
+            "$x $y $right $bottom" "$pl $pt $pr $pb"
+        sides="$sides $x,$right"
+        if [ -n "$previous" ] && [ "$edge" = bottom ]; then
+            expect_eq "$what: toast at $box 8 pixels above the one before" $((previous - 8)) "$bottom"
+        elif [ -n "$previous" ]; then
+            expect_eq "$what: toast at $box 8 pixels below the one before" $((previous + 8)) "$y"
+        fi
+        if [ "$edge" = bottom ]; then previous=$y; else previous=$bottom; fi
+    done <<<"$boxes"
+    expect_eq "$what: all three the same width, flush with the same side" 1 \
+        "$(echo $sides | tr ' ' '\n' | sort -u | wc -l)"
+    for k in "${pids[@]}"; do kill "$k" 2>/dev/null || true; done
+    for k in "${pids[@]}"; do wait "$k" 2>/dev/null || true; done
+}
+
+three_in_a_row "sliding into bottom-right" bottom "width=300&height=150&animate=1&stack=yes"
+three_in_a_row "framed, corner=top-left" top "width=300&height=150&corner=top-left&stack=yes"
 
 # The countdown held: timeout=2, the pointer on the popup from 0.5 s to 3.5 s
 # after it showed; it then goes on with the 1.5 s that were left.
@@ -75,6 +95,32 @@ if lx_launch_shown "$what" titled.htm "width=300&height=200&timeout=2&activate=n
     expect_near "$what: ends 1.5 s after the pointer left (ms)" 1500 $(($(now_ms) - left_at)) 500
     lx_note "note $what: ended $(($(now_ms) - shown)) ms after shown"
 fi
+
+# Held by the focus the user gave it: a click into a popup shown without the
+# focus, the pointer then taken away; it goes on when another window is activated.
+what="timeout=2 held by the focus"
+xmessage -geometry +0+650 "another window" &
+other_pid=$!
+sleep 1
+other=$(xdotool search --sync --onlyvisible --name "^xmessage$" 2>/dev/null | head -n1)
+xdotool mousemove 1 1
+if lx_launch_shown "$what" titled.htm "width=300&height=200&timeout=2&activate=no"; then
+    read -r x y right bottom <<<"$(window_box "$LX_WINDOW")"
+    sleep 0.3
+    xdotool mousemove $(((x + right) / 2)) $(((y + bottom) / 2)) click 1
+    sleep 0.2
+    xdotool mousemove 1 1
+    sleep 3
+    expect_true "$what: still there 3.5 s after shown, the pointer gone" kill -0 "$LX_APP_PID"
+    xdotool windowactivate "$other"
+    activated=$(now_ms)
+    lx_wait_exit 10
+    expect_eq "$what: exit code" 0 "$LX_EXIT"
+    expect_near "$what: ends about 1.5 s after another window took the focus (ms)" 1500 \
+        $(($(now_ms) - activated)) 600
+fi
+kill "$other_pid" 2>/dev/null || true
+wait "$other_pid" 2>/dev/null || true
 
 what="timeout=1 never touched"
 if lx_launch_shown "$what" titled.htm "width=300&height=200&timeout=1"; then
