@@ -176,7 +176,7 @@ void WatchFormSubmissions(Popup* popup) {
 }
 
 int ClosingExitCode(const Popup* popup) {
-    if (popup->options.formJson && !state.answered && popup->exitCode == 0)
+    if (popup->options.formJson && !state.answered && !popup->pageChoseCode)
         return EXIT_CODE_CANCELLED;
     return popup->exitCode;
 }

@@ -23,6 +23,6 @@ void FormDataMethod(Popup* popup, JSCValue* arguments);
 // Watches the view's navigations when the option asks for it.
 void WatchFormSubmissions(Popup* popup);
 
-// The code the process ends with: with form=json, a close that is not the
-// answer and has no code other than 0 from the page is cancelled.
+// The code the process ends with: with form=json, a close that is neither the
+// answer nor the page's own window.external.close(code) is cancelled.
 int ClosingExitCode(const Popup* popup);

@@ -14,20 +14,29 @@ namespace {
 
 const char HANDLER[] = "corvale";
 
-// window.external.close(code) and the page's own window.close(): the popup
-// ends with the code (0 without one, or for anything but a whole 0..255).
-// window.close() is the bridge's too, because WebKit refuses to close a
-// window that script did not open once the page has a history.
+// window.external.close(code): the popup ends with the code (0 without one,
+// or for anything but a whole 0..255). window.close() is the bridge's too,
+// because WebKit refuses to close a window that script did not open once the
+// page has a history.
 void CloseMethod(Popup* popup, JSCValue* arguments) {
     g_autoptr(JSCValue) code = BridgeArgument(arguments, 0);
     const bool isNumber = code != nullptr && jsc_value_is_number(code);
+    if (!popup->closing)
+        popup->pageChoseCode = true;
     ClosePopup(popup, PageExitCode(isNumber, isNumber ? jsc_value_to_double(code) : 0));
+}
+
+// window.close() closes as the user's close does: it chooses no code (with
+// form=json, such a close is no answer).
+void WindowCloseMethod(Popup* popup, JSCValue*) {
+    ClosePopup(popup, 0);
 }
 
 const BridgeMethodEntry METHODS[] = {
     {"close", CloseMethod, false},
     {"print", PrintMethod, false},
     {"formdata", FormDataMethod, true},
+    {"windowclose", WindowCloseMethod, true},
 };
 
 // The run's secret: 128 random bits as hex. Without a source of randomness
@@ -71,7 +80,7 @@ char* BridgeScript(const char* secret, const char* watch) {
         "  });\n"
         "  Object.freeze(external);\n"
         "  Object.defineProperty(window, 'external', { value: external, configurable: false });\n"
-        "  window.close = function () { send('close', []); };\n"
+        "  window.close = function () { send('windowclose', []); };\n"
         "%s"
         "})();\n",
         HANDLER, secret, names->str, watch);

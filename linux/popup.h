@@ -35,6 +35,8 @@ struct Popup {
     unsigned int launchInput;
     bool shownOnce;
     bool closing;
+    // The page's window.external.close chose exitCode.
+    bool pageChoseCode;
     int exitCode;
     TimeLimit limit;
 };

@@ -112,6 +112,19 @@ answer "a local frame's form" framed.htm "&form=json" wait:2 close
 expect_eq "frame's form: not the answer, closed: cancelled" 3 "$LX_EXIT"
 expect_eq "frame's form: nothing printed" "" "$ANSWER"
 
+# The page's own window.external.close(code) keeps its code: a page may print an
+# answer of its own.
+cat >"$LX_RUN/pages/own_answer.htm" <<'HTML'
+<!doctype html><html><head><meta charset="utf-8"><title>Own answer</title></head><body><script>
+window.addEventListener("load", function () { setTimeout(function () {
+    window.external.print('{"own":"yes"}');
+    window.external.close(0);
+}, 300); });
+</script></body></html>
+HTML
+answer "the page's own close(0)" own_answer.htm "&form=json"
+expect_eq "own close(0): its code and its answer" '0 {"own":"yes"}' "$LX_EXIT $ANSWER"
+
 # Every close without an answer: 3 and nothing on standard output.
 answer "the window manager's close" form.htm "&form=json" close
 expect_eq "close: cancelled" "3 ''" "$LX_EXIT '$ANSWER'"
