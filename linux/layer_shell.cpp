@@ -85,26 +85,6 @@ void StartSlide() {
     OnSlideTick(nullptr);
 }
 
-// Once the popup has the keyboard it holds it on demand: a click elsewhere
-// takes it away, a click on the popup gives it back.
-gboolean OnFocusIn(GtkWidget* widget, GdkEvent*, gpointer) {
-    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(OnFocusIn), nullptr);
-    gtk_layer_set_keyboard_mode(GTK_WINDOW(widget), GTK_LAYER_SHELL_KEYBOARD_MODE_ON_DEMAND);
-    return FALSE;
-}
-
-// A popup that may take the focus takes the keyboard as it is shown, as on
-// X11: compositors give a surface that asks for it only on demand the
-// keyboard on a click alone, so it asks for it exclusively until it has it.
-void TakeKeyboard(Popup* popup) {
-    if (popup->options.behaviour.noActivate) {
-        gtk_layer_set_keyboard_mode(popup->window, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
-        return;
-    }
-    gtk_layer_set_keyboard_mode(popup->window, GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE);
-    g_signal_connect(popup->window, "focus-in-event", G_CALLBACK(OnFocusIn), nullptr);
-}
-
 void IgnoreWarning(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
 } // namespace
@@ -127,7 +107,11 @@ GtkWidget* MakeLayerSurface(Popup* popup, GtkWidget* content) {
     gtk_layer_set_namespace(window, LAYER_NAMESPACE);
     gtk_layer_set_layer(window, GTK_LAYER_SHELL_LAYER_TOP);
     AnchorToCorner(window, popup->options.behaviour.corner);
-    TakeKeyboard(popup);
+    // On demand: the popup takes the keyboard as it is shown, and gives it
+    // up as the user turns to another window; a click gives it back.
+    gtk_layer_set_keyboard_mode(window, popup->options.behaviour.noActivate
+                                            ? GTK_LAYER_SHELL_KEYBOARD_MODE_NONE
+                                            : GTK_LAYER_SHELL_KEYBOARD_MODE_ON_DEMAND);
     if (!popup->options.animate)
         return content;
     slide.popup = popup;

@@ -48,6 +48,7 @@ corner=top-left&width=300&height=200|top-left|no
 animate=1&region=yes&corner=top-left&width=300&height=200|top-left|no
 animate=1&width=300&height=200|bottom-right|yes
 animate=1&corner=top-right&width=300&height=200|top-right|yes
+animate=1&stack=yes&region=yes&width=300&height=200|bottom-right|no
 ROWS
 
 # An ordinary popup is a window that sway tiles, under the application id that the
