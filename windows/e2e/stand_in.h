@@ -16,6 +16,7 @@
 #include <exdispid.h>
 #include <mshtml.h>
 #include <mshtmhst.h>
+#include <downloadmgr.h>
 
 #include "stand_in_id.h"
 #include "stand_in_stubs.h"
@@ -55,7 +56,7 @@ struct Page {
     COLORREF background;
     COLORREF foreground;
     bool loaded;
-    PageAction actions[4];
+    PageAction actions[8];
     int actionCount;
 };
 

@@ -6,6 +6,52 @@
 
 namespace {
 
+// CGID_DocHostCommandHandler, and IDownloadManager as its own service.
+const GUID kDocHostCommandGroup = {
+    0xF38BC242, 0xB950, 0x11D1, {0x89, 0x18, 0x00, 0xC0, 0x4F, 0xC2, 0xC8, 0x36}};
+const GUID kDownloadManager = {
+    0x988934A4, 0x064B, 0x11D3, {0xBB, 0x80, 0x00, 0x10, 0x4B, 0x35, 0xE7, 0xF9}};
+const DWORD kShowScriptError = 40; // OLECMDID_SHOWSCRIPTERROR
+
+// A frame's own browser object, as a frame's BeforeNavigate2 passes it: a
+// dispatch object that is not the control.
+class FrameBrowser : public IDispatch {
+  public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (!out)
+            return E_POINTER;
+        *out = (iid == IID_IUnknown || iid == IID_IDispatch) ? this : nullptr;
+        if (!*out)
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        ULONG left = --references_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        if (count)
+            *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                     UINT*) override {
+        return DISP_E_MEMBERNOTFOUND;
+    }
+
+  private:
+    virtual ~FrameBrowser() = default;
+    ULONG references_ = 1;
+};
+
 VARIANT BooleanReference(VARIANT_BOOL* target) {
     VARIANT reference;
     VariantInit(&reference);
@@ -51,7 +97,15 @@ void StandInControl::RunPageAction(int index) {
     else if (lstrcmpA(action.verb, "link") == 0 && !FireLinkNavigation(action.address))
         LoadAddress(action.address, true);
     else if (lstrcmpA(action.verb, "open") == 0)
-        FireNewWindow(action.address);
+        FireNewWindow(action.address, 0x2);
+    else if (lstrcmpA(action.verb, "scriptopen") == 0)
+        FireNewWindow(action.address, 0);
+    else if (lstrcmpA(action.verb, "frame") == 0)
+        FireFrameNavigation(action.address);
+    else if (lstrcmpA(action.verb, "error") == 0)
+        RaiseScriptError();
+    else if (lstrcmpA(action.verb, "download") == 0)
+        StartDownload(action.address);
     Release();
 }
 
@@ -91,7 +145,7 @@ bool StandInControl::FireLinkNavigation(const WCHAR* address) {
 // NewWindow2(ppDisp, Cancel), then NewWindow3(ppDisp, Cancel, dwFlags,
 // bstrUrlContext, bstrUrl). Neither cancelled: the control would open a
 // browser window of its own.
-void StandInControl::FireNewWindow(const WCHAR* address) {
+void StandInControl::FireNewWindow(const WCHAR* address, LONG flags) {
     char text[512];
     NarrowText(address, text, sizeof(text));
     IDispatch* handedBack = nullptr;
@@ -109,7 +163,7 @@ void StandInControl::FireNewWindow(const WCHAR* address) {
         third[1].vt = VT_BSTR;
         third[1].bstrVal = SysAllocString(url_ ? url_ : L"");
         third[2].vt = VT_I4;
-        third[2].lVal = 0x2; // NWMF_USERINITED
+        third[2].lVal = flags;
         third[3] = BooleanReference(&cancel);
         third[4] = DispatchReference(&handedBack);
         DISPPARAMS thirdParams = {third, nullptr, 5, 0};
@@ -170,4 +224,67 @@ void StandInControl::CallExternal(const PageAction& action) {
     LogLine("page action external %s(%ld): names 0x%08lx id %ld invoke 0x%08lx", name,
             action.number, static_cast<unsigned long>(named), id,
             static_cast<unsigned long>(invoked));
+}
+
+// A frame of the page navigates: BeforeNavigate2 with the frame's own browser.
+void StandInControl::FireFrameNavigation(const WCHAR* address) {
+    char text[512];
+    NarrowText(address, text, sizeof(text));
+    LogLine("event %d (frame to %s)", DISPID_BEFORENAVIGATE2, text);
+    FrameBrowser* frame = new FrameBrowser();
+    BSTR url = SysAllocString(address);
+    const bool cancelled = FireBeforeNavigate2(url, frame);
+    SysFreeString(url);
+    frame->Release();
+    LogLine("page action frame %s: %s", text, cancelled ? "cancelled by the host" : "loaded");
+}
+
+// A script error: the control asks its host, through the site's
+// IOleCommandTarget, whether to show its error dialog.
+void StandInControl::RaiseScriptError() {
+    IOleCommandTarget* target = nullptr;
+    if (clientSite_)
+        clientSite_->QueryInterface(IID_IOleCommandTarget, reinterpret_cast<void**>(&target));
+    HRESULT answered = E_NOINTERFACE;
+    VARIANT in;
+    VARIANT out;
+    VariantInit(&in);
+    VariantInit(&out);
+    if (target) {
+        if (document_) {
+            in.vt = VT_UNKNOWN;
+            in.punkVal = static_cast<IHTMLDocument2*>(document_);
+        }
+        answered = target->Exec(&kDocHostCommandGroup, kShowScriptError, 0, &in, &out);
+        target->Release();
+    }
+    const bool goOn = out.vt == VT_BOOL && out.boolVal == VARIANT_TRUE;
+    VariantClear(&out);
+    LogLine("page action error: %s, scripts %s",
+            answered == S_OK ? "the host answered" : "the control shows its error dialog",
+            goOn ? "go on" : "stop");
+}
+
+// A download: the site's download manager, asked for through its service
+// provider, takes it; without one the control would save the file itself.
+void StandInControl::StartDownload(const WCHAR* address) {
+    char text[512];
+    NarrowText(address, text, sizeof(text));
+    IServiceProvider* services = nullptr;
+    if (clientSite_)
+        clientSite_->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(&services));
+    IUnknown* manager = nullptr;
+    if (services) {
+        services->QueryService(kDownloadManager, kDownloadManager,
+                               reinterpret_cast<void**>(&manager));
+        services->Release();
+    }
+    HRESULT taken = E_NOINTERFACE;
+    if (manager) {
+        taken = reinterpret_cast<IDownloadManager*>(manager)->Download(
+            nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, CP_ACP);
+        manager->Release();
+    }
+    LogLine("page action download %s: %s", text,
+            taken == S_OK ? "the host's download manager took it" : "the control saves the file");
 }

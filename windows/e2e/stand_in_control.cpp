@@ -738,7 +738,7 @@ void StandInControl::FireEvent(DISPID event) {
 
 // BeforeNavigate2(disp, url, flags, frame, post data, headers, cancel) for an
 // address: true when a sink cancelled the navigation.
-bool StandInControl::FireBeforeNavigate2(BSTR address) {
+bool StandInControl::FireBeforeNavigate2(BSTR address, IDispatch* browser) {
     VARIANT url, flags, frame, empty;
     VariantInit(&url);
     url.vt = VT_BSTR;
@@ -753,7 +753,7 @@ bool StandInControl::FireBeforeNavigate2(BSTR address) {
     VARIANT_BOOL cancel = VARIANT_FALSE;
     VARIANT args[7];
     args[6].vt = VT_DISPATCH;
-    args[6].pdispVal = static_cast<IWebBrowser2*>(this);
+    args[6].pdispVal = browser != nullptr ? browser : static_cast<IWebBrowser2*>(this);
     args[5] = ByRef(&url);
     args[4] = ByRef(&flags);
     args[3] = ByRef(&frame);

@@ -104,9 +104,14 @@ class StandInControl : public IWebBrowser2Stubs,
     // the document has completed.
     void SchedulePageActions();
     void RunPageAction(int index);
-    bool FireBeforeNavigate2(BSTR address);
+    // The browser object that navigates: the control itself unless a frame's is given.
+    bool FireBeforeNavigate2(BSTR address, IDispatch* browser = nullptr);
     bool FireLinkNavigation(const WCHAR* address);
-    void FireNewWindow(const WCHAR* address);
+    // flags: NWMF_USERINITED (0x2) for a click of the user's, 0 for a script's own.
+    void FireNewWindow(const WCHAR* address, LONG flags);
+    void FireFrameNavigation(const WCHAR* address);
+    void RaiseScriptError();
+    void StartDownload(const WCHAR* address);
     void FireWindowClosing();
     void CallExternal(const PageAction& action);
 

@@ -224,13 +224,15 @@ bool ReadAction(const char* text, PageAction* action) {
         action->number = number;
         return true;
     }
-    if (lstrcmpA(verb, "link") == 0 || lstrcmpA(verb, "open") == 0) {
+    if (lstrcmpA(verb, "link") == 0 || lstrcmpA(verb, "open") == 0 ||
+        lstrcmpA(verb, "scriptopen") == 0 || lstrcmpA(verb, "frame") == 0 ||
+        lstrcmpA(verb, "download") == 0) {
         if (read < 3)
             return false;
         Widen(first, lstrlenA(first), action->address, 512);
         return true;
     }
-    return lstrcmpA(verb, "close") == 0;
+    return lstrcmpA(verb, "close") == 0 || lstrcmpA(verb, "error") == 0;
 }
 
 void ExtractActions(const char* html, Page* page) {
