@@ -200,6 +200,32 @@ TEST(StackedToast, CornerWithoutTheSlideTakesTheNextPlace) {
     EXPECT_EQ(b.left, 0);
 }
 
+// With scale=auto the sizes and the gap are 96-DPI pixels: at 144 DPI the
+// toasts are 300 high and 12 pixels apart.
+void Monitor144() {
+    SimSetMonitors({{{0, 0, 1536, 1152}, {0, 0, 1536, 1092}, 144}});
+}
+
+TEST(StackedToast, GapScaledWithTheSizes) {
+    std::vector<Published> published;
+    RECT places[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        Scenario scenario = ToastScenario("animate=1&scale=auto", published);
+        const std::function<void()> base = scenario.setup;
+        scenario.setup = [base] {
+            Monitor144();
+            base();
+        };
+        ScenarioReport report = RunScenario(scenario);
+        ASSERT_EQ(report.Fact("faults"), "") << report.raw;
+        places[k] = ReadRect(Seen(report, "final place"));
+        published.push_back({Seen(report, "published place"), Seen(report, "published size")});
+    }
+    EXPECT_EQ(places[0].bottom, 1092);
+    EXPECT_EQ(places[0].bottom - places[0].top, 300);
+    EXPECT_EQ(places[1].bottom, places[0].top - 12);
+}
+
 // The work area (728 high) holds three toasts of 200: a fourth finds no free
 // place and ends flush in the corner as it would without the option, and
 // publishes nothing.
