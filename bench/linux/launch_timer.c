@@ -17,14 +17,15 @@
 // turns into milliseconds from exec. A run whose processes have all ended
 // without the content fails at once.
 // A second after the content appeared, the proportional set size (Pss in
-// /proc/PID/smaps_rollup) of every process of the run is summed: this timer is
-// a child subreaper, so every process the program starts, even one that
-// leaves its parent, stays in its tree; a bubblewrap among them shows that
-// WebKit sandboxed its processes. Then every process of the run gets SIGTERM
-// (SIGKILL after 5 s) and the next run starts once all have ended. The
-// processor time the run's processes used until the content appeared
-// (utime and stime in /proc/PID/stat, in clock ticks) moves less with other
-// work on the machine than the time does.
+// /proc/PID/smaps_rollup) of every process of the run is summed, and so are
+// its private pages, which other programs' use of the same libraries does not
+// move. This timer is a child subreaper, so every process the program starts,
+// even one that leaves its parent, stays in its tree; a bubblewrap among them
+// shows that WebKit sandboxed its processes. Then every process of the run
+// gets SIGTERM (SIGKILL after 5 s) and the next run starts once all have
+// ended. The processor time the run's processes used until the content
+// appeared (utime and stime in /proc/PID/stat, in clock ticks) moves less
+// with other work on the machine than the time does.
 //
 // Prints a "run" line per run and one "linux" line per program: medians, and
 // the minimum and maximum of the time to content.
@@ -179,19 +180,23 @@ static int RunProcesses(struct Process* tree, int size) {
     return Descendants(getpid(), all, count, tree, size);
 }
 
-static long PssKib(int pid) {
+// Pss, and the pages no other process maps (Private_Clean + Private_Dirty),
+// which other programs on the machine do not move.
+static void AddMemoryKib(int pid, long* pssKib, long* privateKib) {
     char path[64], line[256];
     snprintf(path, sizeof path, "/proc/%d/smaps_rollup", pid);
     FILE* file = fopen(path, "r");
     if (!file)
-        return 0;
+        return;
     long kib = 0;
     while (fgets(line, sizeof line, file)) {
         if (sscanf(line, "Pss: %ld kB", &kib) == 1)
-            break;
+            *pssKib += kib;
+        else if (sscanf(line, "Private_Clean: %ld kB", &kib) == 1 ||
+                 sscanf(line, "Private_Dirty: %ld kB", &kib) == 1)
+            *privateKib += kib;
     }
     fclose(file);
-    return kib;
 }
 
 // The processor time the process has used, its ended threads included.
@@ -298,6 +303,7 @@ struct Run {
     int shown;
     double at[kMomentCount]; // < 0: not seen
     long pssKib;
+    long privateKib;
     double cpuMs; // of the run's processes when the content appeared
     int processes;
     int sandboxed;
@@ -424,9 +430,12 @@ static struct Run LaunchOnce(struct Screen* screen, const char* command, unsigne
             run.at[kContent] = NowMs() - start;
             run.shown = 1;
             run.cpuMs = RunCpuMs();
-            // The damage that brought the content may still wait in the queue.
+            // The damage that brought the content may still wait in the queue:
+            // that drawing came before the content was seen.
             XSync(screen->display, False);
             HandleEvents(screen, &watch, &run);
+            if (run.at[kDrawn] > run.at[kContent])
+                run.at[kDrawn] = run.at[kContent];
             break;
         }
         if (NowMs() - lastProcessLook >= 5.0) {
@@ -443,7 +452,7 @@ static struct Run LaunchOnce(struct Screen* screen, const char* command, unsigne
         struct Process tree[256];
         run.processes = RunProcesses(tree, 256);
         for (int i = 0; i < run.processes; ++i) {
-            run.pssKib += PssKib(tree[i].pid);
+            AddMemoryKib(tree[i].pid, &run.pssKib, &run.privateKib);
             if (strcmp(tree[i].name, "bwrap") == 0)
                 run.sandboxed = 1;
         }
@@ -459,6 +468,7 @@ struct Series {
     double moments[kMomentCount][kMaxRuns];
     int counts[kMomentCount];
     double pss[kMaxRuns];
+    double private[kMaxRuns];
     double cpu[kMaxRuns];
     int processes;
     int shown;
@@ -476,6 +486,7 @@ static void Record(struct Series* series, const struct Run* run) {
             series->moments[i][series->counts[i]++] = run->at[i];
     }
     series->cpu[series->shown] = run->cpuMs;
+    series->private[series->shown] = (double)run->privateKib;
     series->pss[series->shown++] = (double)run->pssKib;
     if (run->processes > series->processes)
         series->processes = run->processes;
@@ -487,10 +498,11 @@ static void Print(int program, struct Series* s) {
     for (int i = 0; i < kMomentCount; ++i)
         printf(" %s=%.1f", kMomentNames[i], Median(s->moments[i], s->counts[i]));
     int n = s->counts[kContent];
-    printf(" content_min_ms=%.1f content_max_ms=%.1f cpu_ms=%.0f pss_kib=%.0f processes=%d"
-           " sandboxed=%d\n",
+    printf(" content_min_ms=%.1f content_max_ms=%.1f cpu_ms=%.0f pss_kib=%.0f private_kib=%.0f"
+           " processes=%d sandboxed=%d\n",
            n ? s->moments[kContent][0] : -1.0, n ? s->moments[kContent][n - 1] : -1.0,
-           Median(s->cpu, s->shown), Median(s->pss, s->shown), s->processes, s->sandboxed);
+           Median(s->cpu, s->shown), Median(s->pss, s->shown), Median(s->private, s->shown),
+           s->processes, s->sandboxed);
 }
 
 int main(int argc, char** argv) {
@@ -544,8 +556,8 @@ int main(int argc, char** argv) {
             printf("run round=%d program=%d shown=%d", round, p + 1, run.shown);
             for (int i = 0; i < kMomentCount; ++i)
                 printf(" %s=%.1f", kMomentNames[i], run.at[i]);
-            printf(" cpu_ms=%.0f pss_kib=%ld processes=%d sandboxed=%d\n", run.cpuMs, run.pssKib,
-                   run.processes, run.sandboxed);
+            printf(" cpu_ms=%.0f pss_kib=%ld private_kib=%ld processes=%d sandboxed=%d\n",
+                   run.cpuMs, run.pssKib, run.privateKib, run.processes, run.sandboxed);
             fflush(stdout);
         }
     }
