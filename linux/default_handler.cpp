@@ -10,7 +10,7 @@
 
 namespace {
 
-// The program sets three variables of its own (main.cpp); room for a few more.
+// The program sets four variables of its own (main.cpp); room for a few more.
 const int OWN_VARIABLES = 6;
 const char* ownVariables[OWN_VARIABLES];
 int ownCount;

@@ -55,9 +55,12 @@ int ShowDocument(Popup* popup) {
     // up GL for its compositing unless told not to, which costs about 100 ms
     // of start-up under a plain X server; and where GL is set up, Mesa keeps a
     // shader cache in the user's cache folder, so a run would leave files
-    // behind. WebKit's processes inherit both, a browser the program starts
-    // neither; a user's own setting stands.
+    // behind. Without compositing WebKit never hands frames over as DMA-BUFs,
+    // yet it still sets up that renderer: off, the page is on screen a few
+    // per cent sooner and in a few MiB less. WebKit's processes inherit these,
+    // a browser the program starts none; a user's own setting stands.
     SetOwnEnvironment("WEBKIT_DISABLE_COMPOSITING_MODE", "1");
+    SetOwnEnvironment("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
     SetOwnEnvironment("MESA_SHADER_CACHE_DISABLE", "true");
     KeepMediaRegistryOutOfHome();
     if (!OpenPopupDisplay(popup)) {

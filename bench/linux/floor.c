@@ -8,6 +8,7 @@
 // scripts/bench can show what the choice is worth:
 //   browser-cache  WebKit's default cache model instead of the document viewer's
 //   window-first   the window is built before the page starts loading
+//   dmabuf         WebKit's DMA-BUF renderer is left on
 // A page's window.webkit.messageHandlers.marks.postMessage(TEXT) prints TEXT
 // on a line of standard output: the bench page gives its performance marks so.
 #include <gtk/gtk.h>
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
         return 2;
     gdk_set_allowed_backends("x11");
     g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
+    if (!HasLever(argc, argv, "dmabuf"))
+        g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
     g_setenv("MESA_SHADER_CACHE_DISABLE", "true", FALSE);
     if (!gtk_init_check(NULL, NULL))
         return 1;

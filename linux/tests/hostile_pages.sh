@@ -144,6 +144,8 @@ for user in "" WEBKIT_DISABLE_COMPOSITING_MODE=1; do
         "$(value WEBKIT_DISABLE_COMPOSITING_MODE "$environment")"
     expect_eq "$what: no MESA_SHADER_CACHE_DISABLE" "" "$(value MESA_SHADER_CACHE_DISABLE "$environment")"
     expect_eq "$what: no GST_REGISTRY" "" "$(value GST_REGISTRY "$environment")"
+    expect_eq "$what: no WEBKIT_DISABLE_DMABUF_RENDERER" "" \
+        "$(value WEBKIT_DISABLE_DMABUF_RENDERER "$environment")"
     expect_true "$what: a startup notification identifier" test -n "$(value DESKTOP_STARTUP_ID "$environment")"
     expect_eq "$what: standard input, output and error" "/dev/null /dev/null /dev/null" \
         "$(cat "$LX_RUN/handler.fds" 2>/dev/null)"
