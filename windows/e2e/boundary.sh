@@ -8,11 +8,7 @@
 
 e2e_begin boundary stand-in
 record=$E2E_RUN/handled.txt
-for scheme in http https; do
-    wine reg add "HKCR\\$scheme\\shell\\open\\command" /ve \
-        /d "\"$(e2e_winpath "$CORVALE_E2E_PROBE")\" record \"$(e2e_winpath "$record")\" \"%1\"" \
-        /f >/dev/null
-done
+e2e_record_web_handler "$record"
 
 e2e_launch hostile.htm "links=browser"
 expect_eq "popup shown" 1 "$(value found "$(e2e_probe wait CORVALE 15000 visible)")"

@@ -268,6 +268,17 @@ e2e_wait_log() {
     return 0
 }
 
+# e2e_record_web_handler FILE: the prefix's handler for http: and https:
+# addresses is the probe, which appends each address it is given to FILE.
+e2e_record_web_handler() {
+    local scheme
+    for scheme in http https; do
+        wine reg add "HKCR\\$scheme\\shell\\open\\command" /ve \
+            /d "\"$(e2e_winpath "$CORVALE_E2E_PROBE")\" record \"$(e2e_winpath "$1")\" \"%1\"" \
+            /f >/dev/null
+    done
+}
+
 expect_log() {
     expect_true "$1" grep -qE "$2" "$E2E_RUN/stand_in.log"
 }
