@@ -147,7 +147,7 @@ set(CORVALE_E2E_TIMED_TESTS slide_in corner timeout)
 corvale_e2e_test(prefixes 300 FIXTURES_SETUP e2e_prefixes)
 foreach(name IN ITEMS stand_in_probe wine_control shown titles refresh keys region slide_in
              icon web_address missing_document command_tail dpi monitors corner focus timeout
-             escape links page_actions console_requests stack boundary)
+             escape links page_actions console_requests stack boundary page_channel)
     if(NOT EXISTS ${CORVALE_WINDOWS_DIR}/e2e/${name}.sh)
         continue()
     endif()

@@ -139,7 +139,9 @@ HRESULT Call(IDispatch* object, DISPID id, const std::string* text) {
 
 } // namespace
 
-PageCallResult CallPageFunction(const char* name, const std::string* text) {
+PageCallResult OpenPageFunction(const char* name, PageFunction* function) {
+    function->holder = nullptr;
+    function->id = DISPID_UNKNOWN;
     IHTMLDocument2* document = ReadyDocument();
     if (document == nullptr)
         return PAGE_CALL_NOT_READY;
@@ -149,14 +151,22 @@ PageCallResult CallPageFunction(const char* name, const std::string* text) {
     if (script == nullptr)
         return PAGE_CALL_NOT_READY;
     DISPID id = DISPID_UNKNOWN;
-    IDispatch* holder = FindFunction(script, name, &id);
+    function->holder = FindFunction(script, name, &id);
+    function->id = id;
     ReleaseInterface(script);
-    if (holder == nullptr)
+    return function->holder != nullptr ? PAGE_CALL_DONE : PAGE_CALL_NO_FUNCTION;
+}
+
+PageCallResult CallOpenedFunction(const PageFunction& function, const std::string* text) {
+    if (function.holder == nullptr)
         return PAGE_CALL_NO_FUNCTION;
-    HRESULT hr = Call(holder, id, text);
-    ReleaseInterface(holder);
-    // A function that throws has still had its line.
+    HRESULT hr = Call(function.holder, function.id, text);
+    // A function that throws has still had its argument.
     if (hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_UNKNOWNNAME || hr == DISP_E_TYPEMISMATCH)
         return PAGE_CALL_NO_FUNCTION;
     return PAGE_CALL_DONE;
+}
+
+void ClosePageFunction(PageFunction* function) {
+    ReleaseInterface(function->holder);
 }

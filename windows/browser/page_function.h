@@ -4,6 +4,8 @@
 // with Invoke, never through script text.
 #pragma once
 
+#include "platform/win32.h"
+
 #include <string>
 
 enum PageCallResult {
@@ -16,6 +18,19 @@ enum PageCallResult {
     PAGE_CALL_NOT_READY,
 };
 
-// name is dotted ("app.update"); text is the argument in UTF-8, or null for
-// the script's null.
-PageCallResult CallPageFunction(const char* name, const std::string* text);
+// A function found once and called for several arguments in a row: the page
+// cannot change between calls made without a turn of the message loop.
+struct PageFunction {
+    IDispatch* holder; // the object whose member the function is; null when not found
+    long id;           // its DISPID
+};
+
+// Finds the function named (dotted, "app.update") in the popup's own page.
+// PAGE_CALL_DONE when function is ready to be called; it must be closed.
+PageCallResult OpenPageFunction(const char* name, PageFunction* function);
+
+// Calls it with text in UTF-8 as its argument, or the script's null when
+// text is null.
+PageCallResult CallOpenedFunction(const PageFunction& function, const std::string* text);
+
+void ClosePageFunction(PageFunction* function);

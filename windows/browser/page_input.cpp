@@ -15,6 +15,9 @@ struct Delivery {
     std::string held;
     bool holding;
     bool endDelivered;
+    // A page function that opens a modal loop (alert) lets the loop deliver
+    // again: the lines it would take go on after the current one instead.
+    bool delivering;
 };
 
 Delivery* g_delivery = nullptr;
@@ -33,12 +36,52 @@ void Stop() {
 }
 
 // The input is over and nothing waits: the function hears null, once.
-void DeliverEnd() {
-    if (CallPageFunction(g_channelOptions.inputFunction, nullptr) == PAGE_CALL_NOT_READY) {
+void DeliverEnd(const PageFunction& function) {
+    CallOpenedFunction(function, nullptr);
+    g_delivery->endDelivered = true;
+    Stop();
+}
+
+// The lines that wait, at most a queue's worth, to the function; false when
+// the input has ended and null has gone out.
+bool DeliverWaiting(const PageFunction& function, size_t* delivered) {
+    for (;;) {
+        if (!g_delivery->holding) {
+            bool ended = false;
+            if (!TakeInputLine(&g_delivery->held, &ended)) {
+                if (!ended)
+                    return true;
+                DeliverEnd(function);
+                return false;
+            }
+            g_delivery->holding = true;
+        }
+        // A page without the function drops the line.
+        CallOpenedFunction(function, &g_delivery->held);
+        g_delivery->holding = false;
+        g_delivery->held.clear();
+        if (++*delivered >= INPUT_WAITING_LINES)
+            return true;
+    }
+}
+
+void DeliverToPage() {
+    PageFunction function;
+    if (OpenPageFunction(g_channelOptions.inputFunction, &function) == PAGE_CALL_NOT_READY) {
         ComeBack(INPUT_RETRY_MS);
         return;
     }
-    g_delivery->endDelivered = true;
+    size_t delivered = 0;
+    const bool more = DeliverWaiting(function, &delivered);
+    ClosePageFunction(&function);
+    if (!more)
+        return;
+    // While lines keep coming, the timer brings them rather than a message
+    // for each; once a look finds none, the next line posts the message again.
+    if (delivered > 0 || !SettleInput()) {
+        ComeBack(INPUT_NEXT_MS);
+        return;
+    }
     Stop();
 }
 
@@ -55,38 +98,9 @@ void StartPageInput(HWND popup) {
 // At most one queue's worth per turn, so the popup's other messages and
 // timers (the slide, the close) come between.
 void DeliverInputLines() {
-    if (g_delivery == nullptr || g_delivery->endDelivered)
+    if (g_delivery == nullptr || g_delivery->endDelivered || g_delivery->delivering)
         return;
-    size_t delivered = 0;
-    for (;;) {
-        if (!g_delivery->holding) {
-            bool ended = false;
-            if (!TakeInputLine(&g_delivery->held, &ended)) {
-                if (ended) {
-                    DeliverEnd();
-                    return;
-                }
-                break;
-            }
-            g_delivery->holding = true;
-        }
-        if (CallPageFunction(g_channelOptions.inputFunction, &g_delivery->held) ==
-            PAGE_CALL_NOT_READY) {
-            ComeBack(INPUT_RETRY_MS);
-            return;
-        }
-        g_delivery->holding = false;
-        g_delivery->held.clear();
-        if (++delivered >= INPUT_WAITING_LINES) {
-            ComeBack(INPUT_NEXT_MS);
-            return;
-        }
-    }
-    // While lines keep coming, the timer brings them rather than a message
-    // for each; once a look finds none, the next line posts the message again.
-    if (delivered > 0 || !SettleInput()) {
-        ComeBack(INPUT_NEXT_MS);
-        return;
-    }
-    Stop();
+    g_delivery->delivering = true;
+    DeliverToPage();
+    g_delivery->delivering = false;
 }

@@ -41,13 +41,25 @@ void MarkTime(int mark);
 //   external NAME NUMBER   the script calls window.external.NAME(NUMBER)
 //   link ADDRESS           the user follows a link to ADDRESS
 //   open ADDRESS           the script calls window.open(ADDRESS)
+//   print TEXT             the script calls window.external.print("TEXT")
+//                          (one word of the page's UTF-8; "%20" a blank)
+//   print-number NUMBER    the script calls window.external.print(NUMBER)
+//   submit QUERY           the user submits a get form: the page's address
+//                          with "?QUERY" is navigated to
+// and <!-- stand-in: function NAME --> declares a function of the page's
+// script (NAME dotted or not) that the stand-in's script object answers for:
+// each call is written to the log as "page function NAME(TEXT)".
 struct PageAction {
     DWORD afterMs;
     char verb[16];
     WCHAR name[32];
     WCHAR address[512];
     LONG number;
+    double real;
 };
+
+const int kMaxPageFunctions = 4;
+const int kPageFunctionName = 72;
 
 // What the stand-in knows of a loaded page.
 struct Page {
@@ -58,6 +70,8 @@ struct Page {
     bool loaded;
     PageAction actions[8];
     int actionCount;
+    char functions[kMaxPageFunctions][kPageFunctionName];
+    int functionCount;
 };
 
 // Reads the file at path (a local path or a file: address) into page.
@@ -80,15 +94,26 @@ class StandInDocument : public IHTMLDocument2Stubs {
                                      UINT*) override;
     HRESULT STDMETHODCALLTYPE get_body(IHTMLElement** body) override;
     HRESULT STDMETHODCALLTYPE get_title(BSTR* title) override;
+    HRESULT STDMETHODCALLTYPE get_readyState(BSTR* state) override;
+    HRESULT STDMETHODCALLTYPE get_Script(IDispatch** script) override;
 
     void DetachView();
+    // "complete" once the page's DocumentComplete has fired, "interactive"
+    // while a refresh reloads it.
+    void SetComplete(bool complete) { complete_ = complete; }
 
   private:
     virtual ~StandInDocument();
     LONG references_;
     StandInBody* body_;
     BSTR title_;
+    bool complete_ = false;
+    Page page_;
 };
+
+// The page's script object, or the object a dotted path of it leads to
+// (stand_in_script.cpp).
+IDispatch* NewStandInScript(const Page& page, const char* prefix);
 
 // The view window's messages: the next queued event, and the body's scroll bar.
 const UINT kFireNextEvent = WM_APP + 1;

@@ -106,6 +106,10 @@ void StandInControl::RunPageAction(int index) {
         RaiseScriptError();
     else if (lstrcmpA(action.verb, "download") == 0)
         StartDownload(action.address);
+    else if (lstrcmpA(action.verb, "print") == 0 || lstrcmpA(action.verb, "print-number") == 0)
+        CallPrint(action);
+    else if (lstrcmpA(action.verb, "submit") == 0)
+        SubmitForm(action.address);
     Release();
 }
 
@@ -182,11 +186,68 @@ void StandInControl::FireNewWindow(const WCHAR* address, LONG flags) {
                                     : "the control opens a window of its own");
 }
 
-// window.external.NAME(NUMBER): the host's object from its document-host
-// handler, the name's identifier, and the call.
+// window.external.NAME(NUMBER).
 void StandInControl::CallExternal(const PageAction& action) {
+    VARIANT argument;
+    VariantInit(&argument);
+    argument.vt = VT_I4;
+    argument.lVal = action.number;
+    char shown[32];
+    wsprintfA(shown, "%ld", action.number);
+    CallExternalWith(action.name, argument, shown);
+}
+
+// window.external.print(TEXT), with "%20" in the marker's word a blank, or
+// window.external.print(NUMBER).
+void StandInControl::CallPrint(const PageAction& action) {
+    VARIANT argument;
+    VariantInit(&argument);
+    if (lstrcmpA(action.verb, "print-number") == 0) {
+        argument.vt = VT_R8;
+        argument.dblVal = action.real;
+        CallExternalWith(L"print", argument, "a number");
+        return;
+    }
+    WCHAR text[512];
+    int used = 0;
+    for (const WCHAR* p = action.address; *p && used < 511; ++p) {
+        if (p[0] == L'%' && p[1] == L'2' && p[2] == L'0') {
+            text[used++] = L' ';
+            p += 2;
+            continue;
+        }
+        text[used++] = *p;
+    }
+    text[used] = 0;
+    argument.vt = VT_BSTR;
+    argument.bstrVal = SysAllocString(text);
+    CallExternalWith(L"print", argument, "a text");
+    SysFreeString(argument.bstrVal);
+}
+
+// A get form submitted: BeforeNavigate2 for the page's address with the
+// query, and the load unless the host cancelled it.
+void StandInControl::SubmitForm(const WCHAR* query) {
+    char text[512];
+    NarrowText(query, text, sizeof(text));
+    WCHAR address[2048];
+    lstrcpynW(address, url_ ? url_ : L"", 1024);
+    lstrcatW(address, L"?");
+    const int used = lstrlenW(address);
+    lstrcpynW(address + used, query, 2048 - used);
+    BSTR url = SysAllocString(address);
+    const bool cancelled = FireBeforeNavigate2(url);
+    SysFreeString(url);
+    LogLine("page action submit %s: %s", text, cancelled ? "cancelled by the host" : "followed");
+    if (!cancelled)
+        LoadAddress(address, true);
+}
+
+// window.external.NAME(argument): the host's object from its document-host
+// handler, the name's identifier, and the call.
+void StandInControl::CallExternalWith(const WCHAR* wideName, VARIANT argument, const char* shown) {
     char name[64];
-    NarrowText(action.name, name, sizeof(name));
+    NarrowText(wideName, name, sizeof(name));
     IDocHostUIHandler* handler = nullptr;
     if (clientSite_)
         clientSite_->QueryInterface(IID_IDocHostUIHandler, reinterpret_cast<void**>(&handler));
@@ -202,17 +263,13 @@ void StandInControl::CallExternal(const PageAction& action) {
                 static_cast<unsigned long>(got));
         return;
     }
-    WCHAR wideName[32];
-    lstrcpynW(wideName, action.name, 32);
-    LPOLESTR names[1] = {wideName};
+    WCHAR nameCopy[32];
+    lstrcpynW(nameCopy, wideName, 32);
+    LPOLESTR names[1] = {nameCopy};
     DISPID id = DISPID_UNKNOWN;
     HRESULT named = external->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
     HRESULT invoked = E_FAIL;
     if (SUCCEEDED(named)) {
-        VARIANT argument;
-        VariantInit(&argument);
-        argument.vt = VT_I4;
-        argument.lVal = action.number;
         DISPPARAMS params = {&argument, nullptr, 1, 0};
         VARIANT result;
         VariantInit(&result);
@@ -221,9 +278,8 @@ void StandInControl::CallExternal(const PageAction& action) {
         VariantClear(&result);
     }
     external->Release();
-    LogLine("page action external %s(%ld): names 0x%08lx id %ld invoke 0x%08lx", name,
-            action.number, static_cast<unsigned long>(named), id,
-            static_cast<unsigned long>(invoked));
+    LogLine("page action external %s(%s): names 0x%08lx id %ld invoke 0x%08lx", name, shown,
+            static_cast<unsigned long>(named), id, static_cast<unsigned long>(invoked));
 }
 
 // A frame of the page navigates: BeforeNavigate2 with the frame's own browser.

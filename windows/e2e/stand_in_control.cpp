@@ -294,6 +294,10 @@ HRESULT STDMETHODCALLTYPE StandInControl::Refresh() {
     if (!url_)
         return S_OK;
     LoadPage(url_, &page_);
+    if (document_) {
+        document_->SetComplete(false);
+        refreshing_ = true;
+    }
     StartEvents(kRefreshEvents, ARRAYSIZE(kRefreshEvents));
     if (view_)
         InvalidateRect(view_, nullptr, FALSE);
@@ -729,6 +733,14 @@ void StandInControl::FireEvent(DISPID event) {
         params.rgvarg = nullptr;
         break;
     }
+    // The document is complete before its DocumentComplete goes out, as the
+    // system's control has it; a refresh completes with its download.
+    const bool completes =
+        event == DISPID_DOCUMENTCOMPLETE || (event == DISPID_DOWNLOADCOMPLETE && refreshing_);
+    if (completes && document_)
+        document_->SetComplete(true);
+    if (event == DISPID_DOWNLOADCOMPLETE)
+        refreshing_ = false;
     events_.Fire(event, &params);
     SysFreeString(title);
     SysFreeString(frame.bstrVal);

@@ -114,6 +114,9 @@ class StandInControl : public IWebBrowser2Stubs,
     void StartDownload(const WCHAR* address);
     void FireWindowClosing();
     void CallExternal(const PageAction& action);
+    void CallPrint(const PageAction& action);
+    void CallExternalWith(const WCHAR* name, VARIANT argument, const char* shown);
+    void SubmitForm(const WCHAR* query);
 
     LONG references_;
     StandInEvents events_;
@@ -126,6 +129,7 @@ class StandInControl : public IWebBrowser2Stubs,
     bool uiActive_ = false;
     bool visible_ = false;
     bool acceleratorSeen_ = false;
+    bool refreshing_ = false;
     SIZEL extent_ = {5000, 3000};
     BSTR url_ = nullptr;
     Page page_ = {};

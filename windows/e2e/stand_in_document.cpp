@@ -81,7 +81,8 @@ class StandInBody : public IHTMLElementStubs, public IHTMLBodyElementStubs {
 };
 
 StandInDocument::StandInDocument(HWND view, const Page& page)
-    : references_(1), body_(new StandInBody(view)), title_(SysAllocString(page.title)) {
+    : references_(1), body_(new StandInBody(view)), title_(SysAllocString(page.title)),
+      page_(page) {
     ServerLock();
 }
 
@@ -150,5 +151,19 @@ HRESULT STDMETHODCALLTYPE StandInDocument::get_title(BSTR* title) {
     if (!title)
         return E_POINTER;
     *title = SysAllocString(title_);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE StandInDocument::get_readyState(BSTR* state) {
+    if (!state)
+        return E_POINTER;
+    *state = SysAllocString(complete_ ? L"complete" : L"interactive");
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE StandInDocument::get_Script(IDispatch** script) {
+    if (!script)
+        return E_POINTER;
+    *script = NewStandInScript(page_, "");
     return S_OK;
 }

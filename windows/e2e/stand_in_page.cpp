@@ -224,6 +224,18 @@ bool ReadAction(const char* text, PageAction* action) {
         action->number = number;
         return true;
     }
+    if (lstrcmpA(verb, "print-number") == 0) {
+        if (read < 3)
+            return false;
+        action->real = strtod(first, nullptr);
+        return true;
+    }
+    if (lstrcmpA(verb, "print") == 0 || lstrcmpA(verb, "submit") == 0) {
+        if (read < 3)
+            return false;
+        Widen(first, lstrlenA(first), action->address, 512);
+        return true;
+    }
     if (lstrcmpA(verb, "link") == 0 || lstrcmpA(verb, "open") == 0 ||
         lstrcmpA(verb, "scriptopen") == 0 || lstrcmpA(verb, "frame") == 0 ||
         lstrcmpA(verb, "download") == 0) {
@@ -250,8 +262,13 @@ void ExtractActions(const char* html, Page* page) {
         char words[640];
         lstrcpynA(words, at,
                   static_cast<int>(end - at) + 1 < 640 ? static_cast<int>(end - at) + 1 : 640);
-        if (ReadAction(words, &page->actions[page->actionCount]))
+        char name[kPageFunctionName] = "";
+        if (sscanf(words, " function %71s", name) == 1) {
+            if (page->functionCount < kMaxPageFunctions)
+                lstrcpynA(page->functions[page->functionCount++], name, kPageFunctionName);
+        } else if (ReadAction(words, &page->actions[page->actionCount])) {
             ++page->actionCount;
+        }
         at = end;
     }
 }
@@ -268,6 +285,7 @@ bool LoadPage(const WCHAR* address, Page* page) {
     page->background = RGB(255, 255, 255);
     page->foreground = RGB(0, 0, 0);
     page->actionCount = 0;
+    page->functionCount = 0;
     if (ReadFileBytes(path, html, kMaxFile) < 0)
         return false;
     ExtractTitle(html, page);

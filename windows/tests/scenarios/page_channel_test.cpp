@@ -234,7 +234,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, FormJson, ::testing::ValuesIn(FORM_ROWS));
 
 // --- input=NAME ----------------------------------------------------------------
 
-// The page's calls as "name(text)", "name(null)" for VT_NULL.
+// The page's calls as "name(text)", "name(null)" for VT_NULL. The function is
+// looked up once for the lines that wait at one turn of the loop, so a page
+// without it shows one unknown name for the whole input here.
 std::string CallsText(const std::vector<SimPageCall>& calls) {
     std::string text;
     for (const SimPageCall& call : calls) {
@@ -336,9 +338,9 @@ const InputRow INPUT_ROWS[] = {
      "b) progress(null)",
      ""},
     {"a page without the function: the lines are dropped", "input=missing",
-     [] { FeedAt(0, "one\ntwo\n", true); }, "", "missing missing missing"},
+     [] { FeedAt(0, "one\ntwo\n", true); }, "", "missing"},
     {"a dotted name whose object is missing", "input=nothing.here",
-     [] { FeedAt(0, "one\n", true); }, "", "nothing nothing"},
+     [] { FeedAt(0, "one\n", true); }, "", "nothing"},
     {"an input still open: no null", "input=progress", [] { FeedAt(0, "one\n", false); },
      "progress(one)", ""},
     {"a name that does not count reads nothing", "input=1up", [] { FeedAt(0, "one\n", true); }, "",

@@ -1,0 +1,108 @@
+# The page's channel to its script under Wine, with corvale.exe started as a
+# shell starts it: window.external.print reaches standard output as UTF-8,
+# also through a pipe whose reader has gone; a form submitted with form=json
+# is one line of JSON and the exit code, and a close without one the cancel
+# code; lines piped in reach the page's function in order, hostile ones as
+# their characters, and 10,000 of them all, with null at the end.
+. "$(dirname "$0")/lib.sh"
+
+e2e_begin page_channel stand-in
+
+# e2e_run_channel INPUT ARG...: corvale.exe with standard input from the file
+# INPUT and standard output and error in files of their own.
+e2e_run_channel() {
+    local input=$1
+    shift
+    E2E_LAUNCH_MS=$(date +%s%3N)
+    (cd "$E2E_RUN/app" && exec wine corvale.exe "$@" <"$input" >"$E2E_RUN/stdout" \
+        2>"$E2E_RUN/stderr") &
+    E2E_APP_PID=$!
+}
+
+# The calls of the page's function the stand-in logged since the mark.
+page_calls() {
+    tail -n +"$1" "$E2E_RUN/stand_in.log" | tr -d '\r' | sed -n 's/^[0-9]* page function //p'
+}
+log_mark() {
+    echo $(( $(wc -l <"$E2E_RUN/stand_in.log") + 1 ))
+}
+# wait_for_null MARK SECONDS: until the page's function has heard null since the mark.
+wait_for_null() {
+    for _ in $(seq $(( $2 * 10 ))); do
+        page_calls "$1" | grep -qx 'progress(null)' && return 0
+        sleep 0.1
+    done
+    return 0
+}
+
+e2e_run_channel /dev/null channel_print.htm ""
+e2e_wait_exit 20
+expect_eq "print page: closed itself with 0" 0 "$E2E_EXIT"
+expect_eq "print: UTF-8 text and a number in no locale, a line each" \
+    "$(printf 'J\xc3\xbcrgen \xe4\xb8\xad\xe6\x96\x87\n1.5\n' | od -An -tx1)" \
+    "$(od -An -tx1 <"$E2E_RUN/stdout")"
+
+# A reader that has gone: the prints find a closed pipe, the page goes on.
+E2E_LAUNCH_MS=$(date +%s%3N)
+(cd "$E2E_RUN/app" && wine corvale.exe channel_print.htm "" </dev/null 2>/dev/null | true;
+    echo "${PIPESTATUS[0]}" >"$E2E_RUN/closed_pipe.status") &
+E2E_APP_PID=$!
+e2e_wait_exit 20
+expect_eq "print into a closed pipe: ended with the page's 0" 0 \
+    "$(cat "$E2E_RUN/closed_pipe.status" 2>/dev/null || echo none)"
+
+e2e_run_channel /dev/null channel_form.htm "form=json"
+e2e_wait_exit 20
+expect_eq "form=json: the exit field's code" 4 "$E2E_EXIT"
+expect_eq "form=json: one line of JSON, fields in order, a repeated name an array" \
+    '{"name":"Jürgen","choice":["a","b"],"note":"\"x\"\ny","exit":"4"}' "$(cat "$E2E_RUN/stdout")"
+expect_log "the submission's navigation cancelled" "page action submit .*: cancelled by the host"
+
+e2e_run_channel /dev/null channel_cancel.htm "form=json"
+expect_eq "cancel page shown" 1 "$(value found "$(e2e_probe wait CORVALE 15000 visible)")"
+e2e_probe close CORVALE >/dev/null
+e2e_wait_exit 15
+expect_eq "form=json closed without an answer: the cancel code" 3 "$E2E_EXIT"
+expect_eq "form=json closed without an answer: nothing printed" 0 "$(wc -c <"$E2E_RUN/stdout")"
+
+# Lines, a hostile one among them, and an end without a line end.
+printf 'one\r\n"); alert(1); ("\nJ\xc3\xbcrgen\nlast' >"$E2E_RUN/lines.txt"
+mark=$(log_mark)
+e2e_run_channel "$E2E_RUN/lines.txt" channel_input.htm "input=progress"
+wait_for_null "$mark" 20
+expect_eq "input: each line as a value, in order, then null" \
+    "$(printf '%s\n' 'progress(one) bytes 3' 'progress("); alert(1); (") bytes 16' \
+        'progress(Jürgen) bytes 7' 'progress(last) bytes 4' 'progress(null)')" \
+    "$(page_calls "$mark")"
+e2e_probe close CORVALE >/dev/null
+e2e_wait_exit 15
+expect_eq "input: closed by the user, 0" 0 "$E2E_EXIT"
+
+# 10,000 lines through a pipe; the time from the first line to the null is
+# the delivery rate (the stand-in writes a log line for each call).
+mark=$(log_mark)
+E2E_LAUNCH_MS=$(date +%s%3N)
+(cd "$E2E_RUN/app" && seq 1 10000 | sed 's/^/line /' |
+    exec wine corvale.exe channel_input.htm "input=progress" >"$E2E_RUN/stdout" \
+        2>"$E2E_RUN/stderr") &
+E2E_APP_PID=$!
+wait_for_null "$mark" 60
+calls=$(page_calls "$mark")
+expect_eq "10,000 lines: every one arrived, the last one last" \
+    "progress: 10000 text calls, the last (line 10000)" "$(grep '^progress: ' <<<"$calls")"
+expect_eq "10,000 lines: the first ones in order" "$(seq 1 100 | sed 's/^/line /')" \
+    "$(sed -n 's/^progress(\(line [0-9]*\)) bytes.*/\1/p' <<<"$calls")"
+expect_eq "10,000 lines: null once at the end" "progress(null)" "$(tail -n1 <<<"$calls")"
+# From the first line to the null: what the delivery costs under Wine.
+read -r first last < <(tail -n +"$mark" "$E2E_RUN/stand_in.log" | tr -d '\r' |
+    awk '/ page function progress\(line 1\) / && !f { f = $1 }
+         / page function progress\(null\)/ { l = $1 }
+         END { print (f == "" ? 0 : f), (l == "" ? 0 : l) }')
+if [ "$last" -gt "$first" ]; then
+    e2e_note "measure: 10000 lines delivered in $((last - first)) ms" \
+        "($((10000 * 1000 / (last - first))) lines/s)"
+fi
+e2e_probe close CORVALE >/dev/null
+e2e_wait_exit 15
+expect_eq "10,000 lines: closed by the user, 0" 0 "$E2E_EXIT"
+e2e_end
