@@ -15,6 +15,11 @@ target_link_libraries(corvale PRIVATE corvale_windows)
 # The runtime's start-up code calls main, which the program defines (windows/platform/windows/
 # program_entry.cpp); it is asked for up front, since it sits in corvale_windows.
 target_link_options(corvale PRIVATE -Wl,--undefined=_main)
+# The number conversions that the shared rules reach are the system C
+# runtime's (platform/windows/runtime_numbers.cpp): asked for up front, so
+# that they are taken from corvale_windows before the toolchain's own.
+target_link_options(corvale PRIVATE -Wl,--undefined=___mingw_vsnprintf
+                    -Wl,--undefined=___mingw_strtod)
 
 # --- the shipped shape of corvale.exe ----------------------------------------------
 # Size first: every function and data item in its own section so the linker can
@@ -23,9 +28,14 @@ target_link_options(corvale PRIVATE -Wl,--undefined=_main)
 # terminate handler and demangler into the executable); the GCC runtime and the
 # C++ library linked in, so the program needs only DLLs that every Windows has;
 # symbols stripped.
+# The strings of the page's channel are instantiated in the program itself
+# (the library's assertion mode turns off its explicit instantiations of
+# std::string, which were built with exceptions), and the library's error
+# paths are the program's own (platform/windows/library_errors.cpp).
 foreach(library IN ITEMS corvale_windows corvale_rules)
     target_compile_options(${library} PRIVATE -Os -ffunction-sections -fdata-sections
                            $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
+    target_compile_definitions(${library} PRIVATE _GLIBCXX_ASSERTIONS)
     corvale_reproducible(${library})
 endforeach()
 

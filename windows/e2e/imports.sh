@@ -42,9 +42,14 @@ check "32-bit PE" grep -q 'file format pei-i386' <<<"$headers"
 check "GUI subsystem" grep -qE '^Subsystem\s+0*2\s+\(Windows GUI\)' <<<"$headers"
 check "stripped: no symbol table" test -z "$("$CORVALE_OBJDUMP" -f "$CORVALE_E2E_EXE" | grep HAS_SYMS)"
 check "manifest asks for common controls 6" grep -qa 'Microsoft.Windows.Common-Controls' "$CORVALE_E2E_EXE"
-# About 41 KB today; a jump past the budget means something pulled in a large
-# part of the C++ library (exceptions, streams) or lost the size options.
-check "size within 64 KiB" test "$size" -le 65536
+# About 97 KB today (41 KB before the page's channel to its script, whose
+# texts, fields and lines are std::string and std::vector instantiated in the
+# program); a jump past the budget means something pulled in a large part of
+# the C++ library (exceptions, streams), the toolchain's own printf, or lost
+# the size options.
+check "size within 128 KiB" test "$size" -le 131072
+check "no C++ exception machinery (no exception type names)" \
+    test -z "$(grep -ao 'St9exception\|St9bad_alloc\|terminate called' "$CORVALE_E2E_EXE" | head -n1)"
 # The version resource carries the project's one version, in UTF-16 as
 # Explorer reads it.
 version=$(sed -n 's/^project(corvale VERSION \([0-9.]*\) .*/\1/p' "$CORVALE_E2E_SOURCE/CMakeLists.txt")

@@ -1,0 +1,126 @@
+// What window.external.print writes for each kind of value, and which
+// form= and input= values count.
+#include "browser/page_channel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+VARIANT Typed(VARTYPE type) {
+    VARIANT value;
+    VariantInit(&value);
+    V_VT(&value) = type;
+    return value;
+}
+
+VARIANT Real(double number) {
+    VARIANT value = Typed(VT_R8);
+    V_R8(&value) = number;
+    return value;
+}
+
+VARIANT Whole(LONG number) {
+    VARIANT value = Typed(VT_I4);
+    V_I4(&value) = number;
+    return value;
+}
+
+VARIANT Boolean(bool on) {
+    VARIANT value = Typed(VT_BOOL);
+    V_BOOL(&value) = on ? VARIANT_TRUE : VARIANT_FALSE;
+    return value;
+}
+
+// A BSTR of its own, freed by the row table's end; null stays null.
+VARIANT Text(const char16_t* text) {
+    VARIANT value = Typed(VT_BSTR);
+    V_BSTR(&value) = text != nullptr ? SysAllocString(text) : nullptr;
+    return value;
+}
+
+TEST(PrintText, EachKindOfValueAsTheScriptWritesIt) {
+    static const char16_t kLoneSurrogate[] = {u'a', 0xD800, u'b', 0};
+    struct {
+        const char* what;
+        VARIANT value;
+        const char* text;
+    } rows[] = {
+        {"text in UTF-8", Text(u"J\u00fcrgen \U0001F600"), "J\xc3\xbcrgen \xf0\x9f\x98\x80"},
+        {"a lone surrogate becomes U+FFFD", Text(kLoneSurrogate),
+         "a\xef\xbf\xbd"
+         "b"},
+        {"a null BSTR is the empty text", Text(nullptr), ""},
+        {"a fraction in no locale", Real(1.5), "1.5"},
+        {"a whole number", Whole(-7), "-7"},
+        {"a large number in exponent form", Real(1e21), "1e+21"},
+        {"not a number", Real(std::nan("")), "NaN"},
+        {"true", Boolean(true), "true"},
+        {"false", Boolean(false), "false"},
+        {"null", Typed(VT_NULL), "null"},
+        {"undefined", Typed(VT_EMPTY), "undefined"},
+        {"a null object", Typed(VT_DISPATCH), "null"},
+    };
+    for (auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(PrintText(row.value), row.text);
+        VariantClear(&row.value);
+    }
+    VARIANT number = Real(2.25);
+    VARIANT reference = Typed(VT_BYREF | VT_VARIANT);
+    V_VARIANTREF(&reference) = &number;
+    EXPECT_EQ(PrintText(reference), "2.25") << "a value passed by reference counts as its value";
+}
+
+TEST(ChannelOptions, WhichValuesCount) {
+    const struct {
+        const char* options;
+        bool formJson;
+        bool inputGiven;
+        const char* function;
+    } rows[] = {
+        {"form=json", true, false, ""},
+        {"FORM=Json&input=progress", true, true, "progress"},
+        {"form=jsonx", false, false, ""},
+        {"form=", false, false, ""},
+        {"input=app.update", false, true, "app.update"},
+        {"input=1up", false, false, ""},
+        {"input=a b", false, false, ""},
+        {"input=app..update", false, false, ""},
+        {"input=", false, false, ""},
+        {"", false, false, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.options);
+        g_channelOptions = ChannelOptions();
+        ReadChannelOptions(row.options);
+        EXPECT_EQ(g_channelOptions.formJson, row.formJson);
+        EXPECT_EQ(g_channelOptions.inputGiven, row.inputGiven);
+        if (row.inputGiven)
+            EXPECT_STREQ(g_channelOptions.inputFunction, row.function);
+    }
+    g_channelOptions = ChannelOptions();
+    const std::string longest = "input=" + std::string(64, 'a');
+    ReadChannelOptions(longest.c_str());
+    EXPECT_TRUE(g_channelOptions.inputGiven) << "64 characters count";
+    EXPECT_EQ(std::string(g_channelOptions.inputFunction), std::string(64, 'a'));
+    g_channelOptions = ChannelOptions();
+    ReadChannelOptions(("input=" + std::string(65, 'a')).c_str());
+    EXPECT_FALSE(g_channelOptions.inputGiven) << "65 do not";
+    g_channelOptions = ChannelOptions();
+}
+
+TEST(ChannelExitCode, TheCancelCodeOnlyForAFormWithoutACode) {
+    g_channelOptions = ChannelOptions();
+    EXPECT_EQ(ChannelExitCode(FALSE, 0), 0);
+    EXPECT_EQ(ChannelExitCode(TRUE, 7), 7);
+    g_channelOptions.formJson = true;
+    EXPECT_EQ(ChannelExitCode(FALSE, 0), 3);
+    EXPECT_EQ(ChannelExitCode(TRUE, 0), 0);
+    EXPECT_EQ(ChannelExitCode(TRUE, 2), 2);
+    g_channelOptions = ChannelOptions();
+}
+
+} // namespace
