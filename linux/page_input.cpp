@@ -23,7 +23,11 @@ const size_t READ_SIZE = 64 * 1024;
 
 // Calls the page's function with each line, in the page's own world, looking
 // the function up again for each line (a line's call may define or replace
-// it). The result is the number of calls that found no function.
+// it). A document that has not finished loading takes no line: the page that
+// was there when the call was sent may have been replaced by one whose script
+// has not run yet, so the lines from there on go back to wait. The result:
+// how many calls found no function, how many lines were given, and whether
+// the end was.
 const char DELIVER_SCRIPT[] =
     "var parts = name.split('.');\n"
     "function find() {\n"
@@ -48,10 +52,12 @@ const char DELIVER_SCRIPT[] =
     "  for (var i = 0; i in line; i++) pieces.push(line[i]);\n"
     "  return pieces.join('\\u0000');\n"
     "}\n"
-    "var missing = 0;\n"
-    "for (var i = 0; i < count; i++) missing += give(text(lines[i]));\n"
-    "if (end) missing += give(null);\n"
-    "return missing;\n";
+    "var missing = 0, given = 0;\n"
+    "function loaded() { return document.readyState === 'complete'; }\n"
+    "for (; given < count && loaded(); given++) missing += give(text(lines[given]));\n"
+    "var ended = end && given === count && loaded();\n"
+    "if (ended) missing += give(null);\n"
+    "return { missing: missing, given: given, ended: ended };\n";
 
 struct InputQueue {
     GMutex lock;
@@ -62,14 +68,23 @@ struct InputQueue {
     bool dispatchScheduled = false;
 };
 
+// The lines of one call into the page, and whether the end comes with them.
+struct Batch {
+    std::vector<InputLine> lines;
+    bool end = false;
+};
+
 struct PageInput {
     Popup* popup;
     InputQueue* queue;
     // Main thread only.
     bool pageReady = false;
     bool callInFlight = false;
+    // Kept until the page says how much of it it took.
+    Batch inFlight;
     bool endDelivered = false;
     bool missingWarned = false;
+    unsigned int failedCalls = 0;
 };
 
 void ScheduleDispatch(PageInput* input);
@@ -119,13 +134,6 @@ bool IsLocalPage(Popup* popup) {
     const char* uri = webkit_web_view_get_uri(popup->view);
     return uri != nullptr && g_str_has_prefix(uri, "file:");
 }
-// The lines of one call into the page, and whether the end comes with them.
-// line held a NUL.
-struct Batch {
-    std::vector<InputLine> lines;
-    bool end = false;
-};
-
 Batch TakeBatch(InputQueue* queue, bool endDelivered) {
     Batch batch;
     size_t bytes = 0;
@@ -182,20 +190,67 @@ GVariant* BatchArguments(const char* name, const Batch& batch) {
     return g_variant_builder_end(&arguments);
 }
 
+int IntProperty(JSCValue* object, const char* name) {
+    g_autoptr(JSCValue) value = jsc_value_object_get_property(object, name);
+    return jsc_value_is_number(value) ? jsc_value_to_int32(value) : 0;
+}
+
+bool BoolProperty(JSCValue* object, const char* name) {
+    g_autoptr(JSCValue) value = jsc_value_object_get_property(object, name);
+    return jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
+}
+
+// The lines the page did not take go back to the front of the queue, in order.
+void ReturnLines(PageInput* input, size_t from) {
+    std::vector<InputLine>& lines = input->inFlight.lines;
+    InputQueue* queue = input->queue;
+    g_mutex_lock(&queue->lock);
+    for (size_t i = lines.size(); i > from; --i) {
+        queue->waitingBytes += lines[i - 1].text.size();
+        queue->lines.push_front(std::move(lines[i - 1]));
+    }
+    g_mutex_unlock(&queue->lock);
+}
+
+gboolean RetryDispatch(gpointer data) {
+    ScheduleDispatch(static_cast<PageInput*>(data));
+    return G_SOURCE_REMOVE;
+}
+
+// A call that failed did not run (the page went away under it): its lines are
+// given again, a few times.
+const unsigned int MAX_FAILED_CALLS = 20;
+const unsigned int RETRY_MS = 50;
+
 void OnDelivered(GObject* view, GAsyncResult* result, gpointer data) {
     PageInput* input = static_cast<PageInput*>(data);
     g_autoptr(GError) error = nullptr;
     g_autoptr(JSCValue) value = webkit_web_view_call_async_javascript_function_finish(
         WEBKIT_WEB_VIEW(view), result, &error);
     input->callInFlight = false;
-    const bool missing =
-        value != nullptr && jsc_value_is_number(value) && jsc_value_to_int32(value) > 0;
-    if (missing && !input->missingWarned) {
+    const bool answered = value != nullptr && jsc_value_is_object(value);
+    if (!answered && ++input->failedCalls <= MAX_FAILED_CALLS) {
+        ReturnLines(input, 0);
+        input->endDelivered = false;
+        input->inFlight = Batch();
+        g_timeout_add(RETRY_MS, RetryDispatch, input);
+        return;
+    }
+    input->failedCalls = 0;
+    const size_t given = answered ? static_cast<size_t>(IntProperty(value, "given")) : 0;
+    const bool retry = answered && given < input->inFlight.lines.size();
+    if (retry)
+        ReturnLines(input, given);
+    if (answered && input->inFlight.end && !BoolProperty(value, "ended"))
+        input->endDelivered = false;
+    input->inFlight = Batch();
+    if (answered && IntProperty(value, "missing") > 0 && !input->missingWarned) {
         input->missingWarned = true;
         fprintf(stderr, "corvale: the page has no function %s: lines for it are dropped\n",
                 input->popup->options.inputFunction);
     }
-    ScheduleDispatch(input);
+    if (retry || !input->endDelivered)
+        g_timeout_add(retry ? RETRY_MS : 0, RetryDispatch, input);
 }
 
 // Runs on the window's thread: one call into the page at a time, and only
@@ -208,15 +263,15 @@ gboolean Dispatch(gpointer data) {
     Popup* popup = input->popup;
     if (popup->closing || input->callInFlight || !input->pageReady || input->endDelivered)
         return G_SOURCE_REMOVE;
-    Batch batch = TakeBatch(input->queue, input->endDelivered);
-    if (batch.lines.empty() && !batch.end)
+    input->inFlight = TakeBatch(input->queue, input->endDelivered);
+    if (input->inFlight.lines.empty() && !input->inFlight.end)
         return G_SOURCE_REMOVE;
     input->callInFlight = true;
-    input->endDelivered = batch.end;
+    input->endDelivered = input->inFlight.end;
     // The engine leaves the floating reference of the arguments alone (each
     // batch stayed allocated until this reference was taken and dropped).
     g_autoptr(GVariant) arguments =
-        g_variant_ref_sink(BatchArguments(popup->options.inputFunction, batch));
+        g_variant_ref_sink(BatchArguments(popup->options.inputFunction, input->inFlight));
     webkit_web_view_call_async_javascript_function(popup->view, DELIVER_SCRIPT, -1, arguments,
                                                    nullptr, nullptr, nullptr, OnDelivered, input);
     return G_SOURCE_REMOVE;

@@ -33,6 +33,7 @@ cat >"$LX_RUN/pages/echo.htm" <<'HTML'
 var app = { update: function (line) {
     if (line === null) { window.external.print("end"); window.external.close(0); return; }
     window.external.print(JSON.stringify(line));
+    if (line === "go") location.href = "echo.htm?next";
 } };
 </script></body></html>
 HTML
@@ -82,6 +83,17 @@ lx_wait_exit 30
 expect_eq "across reloads: exit code" 0 "$LX_EXIT"
 expect_eq "across reloads: 1 to 60, each once, in order, then the end" \
     "$(seq 1 60 | sed 's/.*/"&"/'; echo end)" "$(cat "$LX_RUN/slow.out")"
+
+# A navigation to another local page on the way (the page goes when it gets "go"),
+# with lines coming all the time: every line once, in order, the rest to the new page.
+mkfifo "$LX_RUN/moving.fifo"
+lx_helper bash -c "exec >'$LX_RUN/moving.fifo'; for i in \$(seq 1 30); do echo \$i; done; echo go;
+    for i in \$(seq 31 400); do echo \$i; [ \$((i % 10)) = 0 ] && sleep 0.01; done"
+lx_launch_io "$LX_RUN/moving.fifo" "$LX_RUN/moving.out" echo.htm "input=app.update"
+lx_wait_exit 30
+expect_eq "across a navigation: exit code" 0 "$LX_EXIT"
+expect_eq "across a navigation: 1 to 30, go, 31 to 400, each once, in order, then the end" \
+    "$( (seq 1 30; echo go; seq 31 400) | sed 's/.*/"&"/'; echo end)" "$(cat "$LX_RUN/moving.out")"
 
 # No such function: the lines are dropped with one note; the popup stays until closed.
 seq 1 100 >"$LX_RUN/hundred.txt"
