@@ -150,6 +150,7 @@ void BrowserHost::SetScrollBar(bool show) {
 void BrowserHost::PreTranslateMessage(MSG* message) {
     if (message == nullptr || m_hWnd == nullptr)
         return;
+    ++messageTurn;
     IWebBrowser2* browser = nullptr;
     QueryControl(IID_IWebBrowser2, reinterpret_cast<void**>(&browser));
     // The page's keys (Tab, Enter, the arrows, copy and paste) reach it

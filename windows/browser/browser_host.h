@@ -38,6 +38,11 @@ class BrowserHost : public CWindowImpl<BrowserHost> {
     // would take the focus: the popup clears it once it has been activated.
     bool holdUiActivation = false;
 
+    // Messages the loop has fetched: each click or key press of the user's
+    // comes in one of them, and so does everything a page's script does in
+    // answer to it.
+    unsigned long messageTurn = 0;
+
     // Set before Create: the control is told that the host is DPI aware, so
     // that it draws the page at the screen's DPI.
     bool dpiAware = false;

@@ -47,6 +47,22 @@ bool WebAddressOf(BSTR url, char* address, int size) {
     return IsWebAddress(address);
 }
 
+// The turn of the message loop in which a web address last went to the shell;
+// none yet at the start.
+unsigned long g_lastShellTurn = 0;
+bool g_shellUsed = false;
+
+// At most one address goes to the shell in one turn of the loop: a click that
+// runs window.open twenty times opens the browser once.
+void OpenInBrowserOncePerTurn(const char* address) {
+    const unsigned long turn = g_browserHost.messageTurn;
+    if (g_shellUsed && turn == g_lastShellTurn)
+        return;
+    g_shellUsed = true;
+    g_lastShellTurn = turn;
+    ShellOpen(NULL, address, "");
+}
+
 bool ScrollBarOptionIsNo() {
     char value[OPTION_SIZE] = {};
     GetLaunchOption("scrollbar", value, OPTION_SIZE);
@@ -115,13 +131,13 @@ void PopupEventHandler::BeforeNavigate2(IDispatch* dispatch, VARIANT* url, VARIA
     if (!WebAddressOf(V_BSTR(url), address, ADDRESS_SIZE))
         return;
     *cancel = VARIANT_TRUE;
-    ShellOpen(NULL, address, "");
+    OpenInBrowserOncePerTurn(address);
 }
 
 // A window the page opens without the user's click or key press (a script's
 // window.open as it loads, a storm of them) opens nothing at all. One the
 // user started is, for a web address with "links" at "browser", the system
-// browser's instead.
+// browser's instead: once for the click, however many the script asks for.
 void PopupEventHandler::NewWindow3(IDispatch**, VARIANT_BOOL* cancel, LONG flags, BSTR, BSTR url) {
     if (!IsUserStartedWindow(flags)) {
         *cancel = VARIANT_TRUE;
@@ -133,7 +149,7 @@ void PopupEventHandler::NewWindow3(IDispatch**, VARIANT_BOOL* cancel, LONG flags
     if (!WebAddressOf(url, address, ADDRESS_SIZE))
         return;
     *cancel = VARIANT_TRUE;
-    ShellOpen(NULL, address, "");
+    OpenInBrowserOncePerTurn(address);
 }
 
 // window.close() closes the popup as the user closes it, and the control's

@@ -189,16 +189,18 @@ void SimBrowserFollowLink(const std::string& url, bool inFrame) {
     });
 }
 
-void SimBrowserOpenWindow(const std::string& url, LONG flags) {
+void SimBrowserOpenWindow(const std::string& url, LONG flags, int count) {
     BrowserControl* control = ActingControl("new window");
     if (control == nullptr)
         return;
     const std::u16string wide = WidenAscii(url);
     const unsigned long serial = control->Serial();
-    control->QueuePageAction([serial, wide, flags] {
-        BrowserControl* current = BrowserState().control;
-        if (current != nullptr && current->Serial() == serial)
-            current->FireNewWindow(wide, flags);
+    control->QueuePageAction([serial, wide, flags, count] {
+        for (int i = 0; i < count; ++i) {
+            BrowserControl* current = BrowserState().control;
+            if (current != nullptr && current->Serial() == serial)
+                current->FireNewWindow(wide, flags);
+        }
     });
 }
 

@@ -209,7 +209,9 @@ void SimBrowserFire(DISPID dispid, const std::vector<VARIANT>& args);
 //   are copied when the call is asked for; the caller's variants stay its own.
 // A page action without a control is a fault.
 void SimBrowserFollowLink(const std::string& url, bool inFrame = false);
-void SimBrowserOpenWindow(const std::string& url, LONG flags = 0x2);
+// count windows at once, in one turn of the loop, as a click's script that
+// calls window.open again and again.
+void SimBrowserOpenWindow(const std::string& url, LONG flags = 0x2, int count = 1);
 void SimBrowserScriptClose();
 void SimBrowserCallExternal(const std::string& name, const std::vector<VARIANT>& args);
 // - A script error: the page's window holds an error event (errorMessage,

@@ -145,6 +145,16 @@ const LinkRow LINK_ROWS[] = {
     {"the user's own \"open in new window\" goes to the shell", "links=browser",
      [] { SimBrowserOpenWindow("http://example.com/more", 0x80); },
      "NULL open http://example.com/more \"\" NULL 5", "0", "cancelled 1 opened 0", "Offer"},
+    {"a click whose script opens three web windows opens the browser once", "links=browser",
+     [] { SimBrowserOpenWindow("http://example.com/storm", 0x2, 3); },
+     "NULL open http://example.com/storm \"\" NULL 5", "0", "cancelled 3 opened 0", "Offer"},
+    {"two clicks, each opening a web window: the browser twice", "links=browser",
+     [] {
+         SimBrowserOpenWindow("http://example.com/one");
+         SimBrowserOpenWindow("http://example.com/two");
+     },
+     "NULL open http://example.com/one \"\" NULL 5; NULL open http://example.com/two \"\" NULL 5",
+     "0", "cancelled 2 opened 0", "Offer"},
     {"a storm of twenty window.open calls as the page loads opens nothing", "links=browser",
      [] {
          for (int i = 0; i < 20; ++i)
