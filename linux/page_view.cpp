@@ -4,6 +4,7 @@
 #include "linux/page_policy.h"
 #include "linux/page_source.h"
 #include "linux/popup_window.h"
+#include "linux/web_sandbox.h"
 #include "rules/page_title.h"
 
 #include <cstdio>
@@ -91,6 +92,9 @@ void CreatePageView(Popup* popup) {
     // leaves nothing behind, as on Windows.
     g_autoptr(WebKitWebContext) context = webkit_web_context_new_ephemeral();
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    // A local page can pull remote content into its web process: the sandbox
+    // keeps that process away from the user's files and sessions.
+    EnableWebSandbox(context);
     g_autoptr(WebKitSettings) settings = PageSettings();
     g_autoptr(WebKitUserContentManager) content = PageContent(popup);
     popup->view =

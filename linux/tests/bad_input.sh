@@ -73,7 +73,12 @@ for icon in "" huge.png; do
     lx_wait_exit 10
 done
 lx_note "note resident memory once shown: ${rss[none]:-?} kB without an icon, ${rss[huge.png]:-?} kB with a 4000 x 4000 one"
-expect_true "a 4000 x 4000 icon adds under 20 MB" test $(( ${rss[huge.png]:-999999} - ${rss[none]:-0} )) -lt 20480
+# Under AddressSanitizer freed memory stays in its quarantine: the figure says nothing.
+if [ "${CORVALE_LINUX_SANITIZED:-0}" = 1 ]; then
+    lx_note "note a sanitized build: the icon's memory is not judged"
+else
+    expect_true "a 4000 x 4000 icon adds under 20 MB" test $(( ${rss[huge.png]:-999999} - ${rss[none]:-0} )) -lt 20480
+fi
 
 # Rows: options | page area: exact for a fixed size (clamped to 16384 where asked for
 # more), or "fitted" where the window manager fits a resizable window to the screen
@@ -96,7 +101,8 @@ while IFS='|' read -r options size; do
     lx_close
     lx_wait_exit 10
     expect_eq "$what: exit code" 0 "$LX_EXIT"
-    expect_eq "$what: no GTK critical or warning" "" "$(grep -E 'CRITICAL|WARNING' "$LX_OUT" || true)"
+    expect_eq "$what: no GTK or GLib critical or warning" "" \
+        "$(grep -E '(Gtk|Gdk|GLib|GLib-GObject)-(CRITICAL|WARNING)' "$LX_OUT" || true)"
 done <<'ROWS'
 width=99999999&height=200&resize=no|16384x200
 width=99999999&height=200|fitted
@@ -110,8 +116,10 @@ ROWS
 # never ends the program. The delays count from the moment the program catches the
 # signal (its status says so), which is main's first instruction: the libraries' loading
 # before it (about 50 ms for GTK and WebKit) has no handler.
+program=$(readlink -f "$CORVALE_LINUX_EXE")
 catches_hang_up() {
     local mask
+    [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$program" ] || return 1
     mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$1/status" 2>/dev/null) || return 1
     [ -n "$mask" ] && [ $(( 0x$mask & 1 )) = 1 ]
 }
@@ -139,7 +147,18 @@ for delay in 0 20 50 100; do
 done
 
 # The page's web process killed: one line on standard error, exit 1, shown or hidden.
-web_process() { pgrep -P "$LX_APP_PID" -f WebKitWebProcess | head -n1; }
+# The web process itself (comm "WebKitWebProces"), among the program's descendants: in
+# the sandbox it runs under bubblewrap's processes.
+web_process() {
+    ps -eo pid=,ppid=,comm= | awk -v root="$LX_APP_PID" '
+        { parent[$1] = $2; name[$1] = $3 }
+        END {
+            for (p in name) {
+                if (name[p] != "WebKitWebProces") continue
+                for (a = parent[p]; a > 1; a = parent[a]) if (a == root) { print p; exit }
+            }
+        }'
+}
 for document in titled.htm untitled.htm; do
     options="width=300&height=200"
     [ "$document" = untitled.htm ] && options="$options&hidden=on"
@@ -153,7 +172,10 @@ for document in titled.htm untitled.htm; do
     [ -n "$process" ] && kill -KILL "$process"
     lx_wait_exit 10
     expect_eq "$what: exit code" 1 "$LX_EXIT"
-    expect_eq "$what: says" "corvale: the page's web process crashed" "$(cat "$LX_OUT")"
+    # The program's one line; WebKit's own processes may warn too (a sandboxed one without
+    # an accessibility bus).
+    expect_eq "$what: says" "corvale: the page's web process crashed" \
+        "$(grep '^corvale:' "$LX_OUT" || true)"
 done
 
 chmod 755 "$pages/locked"

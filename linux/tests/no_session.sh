@@ -15,6 +15,10 @@ if lx_shown 20; then
     lx_close
     lx_wait_exit 10
     expect_eq "without a session: exit code" 0 "$LX_EXIT"
+    # WebKit's sandbox keeps its notes in the runtime folder (else in the cache folder).
+    expect_eq "without a session: says the sandbox is off" \
+        "corvale: the page runs without WebKit's sandbox: no XDG_RUNTIME_DIR" \
+        "$(grep '^corvale:' "$LX_OUT" || true)"
 else
     expect_true "without a session: shown" false
 fi

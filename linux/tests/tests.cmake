@@ -22,7 +22,8 @@ set(CORVALE_LINUX_TEST_ENV
     CORVALE_LINUX_EXE=$<TARGET_FILE:corvale>
     CORVALE_LINUX_PROBE=$<TARGET_FILE:corvale_linux_probe>
     CORVALE_LINUX_TESTS_DIR=${CORVALE_LINUX_TESTS_DIR}
-    CORVALE_SOURCE=${CMAKE_SOURCE_DIR})
+    CORVALE_SOURCE=${CMAKE_SOURCE_DIR}
+    CORVALE_LINUX_SANITIZED=$<BOOL:${CORVALE_SANITIZE}>)
 
 # The Wayland tests' own clients: a panel that holds an exclusive zone, a window that
 # reports its focus and keys, and the screenshot reader.
