@@ -3,6 +3,11 @@
 //
 //   screen_boxes once         one screenshot
 //   screen_boxes sample MS    screenshots one after another for MS milliseconds
+//   screen_boxes wait RRGGBB MS
+//                             screenshots one after another until one holds a
+//                             pixel of the colour, for MS milliseconds at most;
+//                             prints t= of the first that does (exit code 1
+//                             when none did)
 //
 // Fields: t (ms of the wall clock), popup (the bounding box of every pixel that
 // is neither the background, taken at the output's centre, nor the panels'
@@ -109,13 +114,39 @@ void PrintShot(unsigned long long ms, const Shot& shot) {
     fflush(stdout);
 }
 
+bool HasColour(const Shot& shot, unsigned int colour) {
+    for (size_t i = 0; i + 2 < shot.pixels.size(); i += 3) {
+        if (Colour(&shot.pixels[i]) == colour)
+            return true;
+    }
+    return false;
+}
+
+int WaitForColour(const char* colourText, const char* msText) {
+    const unsigned int colour = static_cast<unsigned int>(strtoul(colourText, nullptr, 16));
+    const unsigned long long end = NowMs() + strtoull(msText, nullptr, 10);
+    Shot shot;
+    while (NowMs() < end) {
+        const unsigned long long ms = NowMs();
+        if (!TakeShot(&shot))
+            return 1;
+        if (HasColour(shot, colour)) {
+            printf("t=%llu\n", ms);
+            return 0;
+        }
+    }
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && strcmp(argv[1], "wait") == 0)
+        return WaitForColour(argv[2], argv[3]);
     const bool once = argc == 2 && strcmp(argv[1], "once") == 0;
     const bool sample = argc == 3 && strcmp(argv[1], "sample") == 0;
     if (!once && !sample) {
-        fprintf(stderr, "usage: screen_boxes once | sample MS\n");
+        fprintf(stderr, "usage: screen_boxes once | sample MS | wait RRGGBB MS\n");
         return 2;
     }
     const unsigned long long end = NowMs() + (sample ? strtoull(argv[2], nullptr, 10) : 0);

@@ -38,30 +38,40 @@ wl_need() {
     fi
 }
 
-# wl_begin NAME: a fresh run folder with the test pages that the test's user can read,
-# that user with a home and a runtime folder of its own.
+# wl_begin NAME: a fresh run folder for the logs, the test's user, and a stage that
+# the user can reach whatever folder the build is in (a clone under /root is not):
+# copies of the program and the test's clients, the test pages, and the user's home
+# and runtime folder.
 wl_begin() {
     LX_RUN=$CORVALE_LINUX_TESTS_DIR/runs/$1
     rm -rf "$LX_RUN"
-    mkdir -p "$LX_RUN/pages" "$CORVALE_LINUX_TESTS_DIR/screenshots"
-    cp "$LX_TESTS_SOURCE"/pages/* "$CORVALE_SOURCE"/samples/* "$LX_RUN/pages/"
-    chmod -R a+rX "$LX_RUN"
+    mkdir -p "$LX_RUN" "$CORVALE_LINUX_TESTS_DIR/screenshots"
     trap wl_cleanup EXIT
     trap "exit 143" TERM INT
-    wl_make_user
-    WL_HOME=$LX_RUN/home
-    WL_RUNTIME=$LX_RUN/runtime
-    mkdir -p "$WL_HOME" "$WL_RUNTIME"
+    WL_STAGE=$(mktemp -d /tmp/corvale-wayland.XXXXXX)
+    WL_HOME=$WL_STAGE/home
+    WL_RUNTIME=$WL_STAGE/runtime
+    WL_PAGES=$WL_STAGE/pages
+    mkdir -p "$WL_STAGE/bin" "$WL_PAGES" "$WL_HOME" "$WL_RUNTIME"
+    cp "$LX_TESTS_SOURCE"/pages/* "$CORVALE_SOURCE"/samples/* "$WL_PAGES/"
+    cp "$CORVALE_LINUX_EXE" "$CORVALE_LINUX_PROBE" "$CORVALE_WAYLAND_CLIENT" \
+        "$CORVALE_SCREEN_BOXES" "$WL_STAGE/bin/"
+    CORVALE_LINUX_EXE=$WL_STAGE/bin/$(basename "$CORVALE_LINUX_EXE")
+    CORVALE_LINUX_PROBE=$WL_STAGE/bin/$(basename "$CORVALE_LINUX_PROBE")
+    CORVALE_WAYLAND_CLIENT=$WL_STAGE/bin/$(basename "$CORVALE_WAYLAND_CLIENT")
+    CORVALE_SCREEN_BOXES=$WL_STAGE/bin/$(basename "$CORVALE_SCREEN_BOXES")
+    chmod -R a+rX "$WL_STAGE"
     chmod 700 "$WL_RUNTIME"
+    wl_make_user
     [ -n "$WL_USER" ] && chown "$WL_USER:" "$WL_HOME" "$WL_RUNTIME"
-    lx_note "run: $LX_RUN (user ${WL_USER:-$(id -un)})"
+    lx_note "run: $LX_RUN, stage $WL_STAGE (user ${WL_USER:-$(id -un)})"
 }
 
 # The compositors refuse root: a system user for this run only, removed at the end.
 wl_make_user() {
     [ "$(id -u)" = 0 ] || return 0
     WL_USER=corvale-wl-$$
-    useradd --system --no-create-home --home-dir "$LX_RUN/home" --shell /usr/sbin/nologin \
+    useradd --system --no-create-home --home-dir "$WL_HOME" --shell /usr/sbin/nologin \
         "$WL_USER"
 }
 
@@ -83,7 +93,7 @@ wl_user_command() {
     local vars=(PATH=/usr/local/bin:/usr/bin:/bin HOME="$WL_HOME" LANG=C.UTF-8
         XDG_RUNTIME_DIR="$WL_RUNTIME" XDG_CONFIG_HOME="$WL_HOME/.config"
         XDG_CACHE_HOME="$WL_HOME/.cache" XDG_DATA_HOME="$WL_HOME/.local/share"
-        DBUS_SESSION_BUS_ADDRESS="unix:path=$LX_RUN/no-session-bus" NO_AT_BRIDGE=1)
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$WL_STAGE/no-session-bus" NO_AT_BRIDGE=1)
     [ -n "$WL_DISPLAY" ] && vars+=(WAYLAND_DISPLAY="$WL_DISPLAY")
     [ -n "$WL_SWAYSOCK" ] && vars+=(SWAYSOCK="$WL_SWAYSOCK")
     [ -n "$WL_X_DISPLAY" ] && vars+=(DISPLAY="$WL_X_DISPLAY" XAUTHORITY="$WL_XAUTHORITY")
@@ -127,10 +137,10 @@ wl_await_socket() {
 # input devices, and a surface focused while the seat has no keyboard is never told
 # when one comes), and the panels.
 wl_start_sway() {
-    sed "s/@OUTPUT@/$WL_OUTPUT/" "$WL_SOURCE/sway.config" >"$LX_RUN/sway.config"
-    chmod a+r "$LX_RUN/sway.config"
+    sed "s/@OUTPUT@/$WL_OUTPUT/" "$WL_SOURCE/sway.config" >"$WL_STAGE/sway.config"
+    chmod a+r "$WL_STAGE/sway.config"
     (wl_exec_as_user WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-        sway -c "$LX_RUN/sway.config" >"$LX_RUN/sway.log" 2>&1) &
+        sway -c "$WL_STAGE/sway.config" >"$LX_RUN/sway.log" 2>&1) &
     WL_COMPOSITOR_PID=$!
     if ! WL_DISPLAY=$(wl_await_socket 'wayland-[0-9]*' 200) ||
         ! WL_SWAYSOCK=$WL_RUNTIME/$(wl_await_socket 'sway-ipc.*.sock' 200); then
@@ -221,7 +231,7 @@ wl_launch() {
         vars+=("$1")
         shift
     done
-    (cd "$LX_RUN/pages" && wl_exec_as_user "${vars[@]}" "$CORVALE_LINUX_EXE" "$@" \
+    (cd "$WL_PAGES" && wl_exec_as_user "${vars[@]}" "$CORVALE_LINUX_EXE" "$@" \
         <"${WL_STDIN:-/dev/null}" >"$LX_OUT" 2>"$LX_ERR") &
     LX_APP_PID=$!
 }
@@ -272,6 +282,7 @@ wl_cleanup() {
         sleep 0.2
         userdel "$WL_USER" 2>/dev/null || true
     fi
+    [ -n "${WL_STAGE:-}" ] && rm -rf "$WL_STAGE"
     return 0
 }
 
