@@ -80,6 +80,8 @@ DWORD WINAPI ReaderThread(LPVOID) {
     char* chunk = new (std::nothrow) char[kChunkBytes];
     LineSplitter* splitter = new (std::nothrow) LineSplitter();
     if (chunk == nullptr || splitter == nullptr) {
+        delete[] chunk;
+        delete splitter;
         EndInput();
         return 0;
     }
@@ -93,6 +95,8 @@ DWORD WINAPI ReaderThread(LPVOID) {
     }
     splitter->Finish(&lines);
     PushAll(&lines);
+    delete[] chunk;
+    delete splitter;
     EndInput();
     return 0;
 }

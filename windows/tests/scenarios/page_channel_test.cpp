@@ -426,3 +426,36 @@ TEST(ShellStartedPrograms, DoNotInheritTheStandardHandles) {
 }
 
 } // namespace
+
+namespace {
+
+// A flood of lines while the popup slides in: what a person sees, sampled
+// every millisecond, is what they see without any input.
+TEST(InputDuringTheSlide, LeavesTheSlideAsItIs) {
+    auto slide = [](bool flood) {
+        Scenario scenario =
+            ChannelScenario(flood ? "animate=1&input=progress" : "animate=1", [flood] {
+                SimSetStdStream(STD_INPUT_HANDLE, SIM_STREAM_FED);
+                if (!flood)
+                    return;
+                SimAddReturnProbe(ReportPageCalls);
+                std::string lines;
+                for (int i = 0; i < 20000; ++i)
+                    lines += "line " + std::to_string(i) + "\n";
+                FeedAt(0, lines, true);
+            });
+        scenario.sample = true;
+        scenario.closeAt = 1500;
+        scenario.sampleUntil = 1500;
+        return RunScenario(scenario);
+    };
+    const ScenarioReport quiet = slide(false);
+    const ScenarioReport flooded = slide(true);
+    ASSERT_GT(quiet.timeline.size(), 10u) << quiet.raw;
+    EXPECT_EQ(DiffLines(flooded.timeline, quiet.timeline), "");
+    EXPECT_EQ(flooded.Fact("page call count"), "20001") << "the lines came meanwhile";
+    EXPECT_EQ(flooded.Fact("ended at"), quiet.Fact("ended at")) << "the close is not held up";
+    EXPECT_EQ(flooded.Fact("faults"), "");
+}
+
+} // namespace
