@@ -163,8 +163,21 @@ std::vector<std::string> PageFrames(const std::string& page) {
     return frames;
 }
 
-// A frame's address: its src below the page's folder.
+// Whether a frame's src is an address of its own ("http://...", "about:blank"):
+// a scheme of two letters or more and its colon.
+bool HasScheme(const std::u16string& src) {
+    size_t i = 0;
+    while (i < src.size() &&
+           ((src[i] >= u'a' && src[i] <= u'z') || (src[i] >= u'A' && src[i] <= u'Z')))
+        ++i;
+    return i >= 2 && i < src.size() && src[i] == u':';
+}
+
+// A frame's address: its src below the page's folder, or the src itself
+// when it is an address of its own.
 std::u16string FrameAddress(const std::u16string& url, const std::u16string& src) {
+    if (HasScheme(src))
+        return src;
     size_t slash = url.find_last_of(u"\\/");
     return (slash == std::u16string::npos ? std::u16string() : url.substr(0, slash + 1)) + src;
 }
@@ -437,11 +450,19 @@ void BrowserControl::FireUrlEvent(DISPID dispid) {
 }
 
 // DocumentComplete(pDisp, URL) for one frame: pDisp is the frame's own
-// browser object, not the control.
+// browser object, not the control. A frame whose src is an address of its
+// own asks BeforeNavigate2 first, and a sink that cancels it leaves the frame
+// empty: no DocumentComplete for it.
 void BrowserControl::FireFrameComplete(int frame) {
-    VARIANT url = MakeVariant(VT_BSTR);
-    url.bstrVal = AllocText(frames_[static_cast<size_t>(frame)]);
+    const std::u16string& address = frames_[static_cast<size_t>(frame)];
     BrowserFrame* frameObject = new BrowserFrame();
+    if (HasScheme(address) && FireBeforeNavigate(address, static_cast<IDispatch*>(frameObject))) {
+        ++Record().framesCancelled;
+        frameObject->Release();
+        return;
+    }
+    VARIANT url = MakeVariant(VT_BSTR);
+    url.bstrVal = AllocText(address);
     VARIANT args[2] = {ByRef(&url), MakeVariant(VT_DISPATCH)};
     args[1].pdispVal = frameObject;
     Fire(DISPID_DOCUMENTCOMPLETE, args, 2);

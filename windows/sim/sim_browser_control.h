@@ -27,7 +27,11 @@
 //   <title> text) (+8; only for a page with a title, or with a title
 //   override), 104 DownloadComplete (+4), then for each <frame> or <iframe>
 //   of the page 259 DocumentComplete(the frame's own dispatch object, its src
-//   below the page's folder) (+3 each), and last 259 DocumentComplete(the
+//   below the page's folder, or the src itself when it has a scheme such as
+//   http: or about:) (+3 each); a frame with such a src first fires 250
+//   BeforeNavigate2(the frame's dispatch object, its src), and when a sink
+//   cancels that, the frame stays empty without its DocumentComplete
+//   (framesCancelled). Last 259 DocumentComplete(the
 //   control, the url) (+3). A missing file: 250, 106, 105, 102, 104 (+10),
 //   271 NavigateError(status INET_E_RESOURCE_NOT_FOUND) (+1), and no
 //   document. A sink that sets BeforeNavigate2's cancel stops it there.
@@ -153,6 +157,7 @@ struct SimBrowserRecord {
     int downloadsToHost = 0;       // downloads the site's download manager took
     int downloadsSaved = 0;        // files the control saved itself
     int dropsTaken = 0;            // dropped files the control loaded
+    int framesCancelled = 0;       // frames of a page whose own address a sink cancelled
     std::vector<std::string> keys; // keys the control acted on itself, as named below
 
     // Form submissions (SimBrowserSubmitForm) whose BeforeNavigate2 a sink cancelled.

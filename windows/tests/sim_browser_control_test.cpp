@@ -164,6 +164,9 @@ class TestSink : public IDispatch {
         }
         if (dispid == DISPID_BEFORENAVIGATE2 && cancelNavigation)
             *params->rgvarg[0].pboolVal = VARIANT_TRUE;
+        if (dispid == DISPID_BEFORENAVIGATE2 && frameOwner != nullptr &&
+            params->rgvarg[6].pdispVal != frameOwner)
+            *params->rgvarg[0].pboolVal = VARIANT_TRUE;
         for (DISPID cancelled : cancelEvents) {
             if (cancelled == dispid)
                 Cancel(params);
@@ -208,6 +211,8 @@ class TestSink : public IDispatch {
 
     ULONG refs = 1;
     bool cancelNavigation = false;
+    // When set, every BeforeNavigate2 of another browser object (a frame's) is cancelled.
+    IDispatch* frameOwner = nullptr;
     // Events this sink cancels, through their first VT_BYREF | VT_BOOL argument.
     std::vector<DISPID> cancelEvents;
     std::vector<SeenEvent> events;
@@ -596,6 +601,38 @@ TEST_F(BrowserControlTest, FramesCompleteBeforeThePage) {
         EXPECT_NE(static_cast<IDispatch*>(browser), completed[i]) << "frame " << i;
     }
     EXPECT_EQ(static_cast<IDispatch*>(browser), completed[3]) << "the page itself last";
+    Unadvise(browser, cookie);
+    Shutdown(browser);
+}
+
+// A frame whose src is an address of its own asks BeforeNavigate2 with the
+// frame's object first; a sink that cancels it leaves the frame without its
+// DocumentComplete, and the page completes as before.
+TEST_F(BrowserControlTest, AFrameWithAnAddressOfItsOwnAsksFirst) {
+    SimAddFile("C:\\Apps\\framed.htm",
+               "<html><head><title>Framed</title></head><body><iframe src=top.htm></iframe>"
+               "<iframe src=\"http://example.com/ad\"></iframe></body></html>");
+    TestSink sink;
+    DWORD cookie = 0;
+    IWebBrowser2* browser = CreateActiveControl(&sink, &cookie);
+    ASSERT_NE(nullptr, browser);
+    Navigate(browser, "C:\\Apps\\framed.htm");
+    SimRunMessageLoop();
+    EXPECT_EQ((std::vector<DISPID>{250, 106, 105, 102, 252, 113, 113, 104, 259, 250, 259, 259}),
+              sink.Order())
+        << "the web frame asks, then completes";
+    EXPECT_EQ(0, SimBrowser().framesCancelled);
+
+    // A sink that cancels every navigation but the control's own.
+    sink.events.clear();
+    sink.frameOwner = browser;
+    Navigate(browser, "C:\\Apps\\framed.htm");
+    SimRunMessageLoop();
+    EXPECT_EQ((std::vector<DISPID>{250, 106, 105, 102, 252, 113, 113, 104, 259, 250, 259}),
+              sink.Order())
+        << "the web frame stays empty; the page completes";
+    EXPECT_EQ(1, SimBrowser().framesCancelled);
+    sink.frameOwner = nullptr;
     Unadvise(browser, cookie);
     Shutdown(browser);
 }

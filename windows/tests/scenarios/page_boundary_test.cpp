@@ -40,6 +40,13 @@ void ReportGuards() {
     SimReport("downloads: to the host %d saved %d", control.downloadsToHost,
               control.downloadsSaved);
     SimReport("drops taken: %d", control.dropsTaken);
+    SimReport("frames cancelled: %d", control.framesCancelled);
+    std::string completed;
+    for (const SimEventRecord& event : SimBrowserEvents()) {
+        if (event.dispid == DISPID_DOCUMENTCOMPLETE)
+            completed += completed.empty() ? "259" : " 259";
+    }
+    SimReport("completions: %s", completed.c_str());
     std::string keys;
     for (const std::string& key : control.keys)
         keys += (keys.empty() ? "" : " ") + key;
@@ -102,6 +109,23 @@ TEST(PageGuards, ADroppedFileDoesNotReplaceThePage) {
     ScenarioReport report =
         RunScenario(GuardScenario([] { SimBrowserDropFile("C:\\Apps\\next.htm"); }));
     EXPECT_EQ(report.Fact("drops taken"), "0") << report.raw;
+    ExpectStillOpen(report);
+}
+
+// A local page with frames: its local frame and its about:blank frame load,
+// its web frame never does (the page itself is shown as always).
+TEST(PageGuards, AWebFrameOfALocalPageNeverLoads) {
+    Scenario scenario = GuardScenario([] {});
+    scenario.files = {
+        {"C:\\Apps\\page.htm",
+         "<html><head><title>Offer</title></head><body><iframe src=\"side.htm\"></iframe>"
+         "<iframe src=\"http://ads.example.com/frame\"></iframe><iframe src=\"about:blank\">"
+         "</iframe></body></html>"},
+        {"C:\\Apps\\side.htm", PageWithTitle("Side")}};
+    ScenarioReport report = RunScenario(scenario);
+    EXPECT_EQ(report.Fact("frames cancelled"), "1") << report.raw;
+    EXPECT_EQ(report.Fact("completions"), "259 259 259")
+        << "the local frame, the about:blank frame and the page";
     ExpectStillOpen(report);
 }
 
