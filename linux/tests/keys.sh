@@ -15,6 +15,9 @@ if lx_shown 20; then
     expect_true "SIGHUP reloads: 'Loads 3'" lx_wait_title "Loads 3"
     xdotool key F5
     expect_true "F5 again: 'Loads 4'" lx_wait_title "Loads 4"
+    # The signal's watch stays after its first reload.
+    kill -HUP "$LX_APP_PID"
+    expect_true "SIGHUP again: 'Loads 5'" lx_wait_title "Loads 5"
     lx_find 2 mapped
     expect_eq "the same window all along" "$first" "$LX_WINDOW"
     lx_close

@@ -378,6 +378,11 @@ lx_check_slide() {
     expect_eq "$what: ends flush in the corner ($LX_SLIDE_FINAL)" yes "$(value flush "$result")"
     expect_eq "$what: ends unclipped" yes "$(value whole "$result")"
 
+    # A shape that is wrong at every place is the program's fault, not the machine's: no
+    # launch again for it.
+    if [ "$(value places "$result")" -gt 0 ] 2>/dev/null && [ "$(value exact "$result")" = 0 ]; then
+        check_failed "$what: clipped exactly at the work area's edge at none of $(value places "$result") places"
+    fi
     LX_SLIDE_MISSES=0
     lx_slide_timing "$what: seen moving in steps ($(value positions "$result") positions)"         test "$(value positions "$result")" -ge 5
     # Under load one place may be left before its shape caught up.

@@ -258,9 +258,15 @@ void PrintHints(Window window) {
     XSizeHints hints = {};
     long supplied = 0;
     if (!XGetWMNormalHints(display, window, &hints, &supplied)) {
-        printf("minsize=none\nmaxsize=none\n");
+        printf("minsize=none\nmaxsize=none\ngravity=none\n");
         return;
     }
+    // The point of the frame that the asked position holds (X's gravity numbers:
+    // 1 north-west ... 9 south-east, 10 static).
+    if (hints.flags & PWinGravity)
+        printf("gravity=%d\n", hints.win_gravity);
+    else
+        printf("gravity=none\n");
     if (hints.flags & PMinSize)
         printf("minsize=%d,%d\n", hints.min_width, hints.min_height);
     else

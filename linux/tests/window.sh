@@ -58,6 +58,11 @@ motif_lacks() {
     done
 }
 
+# The gravity the program asks for where it places the popup: the page area's own
+# corner when centred (static), the frame's corner in a corner; a slide moves the
+# undecorated window's own top-left corner (north-west).
+declare -A gravity=([centre]=10 [top-left]=1 [top-right]=3 [bottom-left]=7 [bottom-right]=9 [slide]=1)
+
 # Rows: options | page area | place | frame | state words | allowed-action words |
 # functions the Motif hints leave out | size hints
 # Words are the atoms' endings; !WORD must be absent. openbox takes "no resize" from the
@@ -68,7 +73,19 @@ while IFS='|' read -r options size place decoration states actions lacks hints; 
     [ -z "$size" ] && continue
     what="window ${options:-(no options)}"
     lx_launch_shown "$what" titled.htm "$options" || continue
+    # A sliding popup is looked at once it stands in its corner.
+    case "$options" in
+    *animate*)
+        sleep 1
+        LX_INFO=$(lx_info)
+        ;;
+    esac
     expect_eq "$what: page area" "$size" "$(box_size "$(value client "$LX_INFO")")"
+    # openbox pulls a frame placed by the wrong point back onto the screen, which would
+    # hide a wrong gravity: the program's own request is read from its size hints.
+    expected_gravity=${gravity[$place]}
+    [[ "$options" == *animate* ]] && expected_gravity=${gravity[slide]}
+    expect_eq "$what: the gravity asked for" "$expected_gravity" "$(value gravity "$LX_INFO")"
     frame=$(value frame "$LX_INFO")
     client=$(value client "$LX_INFO")
     expect_true "$what: placed $place (frame $frame, page area $client)" \
@@ -106,7 +123,7 @@ while IFS='|' read -r options size place decoration states actions lacks hints; 
     lx_close
     lx_wait_exit 10
     expect_eq "$what: exit code" 0 "$LX_EXIT"
-done <<'EOF'
+done <<EOF
 |510x430|centre|decorated|!ABOVE|MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE||free
 width=300&height=200|300x200|centre|decorated||||
 Width=320&HEIGHT=240&width=400|320x240|centre|decorated||||
@@ -122,6 +139,9 @@ corner=TOP-RIGHT&width=300&height=200|300x200|top-right|decorated||||
 corner=bottom-left&width=300&height=200|300x200|bottom-left|decorated||||
 corner=bottom-right&width=300&height=200|300x200|bottom-right|decorated||||
 corner=middle&width=300&height=200|300x200|centre|decorated||||
+region=yes&height=200|510x200|centre|decorated||||
+a=$(printf 'x%.0s' $(seq 1100))&width=300|510x430|centre|decorated||||
+animate=1&region=yes&width=300&height=200|300x200|bottom-right|frameless||||
 EOF
 
 lx_end
