@@ -127,7 +127,10 @@ bool TakeFormAnswer(IDispatch* browser, const VARIANT* url, const VARIANT* postD
         return false;
     const std::string text = BstrUtf8(V_BSTR(address));
     std::string_view query;
-    if (!AddressQuery(text, &query) || !g_browserHost.IsControl(browser))
+    // Only the popup's own page answers: a web page the popup was led to
+    // may not speak for the user by sending a form to a local address.
+    if (!AddressQuery(text, &query) || !g_browserHost.IsControl(browser) ||
+        !g_browserHost.ShowsLocalPage())
         return false;
     *cancel = VARIANT_TRUE;
     // A second submission while the popup closes changes nothing.

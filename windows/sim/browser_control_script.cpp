@@ -209,9 +209,9 @@ HRESULT BrowserDocument::get_readyState(BSTR* state) {
     return S_OK;
 }
 
-void BrowserControl::SubmitForm(const std::string& query, bool post) {
+void BrowserControl::SubmitForm(const std::string& query, bool post, const std::string& action) {
     SimLog("WebBrowser: form submitted by %s: %s", post ? "post" : "get", query.c_str());
-    std::u16string address = url_;
+    std::u16string address = action.empty() ? url_ : std::u16string(action.begin(), action.end());
     if (!post)
         address += u"?" + std::u16string(query.begin(), query.end());
     const bool cancelled =
@@ -223,16 +223,16 @@ void BrowserControl::SubmitForm(const std::string& query, bool post) {
     PlanLoad(address, 0, true);
 }
 
-void SimBrowserSubmitForm(const std::string& query, bool post) {
+void SimBrowserSubmitForm(const std::string& query, bool post, const std::string& action) {
     BrowserControl* control = BrowserState().control;
     if (control == nullptr) {
         simdesk::Fault("page action form submission without a browser control");
         return;
     }
     const unsigned long serial = control->Serial();
-    control->QueuePageAction([serial, query, post] {
+    control->QueuePageAction([serial, query, post, action] {
         BrowserControl* current = BrowserState().control;
         if (current != nullptr && current->Serial() == serial)
-            current->SubmitForm(query, post);
+            current->SubmitForm(query, post, action);
     });
 }

@@ -250,7 +250,9 @@ void SimBrowserDropFile(const std::string& path);
 // method, BeforeNavigate2(the control, the page's address, post data of the
 // query's bytes). Unless a sink cancels it, the control loads the address as
 // a followed link does.
-void SimBrowserSubmitForm(const std::string& query, bool post = false);
+// With an action, the form is sent there instead of to the page's address.
+void SimBrowserSubmitForm(const std::string& query, bool post = false,
+                          const std::string& action = "");
 
 // The page's script, as the document's script object shows it: every
 // "function NAME(" of the page is a function of the window, and every

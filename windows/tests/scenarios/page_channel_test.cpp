@@ -228,6 +228,14 @@ const FormRow FORM_ROWS[] = {
      CLOSE_AT},
     {"form=json with another word is no form option", "form=xml", [] { Submit("name=x"); }, "", 0,
      "0", CLOSE_AT},
+    // The page boundary: a web page the popup was led to cannot answer, not
+    // even by sending its form to the popup's own address.
+    {"a web page's form sent to the local page is no answer", "form=json",
+     [] {
+         SimBrowserFollowLink("http://example.com/offer");
+         SimBrowserSubmitForm("exit=9", false, "C:\\Apps\\page.htm");
+     },
+     "", 3, "0", CLOSE_AT},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, FormJson, ::testing::ValuesIn(FORM_ROWS));
