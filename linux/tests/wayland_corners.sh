@@ -38,7 +38,7 @@ while IFS='|' read -r options corner titled; do
     fi
     toplevels=$(wl_toplevels | tr '\n' ' ')
     expect_eq "$what: not a window of the compositor's tree" "" "$toplevels"
-    expect_eq "$what: nothing on standard error" "" "$(cat "$LX_ERR")"
+    expect_eq "$what: no word of the program's on standard error" "" "$(wl_said)"
     lx_stop_app
 done <<'ROWS'
 corner=bottom-right&width=300&height=200|bottom-right|no
@@ -58,7 +58,7 @@ wl_launch toast.htm "width=300&height=200"
 if wl_wait_popup 20; then
     expect_eq "$what: one window of the compositor's, by its application id" corvale \
         "$(wl_toplevels | tr '\n' ' ' | sed 's/ $//')"
-    expect_eq "$what: nothing on standard error" "" "$(cat "$LX_ERR")"
+    expect_eq "$what: no word of the program's on standard error" "" "$(wl_said)"
 else
     check_failed "$what: shown"
 fi

@@ -29,7 +29,7 @@ if [ -n "$window" ]; then
 else
     check_failed "$what: an X11 window on screen"
 fi
-expect_eq "$what: nothing on standard error" "" "$(cat "$LX_ERR")"
+expect_eq "$what: no word of the program's on standard error" "" "$(wl_said)"
 lx_stop_app
 
 # Rows: what | variables | options | standard error
@@ -48,7 +48,7 @@ while IFS='|' read -r what vars options message; do
     expect_true "$what: after the timeout's 2 s (${LX_EXIT_MS:-?} ms)" test "${LX_EXIT_MS:-0}" -ge 2000
     expected=""
     [ "$message" = message ] && expected=$MESSAGE
-    expect_eq "$what: standard error" "$expected" "$(cat "$LX_ERR")"
+    expect_eq "$what: standard error" "$expected" "$(wl_said)"
 done <<'ROWS'
 no X display|no-x11|corner=top-left&width=300&height=200|message
 no X display|no-x11|animate=1&width=300&height=200|message

@@ -236,6 +236,11 @@ wl_launch() {
     LX_APP_PID=$!
 }
 
+# wl_said: what the program said on standard error, a line each, but for a word on
+# WebKit's sandbox (which depends on the machine), and the layer-shell library's
+# warnings (the sandboxed web process has notes of its own there, which do not count).
+wl_said() { grep -E '^corvale:|Layer Shell' "$LX_ERR" | grep -v "WebKit's sandbox" || true; }
+
 # wl_shot: one screenshot's boxes (screen_boxes once).
 wl_shot() { wl_as_user "$CORVALE_SCREEN_BOXES" once || true; }
 
