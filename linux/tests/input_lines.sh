@@ -71,7 +71,7 @@ expect_eq "long line: one line on standard error" 1 "$(grep -c 'longer than 1 Mi
 # Lines that wait for the page (they are all there before it has loaded) and across
 # reloads: a slow input, two reloads (SIGHUP, F5) on the way; every line once, in order.
 mkfifo "$LX_RUN/slow.fifo"
-lx_helper bash -c "exec >'$LX_RUN/slow.fifo'; for i in \$(seq 1 60); do echo \$i; sleep 0.05; done"
+lx_helper bash -c "exec >'$LX_RUN/slow.fifo'; for i in \$(seq 1 60); do echo \$i; sleep 0.05; done" 2>/dev/null
 lx_launch_io "$LX_RUN/slow.fifo" "$LX_RUN/slow.out" echo.htm "input=app.update"
 if lx_shown 20; then
     sleep 0.8
@@ -88,7 +88,7 @@ expect_eq "across reloads: 1 to 60, each once, in order, then the end" \
 # with lines coming all the time: every line once, in order, the rest to the new page.
 mkfifo "$LX_RUN/moving.fifo"
 lx_helper bash -c "exec >'$LX_RUN/moving.fifo'; for i in \$(seq 1 30); do echo \$i; done; echo go;
-    for i in \$(seq 31 400); do echo \$i; [ \$((i % 10)) = 0 ] && sleep 0.01; done"
+    for i in \$(seq 31 400); do echo \$i; [ \$((i % 10)) = 0 ] && sleep 0.01; done" 2>/dev/null
 lx_launch_io "$LX_RUN/moving.fifo" "$LX_RUN/moving.out" echo.htm "input=app.update"
 lx_wait_exit 30
 expect_eq "across a navigation: exit code" 0 "$LX_EXIT"

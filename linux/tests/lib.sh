@@ -202,7 +202,8 @@ lx_stop_app() {
 # lx_launch [NAME=VALUE... | -u NAME ... --] DOCUMENT [OPTIONS]: starts the program in
 # the pages folder, with the given variables added to (or, -u, taken from) its environment. Its output goes to
 # $LX_OUT; LX_LAUNCH_MS is the wall clock at the start. LX_LAUNCH_PREFIX, when set, is a
-# command (words split) that runs the program.
+# command (words split) that runs the program; LX_LAUNCH_STDIN, a file its standard input
+# is read from (else /dev/null).
 lx_launch() {
     local vars=()
     while [ $# -gt 0 ]; do
@@ -225,7 +226,8 @@ lx_launch() {
     LX_WINDOW=""
     printf '%s\n' "launch $LX_LAUNCHES: ${vars[*]} corvale $*" >>"$LX_RUN/launches.txt"
     LX_LAUNCH_MS=$(date +%s%3N)
-    (cd "$LX_RUN/pages" && exec env "${vars[@]}" ${LX_LAUNCH_PREFIX:-} "$CORVALE_LINUX_EXE" "$@" >"$LX_OUT" 2>&1) &
+    (cd "$LX_RUN/pages" && exec env "${vars[@]}" ${LX_LAUNCH_PREFIX:-} "$CORVALE_LINUX_EXE" "$@" \
+        <"${LX_LAUNCH_STDIN:-/dev/null}" >"$LX_OUT" 2>&1) &
     LX_APP_PID=$!
 }
 
