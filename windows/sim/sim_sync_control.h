@@ -23,9 +23,10 @@ int SimOpenMutexHandles();
 DWORD SimLongestMutexWait();
 
 // The pointer moves to x, y: the window under it (the deepest visible child
-// of the last shown top-level window there) gets WM_MOUSEMOVE, and a window
-// that asked for a leave notice and is no longer under it gets WM_MOUSELEAVE,
-// as posted messages.
+// of the last shown top-level window there) gets WM_MOUSEMOVE over its client
+// area, WM_NCMOUSEMOVE over the rest; a window that asked for a leave notice
+// and no longer has the pointer over that part of it gets WM_MOUSELEAVE or
+// WM_NCMOUSELEAVE, as posted messages.
 void SimMovePointer(LONG x, LONG y);
 void SimMovePointerAt(DWORD ms, LONG x, LONG y);
 // The windows waiting for a leave notice.

@@ -38,7 +38,9 @@ struct SyncState {
     uintptr_t nextHandle = kMutexHandleBase;
     DWORD longestWait = 0;
     std::map<HWND, std::map<std::string, HANDLE>> props;
-    std::set<HWND> leaveTrackers;
+    // The windows waiting for a leave notice, each for its client area or
+    // for the rest of it (the caption and the frame).
+    std::set<std::pair<HWND, bool>> leaveTrackers;
 };
 
 SyncState& Sync() {
@@ -148,6 +150,16 @@ void Queue(HWND window, UINT message, LPARAM lParam) {
     msg.time = State().now;
     msg.pt = State().cursor;
     State().queue.push_back(msg);
+}
+
+bool InClientArea(HWND window, LONG x, LONG y) {
+    SimWindowInfo info;
+    return SimGetWindowInfo(window, &info) && Contains(info.clientScreen, x, y);
+}
+
+LPARAM ScreenPoint(LONG x, LONG y) {
+    return static_cast<LPARAM>(
+        static_cast<DWORD>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y))));
 }
 
 LPARAM ClientPoint(HWND window, LONG x, LONG y) {
@@ -313,17 +325,20 @@ BOOL WINAPI TrackMouseEvent(LPTRACKMOUSEEVENT track) {
            Hex(track->dwFlags).c_str());
     if (!(track->dwFlags & TME_LEAVE) || LookupWindow(track->hwndTrack) == nullptr)
         return TRUE;
+    const bool nonClient = (track->dwFlags & TME_NONCLIENT) != 0;
+    const std::pair<HWND, bool> tracker(track->hwndTrack, nonClient);
     if (track->dwFlags & TME_CANCEL) {
-        Sync().leaveTrackers.erase(track->hwndTrack);
+        Sync().leaveTrackers.erase(tracker);
         return TRUE;
     }
-    // Not under the pointer: the notice comes at once.
+    // Not over that part of the window: the notice comes at once.
     const POINT cursor = State().cursor;
-    if (WindowAt(cursor.x, cursor.y) != track->hwndTrack) {
-        Queue(track->hwndTrack, WM_MOUSELEAVE, 0);
+    if (WindowAt(cursor.x, cursor.y) != track->hwndTrack ||
+        InClientArea(track->hwndTrack, cursor.x, cursor.y) == nonClient) {
+        Queue(track->hwndTrack, nonClient ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0);
         return TRUE;
     }
-    Sync().leaveTrackers.insert(track->hwndTrack);
+    Sync().leaveTrackers.insert(tracker);
     return TRUE;
 }
 
@@ -356,17 +371,27 @@ void SimMovePointer(LONG x, LONG y) {
     SimLog("SimMovePointer(%ld, %ld)", static_cast<long>(x), static_cast<long>(y));
     State().cursor = {x, y};
     const HWND under = WindowAt(x, y);
+    const bool inClient = under != nullptr && InClientArea(under, x, y);
     for (auto tracker = Sync().leaveTrackers.begin(); tracker != Sync().leaveTrackers.end();) {
-        if (*tracker == under) {
+        if (tracker->first == under && tracker->second != inClient) {
             ++tracker;
             continue;
         }
-        if (LookupWindow(*tracker) != nullptr)
-            Queue(*tracker, WM_MOUSELEAVE, 0);
+        if (LookupWindow(tracker->first) != nullptr)
+            Queue(tracker->first, tracker->second ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0);
         tracker = Sync().leaveTrackers.erase(tracker);
     }
-    if (under != nullptr)
-        Queue(under, WM_MOUSEMOVE, ClientPoint(under, x, y));
+    if (under == nullptr)
+        return;
+    // Over the caption or the frame the window gets the non-client move, in
+    // screen coordinates, with where it is (HTCAPTION for the rest here).
+    if (!inClient) {
+        const WPARAM HIT_CAPTION = 2;
+        Queue(under, WM_NCMOUSEMOVE, ScreenPoint(x, y));
+        State().queue.back().wParam = HIT_CAPTION;
+        return;
+    }
+    Queue(under, WM_MOUSEMOVE, ClientPoint(under, x, y));
 }
 
 void SimMovePointerAt(DWORD ms, LONG x, LONG y) {
