@@ -67,9 +67,12 @@ int ShowDocument(Popup* popup) {
         fprintf(stderr, "corvale: cannot open display\n");
         return EXIT_FAILURE;
     }
-    FollowDesktopColorScheme();
-    // The page starts loading first: WebKit's own processes start meanwhile.
+    // The page starts loading first: WebKit's own processes start meanwhile,
+    // also while the desktop's colour scheme is asked for (a settings portal
+    // can take tens of milliseconds). Its answer still comes before the page's
+    // content reaches WebKit and before the window is built.
     CreatePageView(popup);
+    FollowDesktopColorScheme();
     CreatePopupWindow(popup);
     WatchFormSubmissions(popup);
     StartPageInput(popup);
