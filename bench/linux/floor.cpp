@@ -1,6 +1,7 @@
 // The floor of the Linux start-up: one local page in a GTK window, with the
-// settings corvale gives WebKit and nothing else (no options, no icon, no
-// script of its own), shown when the page has loaded.
+// settings corvale gives WebKit, its web-process sandbox included (the same
+// code), and nothing else (no options, no icon, no script of its own), shown
+// when the page has loaded.
 //
 //   corvale_floor PAGE [LEVER...]
 //
@@ -11,12 +12,17 @@
 //   dmabuf         WebKit's DMA-BUF renderer is left on
 // A page's window.webkit.messageHandlers.marks.postMessage(TEXT) prints TEXT
 // on a line of standard output: the bench page gives its performance marks so.
+#include "linux/web_sandbox.h"
+
 #include <gtk/gtk.h>
-#include <stdio.h>
-#include <string.h>
 #include <webkit2/webkit2.h>
 
-static gboolean HasLever(int argc, char** argv, const char* lever) {
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+gboolean HasLever(int argc, char** argv, const char* lever) {
     for (int i = 2; i < argc; ++i) {
         if (strcmp(argv[i], lever) == 0)
             return TRUE;
@@ -24,32 +30,30 @@ static gboolean HasLever(int argc, char** argv, const char* lever) {
     return FALSE;
 }
 
-static void OnMarks(WebKitUserContentManager* content, WebKitJavascriptResult* result,
-                    gpointer data) {
-    (void)content;
-    (void)data;
+void OnMarks(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
     g_autofree char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
     printf("%s\n", text);
     fflush(stdout);
 }
 
-static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer window) {
-    (void)view;
+void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer window) {
     if (event == WEBKIT_LOAD_FINISHED)
         gtk_widget_show(GTK_WIDGET(window));
 }
 
 // The window around the view, realized and waiting for the page's load.
-static void BuildWindow(GtkWidget* view) {
+void BuildWindow(GtkWidget* view) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 360, 240);
     gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
-    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
+    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), window);
     gtk_container_add(GTK_CONTAINER(window), view);
     gtk_widget_show(view);
     gtk_widget_realize(window);
 }
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2)
@@ -59,25 +63,26 @@ int main(int argc, char** argv) {
     if (!HasLever(argc, argv, "dmabuf"))
         g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
     g_setenv("MESA_SHADER_CACHE_DISABLE", "true", FALSE);
-    if (!gtk_init_check(NULL, NULL))
+    if (!gtk_init_check(nullptr, nullptr))
         return 1;
     g_autoptr(WebKitWebContext) context = webkit_web_context_new_ephemeral();
     webkit_web_context_set_cache_model(context, HasLever(argc, argv, "browser-cache")
                                                     ? WEBKIT_CACHE_MODEL_WEB_BROWSER
                                                     : WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    EnableWebSandbox(context);
     g_autoptr(WebKitSettings) settings = webkit_settings_new();
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
     g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
-    g_signal_connect(content, "script-message-received::marks", G_CALLBACK(OnMarks), NULL);
+    g_signal_connect(content, "script-message-received::marks", G_CALLBACK(OnMarks), nullptr);
     webkit_user_content_manager_register_script_message_handler(content, "marks");
     GtkWidget* view =
         GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
-                                "user-content-manager", content, NULL));
-    g_autofree char* path = g_canonicalize_filename(argv[1], NULL);
-    g_autofree char* uri = g_filename_to_uri(path, NULL, NULL);
+                                "user-content-manager", content, nullptr));
+    g_autofree char* path = g_canonicalize_filename(argv[1], nullptr);
+    g_autofree char* uri = g_filename_to_uri(path, nullptr, nullptr);
     if (!uri)
         return 1;
     const gboolean windowFirst = HasLever(argc, argv, "window-first");
