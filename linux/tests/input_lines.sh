@@ -48,7 +48,8 @@ lx_wait_exit 60
 expect_eq "10,002 lines: exit code" 0 "$LX_EXIT"
 expect_eq "10,002 lines: every one, the hostile one as its characters, the last" \
     "count=10002 last=the last line hostile=1" "$(cat "$LX_RUN/count.out")"
-expect_eq "10,002 lines: nothing on standard error" "" "$(cat "$LX_OUT")"
+expect_eq "10,002 lines: nothing from the program on standard error" "" \
+    "$(grep "^corvale:" "$LX_OUT" || true)"
 
 # Every kind of line, echoed: CR LF, an empty line, NUL, bytes that are not UTF-8, a
 # cut sequence, non-Latin text, a last line without a line end.

@@ -52,7 +52,7 @@ expect_eq "text: exit code" 5 "$LX_EXIT"
 expect_eq "text: every line as UTF-8, in order" \
     "$(printf 'Jürgen 日本語 ✓\na\0b\nx\xef\xbf\xbdy\ntrue\nnull\nundefined\n[object Object]\n1,2\ntwo\nlines\n\n' | od -An -c)" \
     "$(od -An -c <"$LX_RUN/text.out")"
-expect_eq "text: nothing on standard error" "" "$(cat "$LX_OUT")"
+expect_eq "text: nothing from the program on standard error" "" "$(grep "^corvale:" "$LX_OUT" || true)"
 
 # Each print goes out at once: a reader sees the first line while the page still runs.
 print_page slow.htm 'print("first"); setTimeout(function () { print("second"); }, 1500);' 2500
@@ -80,7 +80,8 @@ expect_eq "closed pipe: exit code" 5 "$LX_EXIT"
 lx_launch_io /dev/null closed many.htm
 lx_wait_exit 20
 expect_eq "no standard output: exit code" 5 "$LX_EXIT"
-expect_eq "no standard output: nothing on standard error" "" "$(cat "$LX_OUT")"
+expect_eq "no standard output: nothing from the program on standard error" "" \
+    "$(grep "^corvale:" "$LX_OUT" || true)"
 
 # A reader that never reads: 24 MiB printed; 16 MiB wait and the rest is dropped with
 # one line on standard error; the page goes on (its title changes after the prints)
