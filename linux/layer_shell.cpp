@@ -107,8 +107,11 @@ GtkWidget* MakeLayerSurface(Popup* popup, GtkWidget* content) {
     gtk_layer_set_namespace(window, LAYER_NAMESPACE);
     gtk_layer_set_layer(window, GTK_LAYER_SHELL_LAYER_TOP);
     AnchorToCorner(window, popup->options.behaviour.corner);
-    // On demand: the popup takes the keyboard as it is shown, and gives it
-    // up as the user turns to another window; a click gives it back.
+    // On demand: the layer shell's way to take the keyboard and let the user
+    // turn to another window. Compositors differ in what they make of it:
+    // sway 1.7 gives it at once and keeps it while the popup is shown, later
+    // ones may give it on a click only. Exclusive would hold the user's
+    // keyboard until the popup closes on every compositor.
     gtk_layer_set_keyboard_mode(window, popup->options.behaviour.noActivate
                                             ? GTK_LAYER_SHELL_KEYBOARD_MODE_NONE
                                             : GTK_LAYER_SHELL_KEYBOARD_MODE_ON_DEMAND);
