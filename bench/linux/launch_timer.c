@@ -5,10 +5,11 @@
 //
 // Each COMMAND is run as "sh -c 'exec COMMAND'" in a session of its own. Each
 // program is started once to warm the caches, then the programs take turns
-// RUNS times. Each run watches the root window: the first window the program
-// creates, the first top-level window mapped (with a reparenting window
-// manager: its frame), and from then on, every millisecond, a 16 x 16 square
-// at the mapped window's centre, until a pixel there has the page's colour
+// RUNS times, each round starting with the next program. Each run watches the
+// root window: the first window the program creates, the first top-level
+// window mapped (with a reparenting window manager: its frame), and from then
+// on, every millisecond, a 16 x 16 square at the mapped window's centre, until
+// a pixel there has the page's colour
 // RRGGBB. The Damage extension shows when something is first drawn into that
 // square, and /proc when WebKit's web and network processes start. A program's
 // standard output goes to a file of the run: a line in it holding "bench-marks"
@@ -550,7 +551,10 @@ int main(int argc, char** argv) {
     for (int p = 0; p < programs; ++p)
         LaunchOnce(&screen, commands[p], rgb, output);
     for (int round = 1; round <= runs; ++round) {
-        for (int p = 0; p < programs; ++p) {
+        // Each round starts one program further on, so that no program always
+        // follows the same one (and the work that one leaves the machine).
+        for (int turn = 0; turn < programs; ++turn) {
+            const int p = (turn + round - 1) % programs;
             struct Run run = LaunchOnce(&screen, commands[p], rgb, output);
             Record(&series[p], &run);
             printf("run round=%d program=%d shown=%d", round, p + 1, run.shown);
