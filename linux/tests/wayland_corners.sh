@@ -2,7 +2,8 @@
 # draws stands flush in that corner of the area the panels leave, whole, with its band
 # on top and the program's own title bar above it when it slides without region. It is
 # not one of the compositor's windows; an ordinary popup is one, under the program's
-# application id.
+# application id. With two outputs it stands on the first, or with monitor=cursor on
+# the compositor's choice.
 . "$(dirname "$0")/wayland/lib.sh"
 
 wl_need sway grim wtype
@@ -63,4 +64,27 @@ else
     check_failed "$what: shown"
 fi
 lx_stop_app
+
+# A second output right of the first, and the focus there: a layer popup stands on
+# the first output, unless monitor=cursor, where the compositor chooses (sway: the
+# focused output). The page's corner shows where: the panels are on the first.
+wl_as_user swaymsg create_output >/dev/null
+wl_as_user swaymsg output HEADLESS-2 resolution 1280x800 position 1280 0 >/dev/null
+wl_as_user swaymsg focus output HEADLESS-2 >/dev/null
+# Rows: options | the page's bottom-right corner
+while IFS='|' read -r options corner; do
+    [ -z "$options" ] && continue
+    what="two outputs: $options"
+    wl_launch toast.htm "$options"
+    if wl_wait_popup 20; then
+        expect_eq "$what: the page's bottom-right corner" "$corner" \
+            "$(box_right "$(box blue)"),$(box_bottom "$(box red)")"
+    else
+        check_failed "$what: shown"
+    fi
+    lx_stop_app
+done <<'ROWS'
+corner=bottom-right&width=300&height=200|1280,760
+corner=bottom-right&width=300&height=200&monitor=cursor|2560,800
+ROWS
 wl_end
