@@ -75,10 +75,6 @@ struct FormState {
 
 FormState state;
 
-bool IsLocalAddress(const char* uri) {
-    return uri != nullptr && g_str_has_prefix(uri, "file:");
-}
-
 // An address without its query and fragment: the document a form goes to.
 std::string_view DocumentOf(std::string_view address) {
     return address.substr(0, address.find_first_of("?#"));
@@ -115,7 +111,7 @@ void NoteSubmission(Popup* popup, WebKitNavigationPolicyDecision* decision) {
     const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     if (!reported || !state.report.get || !IsLocalAddress(target))
         return;
-    if (!IsLocalAddress(webkit_web_view_get_uri(popup->view)))
+    if (!ShowsLocalPage(popup))
         return;
     if (DocumentOf(target) != DocumentOf(state.report.action))
         return;

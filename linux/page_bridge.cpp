@@ -86,11 +86,6 @@ char* BridgeScript(const char* secret, const char* watch) {
         HANDLER, secret, names->str, watch);
 }
 
-bool IsLocalPage(Popup* popup) {
-    const char* uri = webkit_web_view_get_uri(popup->view);
-    return uri != nullptr && g_str_has_prefix(uri, "file:");
-}
-
 // The message's property as a string, or null (a new string).
 char* StringProperty(JSCValue* message, const char* name) {
     g_autoptr(JSCValue) value = jsc_value_object_get_property(message, name);
@@ -115,7 +110,7 @@ const BridgeMethodEntry* FindMethod(const char* name) {
 void OnMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
     Popup* popup = static_cast<Popup*>(data);
     JSCValue* message = webkit_javascript_result_get_js_value(result);
-    if (!jsc_value_is_object(message) || !HasSecret(message) || !IsLocalPage(popup))
+    if (!jsc_value_is_object(message) || !HasSecret(message) || !ShowsLocalPage(popup))
         return;
     g_autofree char* name = StringProperty(message, "method");
     const BridgeMethodEntry* method = name != nullptr ? FindMethod(name) : nullptr;
@@ -126,6 +121,14 @@ void OnMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoint
 }
 
 } // namespace
+
+bool IsLocalAddress(const char* uri) {
+    return uri != nullptr && g_str_has_prefix(uri, "file:");
+}
+
+bool ShowsLocalPage(Popup* popup) {
+    return IsLocalAddress(webkit_web_view_get_uri(popup->view));
+}
 
 JSCValue* BridgeArgument(JSCValue* arguments, unsigned int index) {
     g_autoptr(JSCValue) length = jsc_value_object_get_property(arguments, "length");

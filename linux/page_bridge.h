@@ -25,6 +25,12 @@ struct BridgeMethodEntry {
     bool internal;
 };
 
+// A file: address: the only kind of page the bridge speaks for.
+bool IsLocalAddress(const char* uri);
+
+// The popup shows a local page now, so the page's calls count.
+bool ShowsLocalPage(Popup* popup);
+
 // Registers the handler and the top-frame script on the page's content.
 void AddPageBridge(Popup* popup, WebKitUserContentManager* content);
 

@@ -1,5 +1,7 @@
 #include "linux/page_input.h"
 
+#include "linux/page_bridge.h"
+
 #include "rules/input_lines.h"
 
 #include <unistd.h>
@@ -130,10 +132,6 @@ gpointer ReaderThread(gpointer data) {
     return nullptr;
 }
 
-bool IsLocalPage(Popup* popup) {
-    const char* uri = webkit_web_view_get_uri(popup->view);
-    return uri != nullptr && g_str_has_prefix(uri, "file:");
-}
 Batch TakeBatch(InputQueue* queue, bool endDelivered) {
     Batch batch;
     size_t bytes = 0;
@@ -295,7 +293,7 @@ void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     }
     if (event != WEBKIT_LOAD_FINISHED)
         return;
-    input->pageReady = IsLocalPage(input->popup);
+    input->pageReady = ShowsLocalPage(input->popup);
     input->missingWarned = false;
     ScheduleDispatch(input);
 }
