@@ -6,10 +6,10 @@
 #include "linux/popup_window.h"
 #include "linux/web_sandbox.h"
 #include "rules/page_title.h"
+#include "rules/utf8_text.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -22,12 +22,7 @@ const size_t CAPTION_BYTES = 255;
 
 // A long title is cut before the whole character at the limit.
 char* CaptionText(const char* title) {
-    if (strlen(title) <= CAPTION_BYTES)
-        return g_strdup(title);
-    const char* end = title + CAPTION_BYTES;
-    if ((static_cast<unsigned char>(*end) & 0xC0) == 0x80)
-        end = g_utf8_find_prev_char(title, end);
-    return g_strndup(title, static_cast<gsize>(end - title));
+    return g_strndup(title, WholeCharacterCut(title, CAPTION_BYTES));
 }
 
 void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
