@@ -1,7 +1,8 @@
 # Stacked toasts and the held countdown, with the real program under openbox:
 # three toasts started at once with stack=yes end in a row in the corner, each
 # 8 pixels above the one before, each with its place published on its window;
-# a countdown waits while the pointer (moved by xdotool) is over the popup.
+# a countdown waits while the pointer (moved by xdotool) is over the popup or the
+# user has given it the focus, and not for a pointer resting where it appeared.
 . "$(dirname "$0")/lib.sh"
 
 lx_begin stack
@@ -76,9 +77,23 @@ three_in_a_row() {
 three_in_a_row "sliding into bottom-right" bottom "width=300&height=150&animate=1&stack=yes"
 three_in_a_row "framed, corner=top-left" top "width=300&height=150&corner=top-left&stack=yes"
 
+now_ms() { date +%s%3N; }
+
+# held_then_let_go WHAT MS SLACK COMMAND...: the popup is still there (held);
+# after COMMAND lets it go, it ends with exit code 0 about MS later.
+held_then_let_go() {
+    local what=$1 ms=$2 slack=$3 let_go
+    shift 3
+    expect_true "$what: still there while held" kill -0 "$LX_APP_PID"
+    "$@"
+    let_go=$(now_ms)
+    lx_wait_exit 10
+    expect_eq "$what: exit code" 0 "$LX_EXIT"
+    expect_near "$what: ends about $ms ms after it was let go (ms)" "$ms" $(($(now_ms) - let_go)) "$slack"
+}
+
 # The countdown held: timeout=2, the pointer on the popup from 0.5 s to 3.5 s
 # after it showed; it then goes on with the 1.5 s that were left.
-now_ms() { date +%s%3N; }
 what="timeout=2 held by the pointer"
 xdotool mousemove 1 1
 if lx_launch_shown "$what" titled.htm "width=300&height=200&timeout=2&activate=no"; then
@@ -87,12 +102,7 @@ if lx_launch_shown "$what" titled.htm "width=300&height=200&timeout=2&activate=n
     sleep 0.5
     xdotool mousemove $(((x + right) / 2)) $(((y + bottom) / 2))
     sleep 3
-    expect_true "$what: still there 3.5 s after shown" kill -0 "$LX_APP_PID"
-    xdotool mousemove 1 1
-    left_at=$(now_ms)
-    lx_wait_exit 10
-    expect_eq "$what: exit code" 0 "$LX_EXIT"
-    expect_near "$what: ends 1.5 s after the pointer left (ms)" 1500 $(($(now_ms) - left_at)) 500
+    held_then_let_go "$what" 1500 500 xdotool mousemove 1 1
     lx_note "note $what: ended $(($(now_ms) - shown)) ms after shown"
 fi
 
@@ -111,16 +121,69 @@ if lx_launch_shown "$what" titled.htm "width=300&height=200&timeout=2&activate=n
     sleep 0.2
     xdotool mousemove 1 1
     sleep 3
-    expect_true "$what: still there 3.5 s after shown, the pointer gone" kill -0 "$LX_APP_PID"
+    held_then_let_go "$what" 1500 600 xdotool windowactivate "$other"
+fi
+
+# Held from the title bar into the page: the window manager's title bar is not
+# the program's to see, so the countdown runs there and is held from the entry
+# into the page on; it goes on with what was left.
+what="timeout=2 held from the title bar into the page"
+xdotool mousemove 1 1
+if lx_launch_shown "$what" titled.htm "width=300&height=200&timeout=2&activate=no"; then
+    read -r x y right bottom <<<"$(window_box "$LX_WINDOW")"
+    read -r _ frame_top _ _ <<<"$(frame_box "$LX_WINDOW")"
+    sleep 0.3
+    xdotool mousemove $(((x + right) / 2)) $(((frame_top + y) / 2))
+    sleep 0.3
+    xdotool mousemove $(((x + right) / 2)) $(((y + bottom) / 2))
+    sleep 2.5
+    held_then_let_go "$what" 1400 500 xdotool mousemove 1 1
+fi
+
+# Held again by the user's focus: shown with the focus it took (which does not
+# hold it), then another window takes the focus and the user switches back.
+what="timeout=2 held when the user activates it again"
+xdotool mousemove 1 1
+if lx_launch_shown "$what" titled.htm "width=300&height=200&timeout=2"; then
+    sleep 0.3
     xdotool windowactivate "$other"
-    activated=$(now_ms)
-    lx_wait_exit 10
-    expect_eq "$what: exit code" 0 "$LX_EXIT"
-    expect_near "$what: ends about 1.5 s after another window took the focus (ms)" 1500 \
-        $(($(now_ms) - activated)) 600
+    sleep 0.3
+    xdotool windowactivate "$LX_WINDOW"
+    sleep 2.5
+    held_then_let_go "$what" 1400 600 xdotool windowactivate "$other"
 fi
 kill "$other_pid" 2>/dev/null || true
 wait "$other_pid" 2>/dev/null || true
+
+# A pointer resting where the popup appears: not held while it rests (the popup
+# ends 2 s after shown), held once it moves over the page without leaving it.
+# Rows: moves? | ends (ms after shown, or after the pointer left)
+while IFS='|' read -r moves ends; do
+    [ -z "$moves" ] && continue
+    what="timeout=2 under a resting pointer, moves=$moves"
+    xdotool mousemove 512 364
+    lx_launch_shown "$what" titled.htm "width=300&height=200&timeout=2&activate=no" || continue
+    shown=$(now_ms)
+    read -r x y right bottom <<<"$(window_box "$LX_WINDOW")"
+    if ! [ "$x" -lt 512 ] || ! [ 512 -lt "$right" ] || ! [ "$y" -lt 364 ] || ! [ 364 -lt "$bottom" ]; then
+        expect_true "$what: the popup ($x $y $right $bottom) appears under the pointer" false
+        lx_close
+        lx_wait_exit 10
+        continue
+    fi
+    if [ "$moves" = no ]; then
+        lx_wait_exit 10
+        expect_near "$what: ends 2 s after shown (ms)" "$ends" $(($(now_ms) - shown)) 400
+        continue
+    fi
+    sleep 0.3
+    xdotool mousemove 520 370
+    sleep 2.5
+    held_then_let_go "$what" "$ends" 500 xdotool mousemove 1 1
+done <<'EOF'
+no|2000
+yes|1700
+EOF
 
 what="timeout=1 never touched"
 if lx_launch_shown "$what" titled.htm "width=300&height=200&timeout=1"; then

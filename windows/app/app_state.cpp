@@ -28,14 +28,5 @@ AppStateRecord AppState = {
     FALSE,              // stackChosen
     FALSE,              // stackPlaced
     {0, 0, 0, 0},       // stackArea
-    FALSE,              // limitStarted
-    FALSE,              // limitHeld
-    0,                  // limitLeftMs
-    0,                  // limitSince
-    FALSE,              // pointerOver
-    NULL,               // leaveTracked
-    {0, 0},             // restPoint
-    FALSE,              // pointerMoved
-    FALSE,              // popupActive
-    FALSE,              // activeByShow
+    {},                 // limit
 };

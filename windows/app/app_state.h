@@ -2,6 +2,7 @@
 #pragma once
 
 #include "rules/behaviour_options.h"
+#include "popup/time_limit.h"
 #include "platform/win32.h"
 
 struct DefaultIcon {
@@ -45,24 +46,7 @@ struct AppStateRecord {
     BOOL stackChosen;
     BOOL stackPlaced;
     SlideRect stackArea;
-    // The time limit once started: the milliseconds left when it last went
-    // on, the tick it went on at, and whether it is held now.
-    BOOL limitStarted;
-    BOOL limitHeld;
-    unsigned long long limitLeftMs;
-    DWORD limitSince;
-    // What holds it: the pointer over the popup (the window whose leave
-    // notice is asked for), and the popup being active by the user's doing
-    // rather than by its own show.
-    BOOL pointerOver;
-    HWND leaveTracked;
-    // Where the pointer rested when the limit started, until it moves: the
-    // system sends a move to a window that appears under a resting pointer,
-    // and a popup shown under it is not being read by it.
-    POINT restPoint;
-    BOOL pointerMoved;
-    BOOL popupActive;
-    BOOL activeByShow;
+    TimeLimit limit;
 };
 
 // Zero everywhere except slideOffset, which starts at 100, and slideStep, 9.

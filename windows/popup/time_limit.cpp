@@ -8,9 +8,16 @@ namespace {
 // The longest period a window timer takes, in milliseconds.
 const unsigned long long LONGEST_TIMER_MS = 0x7FFFFFFF;
 
+unsigned long long Now() {
+    TimeLimit& limit = AppState.limit;
+    const DWORD tick = GetTickCount();
+    limit.clockMs += static_cast<DWORD>(tick - limit.lastTick);
+    limit.lastTick = tick;
+    return limit.clockMs;
+}
+
 // A time limit longer than a timer can wait is held to the longest wait.
-void SetLimitTimer() {
-    unsigned long long ms = AppState.limitLeftMs;
+void SetLimitTimer(unsigned long long ms) {
     if (ms > LONGEST_TIMER_MS)
         ms = LONGEST_TIMER_MS;
     if (ms == 0)
@@ -18,33 +25,20 @@ void SetLimitTimer() {
     SetTimer(AppState.popupWindow, TIME_LIMIT_TIMER_ID, static_cast<UINT>(ms), NULL);
 }
 
-bool ShouldHold() {
-    return AppState.pointerOver || (AppState.popupActive && !AppState.activeByShow);
-}
-
-void Hold() {
-    KillTimer(AppState.popupWindow, TIME_LIMIT_TIMER_ID);
-    const DWORD elapsed = GetTickCount() - AppState.limitSince;
-    AppState.limitLeftMs = elapsed < AppState.limitLeftMs ? AppState.limitLeftMs - elapsed : 0;
-    AppState.limitHeld = TRUE;
-}
-
-void GoOn() {
-    AppState.limitSince = GetTickCount();
-    SetLimitTimer();
-    AppState.limitHeld = FALSE;
-}
-
-void FollowHold() {
-    if (!AppState.limitStarted)
+// Carries a change of the countdown out on the timer: no timer while it is
+// held, one for the time left once it goes on.
+template <typename Change> void Follow(Change change) {
+    Countdown& countdown = AppState.limit.countdown;
+    const bool wasHeld = countdown.Held();
+    const unsigned long long now = countdown.Started() ? Now() : 0;
+    change(countdown, now);
+    if (countdown.Held() == wasHeld)
         return;
-    const bool hold = ShouldHold();
-    if (hold == (AppState.limitHeld != FALSE))
+    if (countdown.Held()) {
+        KillTimer(AppState.popupWindow, TIME_LIMIT_TIMER_ID);
         return;
-    if (hold)
-        Hold();
-    else
-        GoOn();
+    }
+    SetLimitTimer(countdown.LeftMs(now));
 }
 
 bool IsPopupOrInside(HWND window) {
@@ -53,29 +47,29 @@ bool IsPopupOrInside(HWND window) {
 }
 
 // One leave notice at a time, for the window the pointer was last seen over;
-// a notice from a window left earlier is stale.
+// a notice from a window left earlier is stale. A move the countdown takes
+// for a pointer at rest asks for none.
 void PointerSeenOver(HWND window, bool nonClient, POINT at) {
-    if (!AppState.pointerMoved && at.x == AppState.restPoint.x && at.y == AppState.restPoint.y)
+    TimeLimit& limit = AppState.limit;
+    Follow([at](Countdown& countdown, unsigned long long now) {
+        countdown.PointerOver(now, at.x, at.y);
+    });
+    if (!limit.countdown.PointerHolds() || limit.leaveTracked == window)
         return;
-    AppState.pointerMoved = TRUE;
-    if (AppState.leaveTracked != window) {
-        TRACKMOUSEEVENT track = {};
-        track.cbSize = sizeof track;
-        track.dwFlags = nonClient ? TME_LEAVE | TME_NONCLIENT : TME_LEAVE;
-        track.hwndTrack = window;
-        if (TrackMouseEvent(&track))
-            AppState.leaveTracked = window;
-    }
-    AppState.pointerOver = TRUE;
-    FollowHold();
+    TRACKMOUSEEVENT track = {};
+    track.cbSize = sizeof track;
+    track.dwFlags = nonClient ? TME_LEAVE | TME_NONCLIENT : TME_LEAVE;
+    track.hwndTrack = window;
+    if (TrackMouseEvent(&track))
+        limit.leaveTracked = window;
 }
 
 void PointerLeft(HWND window) {
-    if (window != AppState.leaveTracked)
+    TimeLimit& limit = AppState.limit;
+    if (window != limit.leaveTracked)
         return;
-    AppState.leaveTracked = NULL;
-    AppState.pointerOver = FALSE;
-    FollowHold();
+    limit.leaveTracked = NULL;
+    Follow([](Countdown& countdown, unsigned long long now) { countdown.PointerOut(now); });
 }
 
 } // namespace
@@ -84,16 +78,21 @@ void StartTimeLimit() {
     const int seconds = AppState.behaviour.timeoutSeconds;
     if (seconds <= 0)
         return;
-    AppState.limitStarted = TRUE;
-    AppState.limitLeftMs = static_cast<unsigned long long>(seconds) * 1000u;
-    AppState.activeByShow = AppState.popupActive;
-    if (!GetCursorPos(&AppState.restPoint))
-        AppState.pointerMoved = TRUE;
-    GoOn();
+    TimeLimit& limit = AppState.limit;
+    POINT rest = {};
+    if (GetCursorPos(&rest))
+        limit.countdown.RestAt(rest.x, rest.y);
+    limit.lastTick = GetTickCount();
+    const unsigned long long left = static_cast<unsigned long long>(seconds) * 1000u;
+    // The activation comes with the show itself: the popup has it now if it
+    // took it at all.
+    limit.countdown.Start(limit.clockMs, left, false);
+    if (!limit.countdown.Held())
+        SetLimitTimer(left);
 }
 
 void FollowPointerForTimeLimit(const MSG* message) {
-    if (!AppState.limitStarted || message == NULL)
+    if (!AppState.limit.countdown.Started() || message == NULL)
         return;
     switch (message->message) {
     case WM_MOUSEMOVE:
@@ -111,8 +110,11 @@ void FollowPointerForTimeLimit(const MSG* message) {
 }
 
 void FollowActivationForTimeLimit(WPARAM wParam) {
-    AppState.popupActive = LOWORD(wParam) != WA_INACTIVE;
-    if (!AppState.popupActive)
-        AppState.activeByShow = FALSE;
-    FollowHold();
+    const bool active = LOWORD(wParam) != WA_INACTIVE;
+    Follow([active](Countdown& countdown, unsigned long long now) {
+        if (active)
+            countdown.FocusIn(now);
+        else
+            countdown.FocusOut(now);
+    });
 }

@@ -1,12 +1,25 @@
 // The "timeout" option's time limit: it runs from the first show, and it is
 // held while the pointer is over the popup or the user has given the popup
-// the keyboard focus, going on with the time that was left.
+// the keyboard focus, going on with the time that was left (rules/countdown
+// decides; this file follows the popup's messages and keeps its timer).
 #pragma once
 
+#include "rules/countdown.h"
 #include "platform/win32.h"
 
 // The time limit's timer on the popup; the slide's is 1.
 enum { TIME_LIMIT_TIMER_ID = 2 };
+
+struct TimeLimit {
+    Countdown countdown;
+    // The window whose leave notice has been asked for: the one the pointer
+    // was last seen over.
+    HWND leaveTracked = NULL;
+    // The system's tick count wraps after 49 days; the countdown's clock
+    // goes on from the last tick read.
+    DWORD lastTick = 0;
+    unsigned long long clockMs = 0;
+};
 
 // Starts the time limit, if there is one. Called once, as the popup is first
 // shown.
