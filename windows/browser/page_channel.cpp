@@ -18,9 +18,6 @@ ChannelOptions g_channelOptions;
 namespace {
 
 const int kOptionSize = 256;
-// The member a dispatch object gives its default value through.
-const DISPID kValueMember = 0;
-
 bool g_formAnswered = false;
 
 std::string BstrUtf8(BSTR text) {
@@ -32,33 +29,66 @@ std::string BstrUtf8(BSTR text) {
     return utf8;
 }
 
-// What a reference refers to, through any number of references.
-const VARIANT* Referred(const VARIANT* value) {
-    while (value != nullptr && V_VT(value) == (VT_BYREF | VT_VARIANT))
-        value = V_VARIANTREF(value);
-    return value;
-}
+const char kObjectText[] = "[object Object]";
 
-std::string DispatchText(IDispatch* object) {
-    static const char kObject[] = "[object Object]";
-    if (object == nullptr)
-        return "null";
+std::string ValueText(const VARIANT& value);
+
+// An object's text is its default value's (DISPID_VALUE), as a script
+// engine's String() takes it; an exception the conversion throws is handed
+// back so that it reaches the page as its own.
+HRESULT DispatchText(IDispatch* object, std::string* text, EXCEPINFO* exception) {
+    if (object == nullptr) {
+        *text = "null";
+        return S_OK;
+    }
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
     VARIANT result;
     VariantInit(&result);
-    HRESULT hr = object->Invoke(kValueMember, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET,
-                                &none, &result, nullptr, nullptr);
-    std::string text = kObject;
-    if (SUCCEEDED(hr) && V_VT(&result) == VT_BSTR)
-        text = BstrUtf8(V_BSTR(&result));
+    EXCEPINFO mine = {};
+    EXCEPINFO* info = exception != nullptr ? exception : &mine;
+    HRESULT hr = object->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET,
+                                &none, &result, info, nullptr);
+    if (hr == DISP_E_EXCEPTION) {
+        VariantClear(&result);
+        if (info == &mine) {
+            SysFreeString(mine.bstrSource);
+            SysFreeString(mine.bstrDescription);
+            SysFreeString(mine.bstrHelpFile);
+        }
+        return hr;
+    }
+    const bool primitive = SUCCEEDED(hr) && V_VT(&result) != VT_DISPATCH &&
+                           V_VT(&result) != VT_UNKNOWN && V_VT(&result) != VT_EMPTY;
+    *text = primitive ? ValueText(result) : kObjectText;
     VariantClear(&result);
-    return text;
+    return S_OK;
+}
+
+std::string ValueText(const VARIANT& value) {
+    double number = 0;
+    if (VariantNumber(value, &number))
+        return ScriptNumberText(number);
+    switch (V_VT(&value)) {
+    case VT_BSTR:
+        return BstrUtf8(V_BSTR(&value));
+    case VT_BOOL:
+        return V_BOOL(&value) != VARIANT_FALSE ? "true" : "false";
+    case VT_NULL:
+        return "null";
+    case VT_DISPATCH:
+    case VT_UNKNOWN:
+        return kObjectText;
+    default:
+        return "undefined";
+    }
 }
 
 // Post data present: the navigation is a post form's, and loads as always.
 bool HasPostData(const VARIANT* postData) {
-    const VARIANT* data = Referred(postData);
-    return data != nullptr && V_VT(data) != VT_EMPTY && V_VT(data) != VT_NULL;
+    if (postData == nullptr)
+        return false;
+    const VARIANT data = ArgumentValue(*postData);
+    return V_VT(&data) != VT_EMPTY && V_VT(&data) != VT_NULL;
 }
 
 // The query of an address, without a fragment; false when there is none.
@@ -89,43 +119,40 @@ void ReadChannelOptions(const char* options) {
     g_channelOptions.inputFunction[i] = 0;
 }
 
-std::string PrintText(const VARIANT& given) {
-    const VARIANT* value = Referred(&given);
-    if (value == nullptr)
-        return "undefined";
-    double number = 0;
-    if (VariantNumber(*value, &number))
-        return ScriptNumberText(number);
-    switch (V_VT(value)) {
-    case VT_BSTR:
-        return BstrUtf8(V_BSTR(value));
-    case VT_BOOL:
-        return V_BOOL(value) != VARIANT_FALSE ? "true" : "false";
-    case VT_NULL:
-        return "null";
-    case VT_DISPATCH:
-        return DispatchText(V_DISPATCH(value));
-    default:
-        return "undefined";
-    }
+HRESULT PageText(const VARIANT& given, std::string* text, EXCEPINFO* exception) {
+    const VARIANT value = ArgumentValue(given);
+    if (V_VT(&value) == VT_DISPATCH)
+        return DispatchText(V_DISPATCH(&value), text, exception);
+    *text = ValueText(value);
+    return S_OK;
 }
 
-void PrintForPage(const DISPPARAMS* params) {
+std::string PrintText(const VARIANT& value) {
+    std::string text;
+    if (FAILED(PageText(value, &text, nullptr)))
+        return std::string();
+    return text;
+}
+
+HRESULT PrintForPage(const DISPPARAMS* params, EXCEPINFO* exception) {
     std::string text = "undefined";
-    if (params != nullptr && params->rgvarg != nullptr && params->cArgs > 0)
-        text = PrintText(params->rgvarg[params->cArgs - 1]);
+    if (params != nullptr && params->rgvarg != nullptr && params->cArgs > 0) {
+        const HRESULT hr = PageText(params->rgvarg[params->cArgs - 1], &text, exception);
+        if (FAILED(hr))
+            return hr;
+    }
     StdOutputLine(text.data(), text.size());
+    return S_OK;
 }
 
 bool TakeFormAnswer(IDispatch* browser, const VARIANT* url, const VARIANT* postData,
                     VARIANT_BOOL* cancel) {
     if (!g_channelOptions.formJson)
         return false;
-    const VARIANT* address = Referred(url);
-    if (address == nullptr || V_VT(address) != VT_BSTR || HasPostData(postData) ||
-        !IsLocalAddress(V_BSTR(address)))
+    const VARIANT address = ArgumentValue(*url);
+    if (V_VT(&address) != VT_BSTR || HasPostData(postData) || !IsLocalAddress(V_BSTR(&address)))
         return false;
-    const std::string text = BstrUtf8(V_BSTR(address));
+    const std::string text = BstrUtf8(V_BSTR(&address));
     std::string_view query;
     // Only the popup's own page answers: a web page the popup was led to
     // may not speak for the user by sending a form to a local address.

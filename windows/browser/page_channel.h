@@ -23,12 +23,19 @@ void ReadChannelOptions(const char* options);
 
 // The text print writes for a value, as the page's String() gives it: a
 // string as it is (in UTF-8), numbers in no locale, true, false, null,
-// undefined; an object by its default value, else "[object Object]".
+// undefined; an object by its default value (DISPID_VALUE), else
+// "[object Object]"; a value passed by reference as what it refers to.
+// DISP_E_EXCEPTION, with exception filled in, when the object's conversion
+// threw.
+HRESULT PageText(const VARIANT& value, std::string* text, EXCEPINFO* exception);
+// The same, with the empty text for a conversion that threw.
 std::string PrintText(const VARIANT& value);
 
 // window.external.print(value): the text and a newline for standard output.
-// Its first argument as Invoke receives them (last first); none is undefined.
-void PrintForPage(const DISPPARAMS* params);
+// Its first argument as Invoke receives them (last first); none is
+// undefined. A conversion that throws prints nothing and throws into the
+// page.
+HRESULT PrintForPage(const DISPPARAMS* params, EXCEPINFO* exception);
 
 // With form=json, a get submission of the popup's own page (a navigation of
 // the control itself, not of a frame, to a local address with a query and no

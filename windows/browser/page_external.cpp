@@ -20,6 +20,24 @@ bool IsName(const OLECHAR* name, const char* known) {
     return name[i] == 0;
 }
 
+// The positional arguments alone. A caller's own object handed along as
+// DISPID_THIS (as an engine may when it calls a function value) is no
+// argument and is passed over; any other named argument is refused.
+bool PositionalArguments(const DISPPARAMS* given, DISPPARAMS* positional) {
+    if (given == nullptr || given->rgvarg == nullptr || given->cArgs == 0)
+        return given == nullptr || given->cNamedArgs == 0;
+    if (given->cNamedArgs > given->cArgs ||
+        (given->cNamedArgs != 0 && given->rgdispidNamedArgs == nullptr))
+        return false;
+    for (UINT i = 0; i < given->cNamedArgs; ++i) {
+        if (given->rgdispidNamedArgs[i] != DISPID_THIS)
+            return false;
+    }
+    positional->cArgs = given->cArgs - given->cNamedArgs;
+    positional->rgvarg = positional->cArgs != 0 ? given->rgvarg + given->cNamedArgs : nullptr;
+    return true;
+}
+
 } // namespace
 
 bool VariantNumber(const VARIANT& value, double* number) {
@@ -65,15 +83,100 @@ bool VariantNumber(const VARIANT& value, double* number) {
     }
 }
 
+// A reference to a variant may lead to another; a chain this long is no
+// argument a script engine passes.
+const int kReferenceDepth = 8;
+
+VARIANT ArgumentValue(const VARIANT& given) {
+    VARIANT value;
+    VariantInit(&value);
+    const VARIANT* at = &given;
+    for (int depth = 0; V_VT(at) == (VT_BYREF | VT_VARIANT); ++depth) {
+        if (V_VARIANTREF(at) == nullptr || depth == kReferenceDepth)
+            return value;
+        at = V_VARIANTREF(at);
+    }
+    if ((V_VT(at) & VT_BYREF) == 0)
+        return *at;
+    const VARTYPE type = static_cast<VARTYPE>(V_VT(at) & ~VT_BYREF);
+    if (V_BYREF(at) == nullptr || (type & (VT_ARRAY | VT_VECTOR)) != 0)
+        return value;
+    V_VT(&value) = type;
+    switch (type) {
+    case VT_I1:
+        V_I1(&value) = *V_I1REF(at);
+        break;
+    case VT_UI1:
+        V_UI1(&value) = *V_UI1REF(at);
+        break;
+    case VT_I2:
+        V_I2(&value) = *V_I2REF(at);
+        break;
+    case VT_UI2:
+        V_UI2(&value) = *V_UI2REF(at);
+        break;
+    case VT_I4:
+        V_I4(&value) = *V_I4REF(at);
+        break;
+    case VT_UI4:
+        V_UI4(&value) = *V_UI4REF(at);
+        break;
+    case VT_INT:
+        V_INT(&value) = *V_INTREF(at);
+        break;
+    case VT_UINT:
+        V_UINT(&value) = *V_UINTREF(at);
+        break;
+    case VT_I8:
+        V_I8(&value) = *V_I8REF(at);
+        break;
+    case VT_UI8:
+        V_UI8(&value) = *V_UI8REF(at);
+        break;
+    case VT_R4:
+        V_R4(&value) = *V_R4REF(at);
+        break;
+    case VT_R8:
+        V_R8(&value) = *V_R8REF(at);
+        break;
+    case VT_BOOL:
+        V_BOOL(&value) = *V_BOOLREF(at);
+        break;
+    case VT_ERROR:
+        V_ERROR(&value) = *V_ERRORREF(at);
+        break;
+    case VT_BSTR:
+        V_BSTR(&value) = *V_BSTRREF(at);
+        break;
+    case VT_DISPATCH:
+        V_DISPATCH(&value) = *V_DISPATCHREF(at);
+        break;
+    case VT_UNKNOWN:
+        V_UNKNOWN(&value) = *V_UNKNOWNREF(at);
+        break;
+    default:
+        // A type a script engine does not pass (a date, currency, a decimal):
+        // no value of the page's kinds.
+        V_VT(&value) = VT_EMPTY;
+        break;
+    }
+    return value;
+}
+
 int ExitCodeArgument(const DISPPARAMS* params) {
     if (params == nullptr || params->rgvarg == nullptr || params->cArgs == 0)
         return PageExitCode(false, 0);
-    const VARIANT* first = &params->rgvarg[params->cArgs - 1];
-    if (V_VT(first) == (VT_BYREF | VT_VARIANT) && V_VARIANTREF(first) != nullptr)
-        first = V_VARIANTREF(first);
+    const VARIANT first = ArgumentValue(params->rgvarg[params->cArgs - 1]);
     double number = 0;
-    const bool isNumber = VariantNumber(*first, &number);
+    const bool isNumber = VariantNumber(first, &number);
     return PageExitCode(isNumber, number);
+}
+
+PageExternal::PageExternal() {
+    closeMethod_.owner = this;
+    closeMethod_.member = DISPID_CLOSE;
+    printMethod_.owner = this;
+    printMethod_.member = DISPID_PRINT;
 }
 
 HRESULT PageExternal::QueryInterface(REFIID iid, void** object) {
@@ -129,22 +232,83 @@ HRESULT PageExternal::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, D
     return DISP_E_UNKNOWNNAME;
 }
 
+// The members are methods: a call (DISPATCH_METHOD, alone or with
+// DISPATCH_PROPERTYGET as a language that does not tell the two apart sends
+// it) runs one; reading one as a property gives the method as an object; a
+// put is refused as for any member that is no property. Arguments are
+// positional only.
 HRESULT PageExternal::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params,
-                             VARIANT* result, EXCEPINFO*, UINT*) {
-    if ((member != DISPID_CLOSE && member != DISPID_PRINT) || (flags & DISPATCH_METHOD) == 0)
+                             VARIANT* result, EXCEPINFO* exception, UINT*) {
+    if (member != DISPID_CLOSE && member != DISPID_PRINT)
         return DISP_E_MEMBERNOTFOUND;
     if (result != nullptr)
         VariantInit(result);
+    if ((flags & DISPATCH_METHOD) != 0)
+        return Call(member, params, result, exception);
+    if ((flags & DISPATCH_PROPERTYGET) == 0)
+        return DISP_E_MEMBERNOTFOUND;
+    if (params != nullptr && params->cArgs != 0)
+        return DISP_E_BADPARAMCOUNT;
+    if (result == nullptr)
+        return S_OK;
+    V_VT(result) = VT_DISPATCH;
+    V_DISPATCH(result) = member == DISPID_CLOSE ? &closeMethod_ : &printMethod_;
+    return S_OK;
+}
+
+HRESULT PageExternal::Call(DISPID member, DISPPARAMS* given, VARIANT*, EXCEPINFO* exception) {
+    DISPPARAMS positional = {nullptr, nullptr, 0, 0};
+    if (!PositionalArguments(given, &positional))
+        return DISP_E_NONAMEDARGS;
+    DISPPARAMS* params = &positional;
     // A page the popup was led away to is told nothing: the call just does
     // not count.
     if (pageCheck_ == nullptr || !pageCheck_())
         return S_OK;
-    if (member == DISPID_PRINT) {
-        if (printAction_ != nullptr)
-            printAction_(params);
-        return S_OK;
-    }
+    if (member == DISPID_PRINT)
+        return printAction_ != nullptr ? printAction_(params, exception) : S_OK;
     if (closeAction_ != nullptr)
         closeAction_(ExitCodeArgument(params));
     return S_OK;
+}
+
+HRESULT PageMethod::QueryInterface(REFIID iid, void** object) {
+    if (object == nullptr)
+        return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) {
+        *object = static_cast<IDispatch*>(this);
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT PageMethod::GetTypeInfoCount(UINT* count) {
+    if (count == nullptr)
+        return E_POINTER;
+    *count = 0;
+    return S_OK;
+}
+
+HRESULT PageMethod::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
+    if (info != nullptr)
+        *info = nullptr;
+    return E_NOTIMPL;
+}
+
+// A method object has no members of its own.
+HRESULT PageMethod::GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* ids) {
+    for (UINT i = 0; ids != nullptr && i < count; ++i)
+        ids[i] = DISPID_UNKNOWN;
+    return DISP_E_UNKNOWNNAME;
+}
+
+// Calling the object is a call of its default member, DISPID_VALUE.
+HRESULT PageMethod::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                           EXCEPINFO* exception, UINT*) {
+    if (id != DISPID_VALUE || (flags & DISPATCH_METHOD) == 0 || owner == nullptr)
+        return DISP_E_MEMBERNOTFOUND;
+    if (result != nullptr)
+        VariantInit(result);
+    return owner->Call(member, params, result, exception);
 }

@@ -18,18 +18,47 @@ int ExitCodeArgument(const DISPPARAMS* params);
 // false for any other type.
 bool VariantNumber(const VARIANT& value, double* number);
 
+// An argument as its value: one passed by reference (VT_BYREF with any type,
+// a reference to a variant through any number of them) read through the
+// reference, in a variant that borrows what it refers to (nothing in it is
+// to be freed). A reference that leads nowhere is VT_EMPTY.
+VARIANT ArgumentValue(const VARIANT& given);
+
+class PageExternal;
+
+// What a script gets for window.external.print or .close read as a value
+// (var f = window.external.print): an object whose call, f(x), is the
+// method's call.
+class PageMethod : public IDispatch {
+  public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale,
+                                            DISPID* ids) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID iid, LCID locale, WORD flags,
+                                     DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                                     UINT* argumentError) override;
+
+    PageExternal* owner = nullptr;
+    DISPID member = 0;
+};
+
 class PageExternal : public IDispatch {
   public:
     // What close(code) does with the code.
     typedef void (*CloseAction)(int exitCode);
     // Whether the page the control shows now is the popup's own local one.
     typedef bool (*PageCheck)();
-    // What print(text) does with its arguments, as Invoke receives them.
-    typedef void (*PrintAction)(const DISPPARAMS* params);
+    // What print(text) does with its arguments, as Invoke receives them; an
+    // exception the value's conversion threw goes back to the page.
+    typedef HRESULT (*PrintAction)(const DISPPARAMS* params, EXCEPINFO* exception);
 
     enum { DISPID_CLOSE = 1, DISPID_PRINT = 2 };
 
-    PageExternal() = default;
+    PageExternal();
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
@@ -51,8 +80,13 @@ class PageExternal : public IDispatch {
     void SetPrintAction(PrintAction action) { printAction_ = action; }
     ULONG RefCount() const { return refCount_; }
 
+    // A call of one of the two methods, with the page checked now.
+    HRESULT Call(DISPID member, DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception);
+
   private:
     ULONG refCount_ = 0;
+    PageMethod closeMethod_;
+    PageMethod printMethod_;
     CloseAction closeAction_ = nullptr;
     PageCheck pageCheck_ = nullptr;
     PrintAction printAction_ = nullptr;

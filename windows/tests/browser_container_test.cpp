@@ -707,16 +707,9 @@ TEST_F(ContainerTest, SiteGuardsThePage) {
 
 // close and print are the only names; close's code is the first argument's
 // whole number from 0 to 255, else 0; print hands its arguments on and closes
-// nothing; other members and calls that are no method do nothing.
-TEST(PageExternalObject, NamesAndInvoke) {
-    static int closedWith = -1;
-    static bool ownPage = true;
-    static const DISPPARAMS* printedWith = nullptr;
+// nothing; the page is checked at each call.
+TEST(PageExternalObject, Names) {
     PageExternal external;
-    external.SetCloseAction([](int code) { closedWith = code; });
-    external.SetPageCheck([] { return ownPage; });
-    external.SetPrintAction([](const DISPPARAMS* params) { printedWith = params; });
-
     const struct {
         const char16_t* name;
         HRESULT expected;
@@ -743,58 +736,146 @@ TEST(PageExternalObject, NamesAndInvoke) {
     LPOLESTR withNamedArgument[2] = {&close[0], &code[0]};
     DISPID ids[2] = {0, 0};
     EXPECT_EQ(DISP_E_UNKNOWNNAME, external.GetIDsOfNames(IID_NULL, withNamedArgument, 2, 0, ids));
-
-    VARIANT seven;
-    VariantInit(&seven);
-    V_VT(&seven) = VT_I4;
-    V_I4(&seven) = 7;
-    DISPPARAMS params = {&seven, nullptr, 1, 0};
-    EXPECT_EQ(DISP_E_MEMBERNOTFOUND,
-              external.Invoke(3, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr));
-    EXPECT_EQ(DISP_E_MEMBERNOTFOUND,
-              external.Invoke(PageExternal::DISPID_PRINT, IID_NULL, 0, DISPATCH_PROPERTYGET,
-                              &params, nullptr, nullptr, nullptr));
-    EXPECT_EQ(nullptr, printedWith) << "a property get prints nothing";
-    EXPECT_EQ(S_OK, external.Invoke(PageExternal::DISPID_PRINT, IID_NULL, 0, DISPATCH_METHOD,
-                                    &params, nullptr, nullptr, nullptr));
-    EXPECT_EQ(&params, printedWith);
-    EXPECT_EQ(DISP_E_MEMBERNOTFOUND,
-              external.Invoke(PageExternal::DISPID_CLOSE, IID_NULL, 0, DISPATCH_PROPERTYGET,
-                              &params, nullptr, nullptr, nullptr));
-    EXPECT_EQ(-1, closedWith) << "neither closes";
-    EXPECT_EQ(S_OK, external.Invoke(PageExternal::DISPID_CLOSE, IID_NULL, 0,
-                                    DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params, nullptr,
-                                    nullptr, nullptr));
-    EXPECT_EQ(7, closedWith);
-    EXPECT_EQ(S_OK, external.Invoke(PageExternal::DISPID_CLOSE, IID_NULL, 0, DISPATCH_METHOD,
-                                    nullptr, nullptr, nullptr, nullptr));
-    EXPECT_EQ(0, closedWith) << "no arguments at all";
-
-    // Another page than the popup's own: the call does not count.
-    closedWith = -1;
-    ownPage = false;
-    EXPECT_EQ(S_OK, external.Invoke(PageExternal::DISPID_CLOSE, IID_NULL, 0, DISPATCH_METHOD,
-                                    &params, nullptr, nullptr, nullptr));
-    EXPECT_EQ(-1, closedWith) << "a page the popup was led to closes nothing";
-    PageExternal unchecked;
-    unchecked.SetCloseAction([](int code) { closedWith = code; });
-    EXPECT_EQ(S_OK, unchecked.Invoke(PageExternal::DISPID_CLOSE, IID_NULL, 0, DISPATCH_METHOD,
-                                     &params, nullptr, nullptr, nullptr));
-    EXPECT_EQ(-1, closedWith) << "without a check no page counts";
-
-    // An argument passed by reference counts as its value.
-    VARIANT reference;
-    VariantInit(&reference);
-    V_VT(&reference) = VT_BYREF | VT_VARIANT;
-    V_VARIANTREF(&reference) = &seven;
-    DISPPARAMS byReference = {&reference, nullptr, 1, 0};
-    EXPECT_EQ(7, ExitCodeArgument(&byReference));
     IUnknown* unknown = nullptr;
     EXPECT_EQ(S_OK, external.QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)));
     EXPECT_EQ(E_NOINTERFACE,
               external.QueryInterface(IID_IOleClientSite, reinterpret_cast<void**>(&unknown)));
     EXPECT_EQ(nullptr, unknown);
     EXPECT_EQ(0u, external.Release());
+}
+
+VARIANT WholeNumber(LONG number) {
+    VARIANT value;
+    VariantInit(&value);
+    V_VT(&value) = VT_I4;
+    V_I4(&value) = number;
+    return value;
+}
+
+// What each Invoke does, as IDispatch has it: a call runs the method with
+// its positional arguments (read through a reference of any type), a
+// property get hands out the method as an object whose own call is the
+// method's, a put and any named argument but the caller's DISPID_THIS are
+// refused.
+TEST(PageExternalObject, Invoke) {
+    static int closedWith = -1;
+    static bool ownPage = true;
+    static UINT printedArguments = 99;
+    PageExternal external;
+    external.SetCloseAction([](int code) { closedWith = code; });
+    external.SetPageCheck([] { return ownPage; });
+    external.SetPrintAction([](const DISPPARAMS* params, EXCEPINFO*) -> HRESULT {
+        printedArguments = params->cArgs;
+        return S_OK;
+    });
+
+    VARIANT seven = WholeNumber(7);
+    DISPPARAMS one = {&seven, nullptr, 1, 0};
+    LONG eight = 8;
+    VARIANT eightByReference;
+    VariantInit(&eightByReference);
+    V_VT(&eightByReference) = VT_BYREF | VT_I4;
+    V_I4REF(&eightByReference) = &eight;
+    DISPPARAMS byReference = {&eightByReference, nullptr, 1, 0};
+    VARIANT nineRef = WholeNumber(9);
+    VARIANT nineByVariant;
+    VariantInit(&nineByVariant);
+    V_VT(&nineByVariant) = VT_BYREF | VT_VARIANT;
+    V_VARIANTREF(&nineByVariant) = &nineRef;
+    DISPPARAMS byVariant = {&nineByVariant, nullptr, 1, 0};
+    // close(code: 7) named, and close(7) with the caller's own object named.
+    DISPID namedCode = 1;
+    DISPPARAMS named = {&seven, &namedCode, 1, 1};
+    VARIANT withThis[2] = {WholeNumber(0), WholeNumber(7)};
+    DISPID thisId = DISPID_THIS;
+    DISPPARAMS callerNamed = {withThis, &thisId, 2, 1};
+    DISPID putId = DISPID_PROPERTYPUT;
+    DISPPARAMS put = {&seven, &putId, 1, 1};
+    VARIANT two[2] = {WholeNumber(5), WholeNumber(6)};
+    DISPPARAMS twoArguments = {two, nullptr, 2, 0};
+
+    const struct {
+        const char* what;
+        DISPID member;
+        WORD flags;
+        DISPPARAMS* params;
+        bool ownPage;
+        HRESULT expected;
+        int closedWith;
+        UINT printedArguments;
+    } rows[] = {
+        {"close(7)", PageExternal::DISPID_CLOSE, DISPATCH_METHOD, &one, true, S_OK, 7, 99},
+        {"a call sent as method and property get", PageExternal::DISPID_CLOSE,
+         DISPATCH_METHOD | DISPATCH_PROPERTYGET, &one, true, S_OK, 7, 99},
+        {"no arguments at all", PageExternal::DISPID_CLOSE, DISPATCH_METHOD, nullptr, true, S_OK, 0,
+         99},
+        {"a whole number by reference", PageExternal::DISPID_CLOSE, DISPATCH_METHOD, &byReference,
+         true, S_OK, 8, 99},
+        {"a variant by reference", PageExternal::DISPID_CLOSE, DISPATCH_METHOD, &byVariant, true,
+         S_OK, 9, 99},
+        {"the first of two arguments", PageExternal::DISPID_CLOSE, DISPATCH_METHOD, &twoArguments,
+         true, S_OK, 6, 99},
+        {"a named argument is refused", PageExternal::DISPID_CLOSE, DISPATCH_METHOD, &named, true,
+         DISP_E_NONAMEDARGS, -1, 99},
+        {"the caller's own object is no argument", PageExternal::DISPID_CLOSE, DISPATCH_METHOD,
+         &callerNamed, true, S_OK, 7, 99},
+        {"a put: no such property", PageExternal::DISPID_CLOSE, DISPATCH_PROPERTYPUT, &put, true,
+         DISP_E_MEMBERNOTFOUND, -1, 99},
+        {"another member", 3, DISPATCH_METHOD, &one, true, DISP_E_MEMBERNOTFOUND, -1, 99},
+        {"print hands on its positional arguments", PageExternal::DISPID_PRINT, DISPATCH_METHOD,
+         &callerNamed, true, S_OK, -1, 1},
+        {"a page the popup was led to closes nothing", PageExternal::DISPID_CLOSE, DISPATCH_METHOD,
+         &one, false, S_OK, -1, 99},
+        {"nor prints", PageExternal::DISPID_PRINT, DISPATCH_METHOD, &one, false, S_OK, -1, 99},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        closedWith = -1;
+        printedArguments = 99;
+        ownPage = row.ownPage;
+        EXPECT_EQ(row.expected, external.Invoke(row.member, IID_NULL, 0, row.flags, row.params,
+                                                nullptr, nullptr, nullptr));
+        EXPECT_EQ(row.closedWith, closedWith);
+        EXPECT_EQ(row.printedArguments, printedArguments);
+    }
+
+    PageExternal unchecked;
+    unchecked.SetCloseAction([](int code) { closedWith = code; });
+    closedWith = -1;
+    EXPECT_EQ(S_OK, unchecked.Invoke(PageExternal::DISPID_CLOSE, IID_NULL, 0, DISPATCH_METHOD, &one,
+                                     nullptr, nullptr, nullptr));
+    EXPECT_EQ(-1, closedWith) << "without a check no page counts";
+}
+
+// var f = window.external.close; f(4): the value is an object whose call
+// is the method's, checked at the call.
+TEST(PageExternalObject, AMethodReadAsAValue) {
+    static int closedWith = -1;
+    static bool ownPage = true;
+    PageExternal external;
+    external.SetCloseAction([](int code) { closedWith = code; });
+    external.SetPageCheck([] { return ownPage; });
+    DISPPARAMS none = {nullptr, nullptr, 0, 0};
+    VARIANT method;
+    VariantInit(&method);
+    ASSERT_EQ(S_OK, external.Invoke(PageExternal::DISPID_CLOSE, IID_NULL, 0, DISPATCH_PROPERTYGET,
+                                    &none, &method, nullptr, nullptr));
+    ASSERT_EQ(VT_DISPATCH, V_VT(&method));
+    IDispatch* f = V_DISPATCH(&method);
+    EXPECT_EQ(-1, closedWith) << "reading it closes nothing";
+    VARIANT four = WholeNumber(4);
+    DISPPARAMS one = {&four, nullptr, 1, 0};
+    EXPECT_EQ(DISP_E_MEMBERNOTFOUND,
+              f->Invoke(1, IID_NULL, 0, DISPATCH_METHOD, &one, nullptr, nullptr, nullptr));
+    ownPage = false;
+    EXPECT_EQ(S_OK, f->Invoke(DISPID_VALUE, IID_NULL, 0, DISPATCH_METHOD, &one, nullptr, nullptr,
+                              nullptr));
+    EXPECT_EQ(-1, closedWith) << "the page is checked when the value is called";
+    ownPage = true;
+    EXPECT_EQ(S_OK, f->Invoke(DISPID_VALUE, IID_NULL, 0, DISPATCH_METHOD, &one, nullptr, nullptr,
+                              nullptr));
+    EXPECT_EQ(4, closedWith);
+    VariantClear(&method);
 }
 
 } // namespace

@@ -74,6 +74,110 @@ TEST(PrintText, EachKindOfValueAsTheScriptWritesIt) {
     EXPECT_EQ(PrintText(reference), "2.25") << "a value passed by reference counts as its value";
 }
 
+// Values passed by reference of their own type, read through the reference.
+TEST(PrintText, EveryReferenceReadThrough) {
+    LONG whole = -3;
+    double real = 0.5;
+    VARIANT_BOOL yes = VARIANT_TRUE;
+    BSTR text = SysAllocString(u"by reference");
+    BYTE byte = 200;
+    IDispatch* none = nullptr;
+    struct {
+        const char* what;
+        VARTYPE type;
+        void* pointer;
+        const char* text;
+    } rows[] = {
+        {"a whole number", VT_I4, &whole, "-3"},
+        {"a fraction", VT_R8, &real, "0.5"},
+        {"a boolean", VT_BOOL, &yes, "true"},
+        {"a text", VT_BSTR, &text, "by reference"},
+        {"a byte", VT_UI1, &byte, "200"},
+        {"a null object", VT_DISPATCH, &none, "null"},
+        {"a reference to nothing", VT_I4, nullptr, "undefined"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        VARIANT value = Typed(VT_BYREF | row.type);
+        V_BYREF(&value) = row.pointer;
+        EXPECT_EQ(PrintText(value), row.text);
+    }
+    SysFreeString(text);
+}
+
+// An object of the page as the control hands it over: its default value
+// (DISPID_VALUE read as a property) is what String() gives, or a throw.
+class DefaultValueObject final : public IDispatch {
+  public:
+    explicit DefaultValueObject(VARIANT value, bool throws = false)
+        : value_(value), throws_(throws) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return DISP_E_UNKNOWNNAME;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS*,
+                                     VARIANT* result, EXCEPINFO* exception, UINT*) override {
+        asked = member == DISPID_VALUE && flags == DISPATCH_PROPERTYGET;
+        if (!asked)
+            return DISP_E_MEMBERNOTFOUND;
+        if (throws_) {
+            exception->scode = E_FAIL;
+            exception->bstrDescription = SysAllocString(u"toString threw");
+            return DISP_E_EXCEPTION;
+        }
+        *result = value_;
+        if (V_VT(&value_) == VT_BSTR)
+            V_BSTR(result) = SysAllocString(V_BSTR(&value_));
+        return S_OK;
+    }
+    bool asked = false;
+
+  private:
+    VARIANT value_;
+    bool throws_;
+};
+
+TEST(PrintText, AnObjectByItsDefaultValue) {
+    VARIANT text = Typed(VT_BSTR);
+    V_BSTR(&text) = const_cast<BSTR>(u"boxed");
+    DefaultValueObject boxed(text);
+    DefaultValueObject counted(Whole(42));
+    DefaultValueObject withoutValue(Typed(VT_EMPTY));
+    struct {
+        const char* what;
+        DefaultValueObject* object;
+        const char* text;
+    } rows[] = {
+        {"its own toString", &boxed, "boxed"},
+        {"a number as its value", &counted, "42"},
+        {"no default value", &withoutValue, "[object Object]"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        VARIANT value = Typed(VT_DISPATCH);
+        V_DISPATCH(&value) = row.object;
+        EXPECT_EQ(PrintText(value), row.text);
+        EXPECT_TRUE(row.object->asked) << "read as DISPID_VALUE, a property get";
+    }
+
+    DefaultValueObject throwing(Typed(VT_EMPTY), true);
+    VARIANT value = Typed(VT_DISPATCH);
+    V_DISPATCH(&value) = &throwing;
+    EXCEPINFO exception = {};
+    std::string printed = "untouched";
+    EXPECT_EQ(DISP_E_EXCEPTION, PageText(value, &printed, &exception));
+    EXPECT_EQ(printed, "untouched") << "nothing to print";
+    EXPECT_EQ(exception.scode, E_FAIL) << "the page's own exception goes back to it";
+    SysFreeString(exception.bstrDescription);
+}
+
 TEST(ChannelOptions, WhichValuesCount) {
     const struct {
         const char* options;

@@ -70,6 +70,7 @@ enum VARENUM {
     VT_UI8 = 21,
     VT_INT = 22,
     VT_UINT = 23,
+    VT_VECTOR = 0x1000,
     VT_ARRAY = 0x2000,
     VT_BYREF = 0x4000
 };
@@ -77,7 +78,11 @@ enum VARENUM {
 #define DISPATCH_METHOD 0x1
 #define DISPATCH_PROPERTYGET 0x2
 #define DISPATCH_PROPERTYPUT 0x4
+#define DISPATCH_PROPERTYPUTREF 0x8
 #define DISPID_UNKNOWN (-1)
+#define DISPID_VALUE 0
+#define DISPID_PROPERTYPUT (-3)
+#define DISPID_THIS (-613)
 
 #define LOCALE_USER_DEFAULT 0x0400
 #define LOCALE_SYSTEM_DEFAULT 0x0800
@@ -85,7 +90,17 @@ enum VARENUM {
 struct IUnknown;
 struct IDispatch;
 struct ITypeInfo;
-struct EXCEPINFO;
+struct EXCEPINFO {
+    WORD wCode;
+    WORD wReserved;
+    BSTR bstrSource;
+    BSTR bstrDescription;
+    BSTR bstrHelpFile;
+    DWORD dwHelpContext;
+    void* pvReserved;
+    HRESULT(STDMETHODCALLTYPE* pfnDeferredFillIn)(EXCEPINFO* info);
+    HRESULT scode;
+};
 
 struct VARIANT {
     VARTYPE vt;
@@ -108,8 +123,21 @@ struct VARIANT {
         IDispatch* pdispVal;
         VARIANT* pvarVal;
         VARIANT_BOOL* pboolVal;
+        CHAR* pcVal;
+        BYTE* pbVal;
+        SHORT* piVal;
+        USHORT* puiVal;
         LONG* plVal;
+        ULONG* pulVal;
+        LONGLONG* pllVal;
+        ULONGLONG* pullVal;
+        INT* pintVal;
+        UINT* puintVal;
+        FLOAT* pfltVal;
+        DOUBLE* pdblVal;
+        HRESULT* pscode;
         BSTR* pbstrVal;
+        IUnknown** ppunkVal;
         IDispatch** ppdispVal;
         HRESULT scode;
         INT intVal;
@@ -142,6 +170,23 @@ typedef VARIANT* LPVARIANT;
 #define V_UINT(v) ((v)->uintVal)
 #define V_R4(v) ((v)->fltVal)
 #define V_R8(v) ((v)->dblVal)
+#define V_ERROR(v) ((v)->scode)
+#define V_BYREF(v) ((v)->byref)
+#define V_I1REF(v) ((v)->pcVal)
+#define V_UI1REF(v) ((v)->pbVal)
+#define V_I2REF(v) ((v)->piVal)
+#define V_UI2REF(v) ((v)->puiVal)
+#define V_I4REF(v) ((v)->plVal)
+#define V_UI4REF(v) ((v)->pulVal)
+#define V_I8REF(v) ((v)->pllVal)
+#define V_UI8REF(v) ((v)->pullVal)
+#define V_INTREF(v) ((v)->pintVal)
+#define V_UINTREF(v) ((v)->puintVal)
+#define V_R4REF(v) ((v)->pfltVal)
+#define V_R8REF(v) ((v)->pdblVal)
+#define V_ERRORREF(v) ((v)->pscode)
+#define V_BSTRREF(v) ((v)->pbstrVal)
+#define V_UNKNOWNREF(v) ((v)->ppunkVal)
 
 struct DISPPARAMS {
     VARIANTARG* rgvarg;
