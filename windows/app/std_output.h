@@ -5,20 +5,25 @@
 
 #include <stddef.h>
 
-// The most bytes that may wait for standard output; a line beyond it is
-// dropped, and standard error says so once.
+// The most bytes that may wait for standard output. A line that does not fit
+// waits (and the page's print with it) while the reader reads; one that
+// comes to an empty queue is taken whatever its size.
 const size_t STD_OUTPUT_LIMIT = 16u * 1024u * 1024u;
 
-// How long the end of the run waits for the waiting text to be written.
+// A reader that has taken nothing for this long does not read: lines that do
+// not fit are then dropped, with one line on standard error for each such
+// stall, until it reads again. The end of the run waits no longer either.
 const unsigned STD_OUTPUT_FINISH_MS = 2000;
 
 // Queues the text and a newline for standard output. False when the line is
-// dropped (over the limit) or there is no standard output to write to.
+// dropped (its reader does not read) or there is no standard output to write
+// to.
 bool StdOutputLine(const char* text, size_t length);
 
 // Queues one line for standard error.
 void StdErrorLine(const char* text, size_t length);
 
-// At the end of the run: waits, at most STD_OUTPUT_FINISH_MS, until what is
-// queued has been written. No call at all when nothing was ever queued.
+// At the end of the run: waits, while the reader reads and at most
+// STD_OUTPUT_FINISH_MS, until what is queued has been written. No call at all when nothing was ever
+// queued.
 void FinishStdOutput();

@@ -216,19 +216,20 @@ void SimBrowserScriptClose() {
     });
 }
 
-void SimBrowserCallExternal(const std::string& name, const std::vector<VARIANT>& args) {
+void SimBrowserCallExternal(const std::string& name, const std::vector<VARIANT>& args, int times) {
     BrowserControl* control = ActingControl("window.external");
     if (control == nullptr)
         return;
     const std::vector<VARIANT> copies = CopyArguments(args);
     const unsigned long serial = control->Serial();
-    control->QueuePageAction([serial, name, copies] {
-        BrowserControl* current = BrowserState().control;
-        std::vector<VARIANT> mine = copies;
-        if (current != nullptr && current->Serial() == serial) {
-            current->CallExternal(name, mine);
-            return;
+    control->QueuePageAction([serial, name, copies, times] {
+        for (int i = 0; i < times; ++i) {
+            BrowserControl* current = BrowserState().control;
+            if (current == nullptr || current->Serial() != serial)
+                break;
+            current->CallExternal(name, CopyArguments(copies));
         }
+        std::vector<VARIANT> mine = copies;
         FreeArguments(mine);
     });
 }

@@ -218,7 +218,9 @@ void SimBrowserFollowLink(const std::string& url, bool inFrame = false);
 // calls window.open again and again.
 void SimBrowserOpenWindow(const std::string& url, LONG flags = 0x2, int count = 1);
 void SimBrowserScriptClose();
-void SimBrowserCallExternal(const std::string& name, const std::vector<VARIANT>& args);
+// times calls in one turn of the loop, as a loop in the page's script.
+void SimBrowserCallExternal(const std::string& name, const std::vector<VARIANT>& args,
+                            int times = 1);
 // - A script error: the page's window holds an error event (errorMessage,
 //   errorUrl, errorLine through IDispatch, reached from the document's
 //   parentWindow and its event); the control asks the site's

@@ -22,7 +22,9 @@ enum SimStreamKind {
     // A pipe whose reader has gone: WriteFile fails with ERROR_NO_DATA.
     SIM_STREAM_READER_GONE,
     // A pipe whose reader never reads: its buffer takes 4096 bytes, then a
-    // write waits for ever.
+    // write waits for ever, or until the stream is made another kind (its
+    // reader reads again, or has gone); made this kind again, its reader
+    // stops again behind a buffer of its own.
     SIM_STREAM_NOT_READ,
     // Standard input only: a pipe the test feeds (SimFeedInput) and closes
     // (SimCloseInput); ReadFile waits for data or the close.

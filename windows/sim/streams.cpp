@@ -19,6 +19,8 @@ struct Stream {
     SimStreamKind kind = SIM_STREAM_ABSENT;
     bool inheritable = true;
     std::string written;
+    // Where the bytes its reader has not read begin, for a pipe nobody reads.
+    size_t unreadFrom = 0;
     std::string input; // fed, not yet read
     bool inputClosed = false;
 };
@@ -88,15 +90,25 @@ HANDLE HandleFor(DWORD which) {
     return kErrorHandle;
 }
 
-// A pipe nobody reads: what fits its buffer, then a wait that never ends.
+// A pipe nobody reads: what fits its buffer, then a wait until its reader
+// reads again (the test makes it another kind), or for ever.
 BOOL WriteUnread(Stream* stream, const char* bytes, DWORD size, LPDWORD written) {
-    const size_t room = kPipeBuffer - std::min(kPipeBuffer, stream->written.size());
+    const size_t unread = stream->written.size() - stream->unreadFrom;
+    const size_t room = kPipeBuffer - std::min(kPipeBuffer, unread);
     if (room == 0) {
         if (SimOnMainThread()) {
             simdesk::Fault("the main thread writes to a pipe that nobody reads");
             return FALSE;
         }
-        SimWaitUntil([] { return false; });
+        SimWaitUntil([stream] { return stream->kind != SIM_STREAM_NOT_READ; });
+        if (stream->kind == SIM_STREAM_READER_GONE) {
+            SimSetLastError(ERROR_NO_DATA);
+            return FALSE;
+        }
+        stream->written.append(bytes, size);
+        if (written != nullptr)
+            *written = size;
+        return TRUE;
     }
     const DWORD take = static_cast<DWORD>(std::min<size_t>(room, size));
     stream->written.append(bytes, take);
@@ -114,8 +126,12 @@ void SimResetStreams() {
 
 void SimSetStdStream(DWORD which, SimStreamKind kind) {
     Stream* stream = StreamFor(which);
-    if (stream != nullptr)
-        stream->kind = kind;
+    if (stream == nullptr)
+        return;
+    stream->kind = kind;
+    // A reader that stops reading leaves the pipe's buffer empty behind it.
+    if (kind == SIM_STREAM_NOT_READ)
+        stream->unreadFrom = stream->written.size();
 }
 
 std::string SimStreamText(DWORD which) {

@@ -119,13 +119,6 @@ TEST_P(Print, ReachesStandardOutputOrNothingAndThePopupGoesOn) {
     EXPECT_EQ(report.Fact("faults"), "");
 }
 
-// A megabyte of text, 20 times: more than the 16 MiB that may wait.
-void PrintMegabytes() {
-    static const std::u16string megabyte(1024 * 1024, u'x');
-    for (int i = 0; i < 20; ++i)
-        PrintAt(ACTION_AT + static_cast<DWORD>(i), Text(megabyte.c_str()));
-}
-
 const PrintRow PRINT_ROWS[] = {
     {"text in UTF-8 and numbers in no locale, in order, each with a newline", SIM_STREAM_CAPTURED,
      [] {
@@ -146,21 +139,98 @@ const PrintRow PRINT_ROWS[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, Print, ::testing::ValuesIn(PRINT_ROWS));
 
-// The pipe's buffer takes 4096 bytes; the rest waits up to the limit, past it
-// prints are dropped with one note, and the end of the run waits two seconds
-// for what waits at most.
-TEST(PrintStalled, TheLimitOneNoteAndABoundedWaitAtTheEnd) {
-    ScenarioReport report = RunScenario(ChannelScenario("", [] {
-        SimSetStdStream(STD_OUTPUT_HANDLE, SIM_STREAM_NOT_READ);
+// The bound on what waits for standard output (16 MiB): a reader that reads
+// gets every byte, however much and however large one print; one that has
+// read nothing for 2 s does not read, and only then are prints dropped, with
+// one note for each such stall. The end of the run waits while it reads.
+struct BoundRow {
+    const char* what;
+    std::function<void()> run;
+    size_t stdoutBytes;
+    int notes;
+    DWORD endedAt;
+};
+
+void PrintTo(const BoundRow& row, std::ostream* out) {
+    *out << row.what;
+}
+
+class OutputBound : public ::testing::TestWithParam<BoundRow> {};
+
+const DWORD BOUND_CLOSE_AT = 6000;
+const size_t MIB = 1024 * 1024;
+
+// Twenty prints of a megabyte in one turn of the loop, as a script's loop:
+// more than may wait at once.
+void PrintMegabytesAt(DWORD ms, size_t megabytes = 1, int times = 20) {
+    static std::u16string text;
+    text.assign(megabytes * MIB, u'x');
+    SimAt(ms, [times] { SimBrowserCallExternal("print", {Text(text.c_str())}, times); });
+}
+
+void OutputKindAt(DWORD ms, SimStreamKind kind) {
+    SimAt(ms, [kind] { SimSetStdStream(STD_OUTPUT_HANDLE, kind); });
+}
+
+TEST_P(OutputBound, DropsOnlyWhatAReaderThatDoesNotReadWouldGet) {
+    const BoundRow& row = GetParam();
+    Scenario scenario = ChannelScenario("", [row] {
         SimSetStdStream(STD_ERROR_HANDLE, SIM_STREAM_CAPTURED);
-        PrintMegabytes();
-    }));
-    EXPECT_EQ(report.Fact("stdout bytes"), "4096") << report.raw;
-    EXPECT_EQ(report.Fact("stderr"),
-              "corvale: standard output is not being read; later prints are dropped\\n");
-    EXPECT_EQ(report.Fact("ended at"), std::to_string(CLOSE_AT + 2000));
+        row.run();
+    });
+    scenario.closeAt = BOUND_CLOSE_AT;
+    scenario.sampleUntil = BOUND_CLOSE_AT;
+    ScenarioReport report = RunScenario(scenario);
+    EXPECT_EQ(report.Fact("stdout bytes"), std::to_string(row.stdoutBytes)) << report.raw;
+    std::string notes;
+    for (int i = 0; i < row.notes; ++i)
+        notes += "corvale: standard output is not being read; later prints are dropped\\n";
+    EXPECT_EQ(report.Fact("stderr"), notes);
+    EXPECT_EQ(report.Fact("ended at"), std::to_string(row.endedAt));
     EXPECT_EQ(report.Fact("faults"), "");
 }
+
+const BoundRow BOUND_ROWS[] = {
+    {"a reader that reads gets 20 MiB printed in one turn",
+     [] {
+         SimSetStdStream(STD_OUTPUT_HANDLE, SIM_STREAM_CAPTURED);
+         PrintMegabytesAt(ACTION_AT);
+     },
+     20 * (MIB + 1), 0, BOUND_CLOSE_AT},
+    {"one print larger than the bound arrives whole",
+     [] {
+         SimSetStdStream(STD_OUTPUT_HANDLE, SIM_STREAM_CAPTURED);
+         PrintMegabytesAt(ACTION_AT, 17, 1);
+     },
+     17 * MIB + 1, 0, BOUND_CLOSE_AT},
+    // The pipe's buffer takes 4096 bytes; 16 lines wait, the page waits 2 s
+    // for the 17th, then it and the rest are dropped.
+    {"a reader that does not read: one note, the rest dropped",
+     [] {
+         SimSetStdStream(STD_OUTPUT_HANDLE, SIM_STREAM_NOT_READ);
+         PrintMegabytesAt(ACTION_AT);
+     },
+     4096, 1, BOUND_CLOSE_AT},
+    {"a reader that reads again and stops again: a note for each stall",
+     [] {
+         SimSetStdStream(STD_OUTPUT_HANDLE, SIM_STREAM_NOT_READ);
+         PrintMegabytesAt(ACTION_AT);
+         OutputKindAt(2500, SIM_STREAM_CAPTURED);
+         OutputKindAt(2600, SIM_STREAM_NOT_READ);
+         PrintMegabytesAt(2700);
+     },
+     16 * (MIB + 1) + 4096, 2, BOUND_CLOSE_AT},
+    // What waits at the close: the end waits 2 s from the reader's last
+    // piece, not from the close.
+    {"the end of the run gives up 2 s after the reader's last piece",
+     [] {
+         SimSetStdStream(STD_OUTPUT_HANDLE, SIM_STREAM_NOT_READ);
+         PrintMegabytesAt(BOUND_CLOSE_AT - 500, 1, 1);
+     },
+     4096, 0, BOUND_CLOSE_AT + 1500},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, OutputBound, ::testing::ValuesIn(BOUND_ROWS));
 
 // --- form=json -----------------------------------------------------------------
 
