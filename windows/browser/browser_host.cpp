@@ -96,6 +96,7 @@ void BrowserHost::Navigate(const char* path, bool useCache) {
     if (browser == nullptr)
         return;
     BSTR url = AnsiToBstr(path, -1);
+    ExpectDocumentLoad();
     VARIANT flags;
     VariantInit(&flags);
     if (!useCache) {
@@ -204,19 +205,6 @@ bool BrowserHost::IsControl(IDispatch* object) {
     ReleaseInterface(control);
     ReleaseInterface(other);
     return same;
-}
-
-bool BrowserHost::ShowsLocalPage() {
-    IWebBrowser2* browser = nullptr;
-    QueryControl(IID_IWebBrowser2, reinterpret_cast<void**>(&browser));
-    if (browser == nullptr)
-        return false;
-    BSTR address = nullptr;
-    const bool read = browser->get_LocationURL(&address) == S_OK;
-    const bool local = read && IsLocalAddress(address);
-    SysFreeString(address);
-    ReleaseInterface(browser);
-    return local;
 }
 
 // The container keeps its own reference to the object; the host lets go of

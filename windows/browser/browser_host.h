@@ -26,8 +26,6 @@ class BrowserHost : public CWindowImpl<BrowserHost> {
     void PreTranslateMessage(MSG* message);
     // Whether object is the control itself, not one of its frames.
     bool IsControl(IDispatch* object);
-    // Whether the control's top-level page is a local one (its address).
-    bool ShowsLocalPage();
 
     BrowserEventSink eventSink;
     IBrowserEventHandler* eventHandler = nullptr;

@@ -1,49 +1,151 @@
 #include "browser/page_boundary.h"
 
+#include "app/app_state.h"
+#include "browser/browser_host.h"
+#include "browser/page_channel.h"
+#include "browser/page_external.h"
+#include "rules/utf8_text.h"
+
+#include <string_view>
+
 namespace {
 
 // NWMF_USERINITED and NWMF_USERREQUESTED.
 const LONG kUserInitiated = 0x2;
 const LONG kUserRequested = 0x80;
 
-// The longest scheme that is told apart here ("about") and its colon.
-const int kSchemeLimit = 8;
+// The most of an address the rule is shown: the longest the control takes.
+const size_t kAddressLimit = 2084 * 4;
 
-bool IsAsciiLetter(WCHAR ch) {
-    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+struct Boundary {
+    bool documentExpected;
+    // The document's address as the control named it when it loaded it;
+    // its host is all the rule reads of it.
+    std::string document;
+    // ShowsOwnPageAfter of the top's last allowed navigation.
+    bool ownPage;
+};
+
+Boundary g_boundary;
+
+size_t WideLength(const WCHAR* text) {
+    size_t length = 0;
+    while (text[length] != 0)
+        ++length;
+    return length;
 }
 
-WCHAR LowerAscii(WCHAR ch) {
-    return (ch >= 'A' && ch <= 'Z') ? static_cast<WCHAR>(ch - 'A' + 'a') : ch;
+std::string TopAddress() {
+    IWebBrowser2* browser = nullptr;
+    g_browserHost.QueryControl(IID_IWebBrowser2, reinterpret_cast<void**>(&browser));
+    if (browser == nullptr)
+        return std::string();
+    BSTR address = nullptr;
+    std::string text;
+    if (browser->get_LocationURL(&address) == S_OK)
+        text = Utf8OfWide(address);
+    SysFreeString(address);
+    browser->Release();
+    return text;
 }
 
-bool IsSeparator(WCHAR ch) {
-    return ch == '\\' || ch == '/';
+std::string AddressText(const VARIANT* url) {
+    if (url == nullptr)
+        return std::string();
+    const VARIANT value = ArgumentValue(*url);
+    if (V_VT(&value) != VT_BSTR)
+        return std::string();
+    std::string text = Utf8OfWide(V_BSTR(&value));
+    if (text.size() > kAddressLimit)
+        text.resize(kAddressLimit);
+    return text;
 }
 
-// The scheme before the first colon, folded to lower case, when it is short
-// enough to be one of those told apart.
-bool SchemeIs(const WCHAR* url, const char* scheme) {
-    int i = 0;
-    for (; scheme[i] != 0 && i < kSchemeLimit; ++i) {
-        if (LowerAscii(url[i]) != static_cast<WCHAR>(scheme[i]))
-            return false;
-    }
-    return url[i] == ':';
+bool HasPostData(const VARIANT* postData) {
+    if (postData == nullptr)
+        return false;
+    const VARIANT data = ArgumentValue(*postData);
+    return V_VT(&data) != VT_EMPTY && V_VT(&data) != VT_NULL;
+}
+
+// A script: address runs in the page it is in: the top keeps its document
+// and with it what the record says.
+bool ReplacesTopDocument(const NavigationFacts& facts) {
+    return KindOfAddress(facts.address, facts.document) != ADDRESS_SCRIPT;
 }
 
 } // namespace
 
-bool IsLocalAddress(const WCHAR* url) {
-    if (url == nullptr || url[0] == 0)
+std::string Utf8OfWide(const WCHAR* text) {
+    std::string utf8;
+    if (text == nullptr)
+        return utf8;
+    AppendUtf8FromUtf16(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text), WideLength(text)), &utf8);
+    return utf8;
+}
+
+void ExpectDocumentLoad() {
+    g_boundary.documentExpected = true;
+}
+
+NavigationAnswer DecideBeforeNavigate(IDispatch* browser, const VARIANT* url,
+                                      const VARIANT* postData) {
+    const std::string address = AddressText(url);
+    // The program's own load comes to the top first.
+    const bool document = g_boundary.documentExpected;
+    if (document) {
+        g_boundary.documentExpected = false;
+        g_boundary.document = address;
+    }
+    NavigationFacts facts;
+    facts.address = address;
+    facts.document = g_boundary.document;
+    facts.gesture = GESTURE_UNKNOWN;
+    facts.linksToBrowser = AppState.behaviour.linksToBrowser;
+    facts.formJson = g_channelOptions.formJson;
+    facts.framesReachBridge = true;
+    facts.topShowsOwnPage = g_boundary.ownPage;
+    facts.kind = HasPostData(postData) ? NAVIGATION_FORM_POST : NAVIGATION_UNTOLD_GET;
+    if (document)
+        facts.kind = NAVIGATION_DOCUMENT;
+    else
+        facts.target = g_browserHost.IsControl(browser) ? TARGET_TOP : TARGET_FRAME;
+    // Only the form answer needs the top's address: without form=json the
+    // control is not asked for it.
+    std::string top;
+    if (facts.formJson && facts.target == TARGET_TOP && facts.kind != NAVIGATION_DOCUMENT) {
+        top = TopAddress();
+        facts.topAddress = top;
+    }
+    const NavigationAnswer answer = DecideNavigation(facts);
+    if (answer == NAVIGATION_ALLOW && facts.target == TARGET_TOP && ReplacesTopDocument(facts))
+        g_boundary.ownPage = ShowsOwnPageAfter(facts);
+    return answer;
+}
+
+NavigationAnswer DecideNewWindow(LONG flags, BSTR urlContext, BSTR url) {
+    const std::string address = Utf8OfWide(url);
+    const std::string opener = Utf8OfWide(urlContext);
+    NavigationFacts facts;
+    facts.target = TARGET_NEW_WINDOW;
+    facts.kind = NAVIGATION_LINK;
+    facts.gesture = IsUserStartedWindow(flags) ? GESTURE_USER : GESTURE_NONE;
+    facts.address = address;
+    facts.opener = opener;
+    facts.document = g_boundary.document;
+    facts.topShowsOwnPage = g_boundary.ownPage;
+    facts.linksToBrowser = AppState.behaviour.linksToBrowser;
+    facts.formJson = g_channelOptions.formJson;
+    facts.framesReachBridge = true;
+    return DecideNavigation(facts);
+}
+
+bool TopShowsOwnPage() {
+    if (!g_boundary.ownPage)
         return false;
-    // A one-letter scheme is a drive: "C:\Apps\page.htm", "c:/apps/page.htm".
-    if (IsAsciiLetter(url[0]) && url[1] == ':' && IsSeparator(url[2]))
-        return true;
-    // A share's path, "\\server\share\page.htm", is a file: address too.
-    if (IsSeparator(url[0]) && IsSeparator(url[1]))
-        return true;
-    return SchemeIs(url, "file") || SchemeIs(url, "about");
+    const std::string top = TopAddress();
+    return IsLocalToDocument(top, g_boundary.document);
 }
 
 bool IsUserStartedWindow(LONG flags) {

@@ -1,8 +1,6 @@
 #include "browser/page_channel.h"
 
 #include "app/std_output.h"
-#include "browser/browser_host.h"
-#include "browser/page_boundary.h"
 #include "browser/page_external.h"
 #include "popup/popup_window.h"
 #include "rules/exit_code.h"
@@ -83,14 +81,6 @@ std::string ValueText(const VARIANT& value) {
     }
 }
 
-// Post data present: the navigation is a post form's, and loads as always.
-bool HasPostData(const VARIANT* postData) {
-    if (postData == nullptr)
-        return false;
-    const VARIANT data = ArgumentValue(*postData);
-    return V_VT(&data) != VT_EMPTY && V_VT(&data) != VT_NULL;
-}
-
 // The query of an address, without a fragment; false when there is none.
 bool AddressQuery(const std::string& address, std::string_view* query) {
     const size_t mark = address.find('?');
@@ -145,31 +135,23 @@ HRESULT PrintForPage(const DISPPARAMS* params, EXCEPINFO* exception) {
     return S_OK;
 }
 
-bool TakeFormAnswer(IDispatch* browser, const VARIANT* url, const VARIANT* postData,
-                    VARIANT_BOOL* cancel) {
-    if (!g_channelOptions.formJson)
-        return false;
+void AnswerWithForm(const VARIANT* url) {
+    // A second submission while the popup closes changes nothing.
+    if (g_formAnswered || url == nullptr)
+        return;
     const VARIANT address = ArgumentValue(*url);
-    if (V_VT(&address) != VT_BSTR || HasPostData(postData) || !IsLocalAddress(V_BSTR(&address)))
-        return false;
+    if (V_VT(&address) != VT_BSTR)
+        return;
     const std::string text = BstrUtf8(V_BSTR(&address));
     std::string_view query;
-    // Only the popup's own page answers: a web page the popup was led to
-    // may not speak for the user by sending a form to a local address.
-    if (!AddressQuery(text, &query) || !g_browserHost.IsControl(browser) ||
-        !g_browserHost.ShowsLocalPage())
-        return false;
-    *cancel = VARIANT_TRUE;
-    // A second submission while the popup closes changes nothing.
-    if (g_formAnswered)
-        return true;
+    if (!AddressQuery(text, &query))
+        return;
     g_formAnswered = true;
     const std::vector<FormField> fields = DecodeFormQuery(query);
     const std::string json = FormFieldsJson(fields);
     StdOutputLine(json.data(), json.size());
     const int code = FormExitCode(fields);
     ClosePopupForPage(code == NO_FORM_EXIT_CODE ? 0 : code);
-    return true;
 }
 
 int ChannelExitCode(BOOL exitCodeSet, int exitCode) {

@@ -37,13 +37,10 @@ std::string PrintText(const VARIANT& value);
 // page.
 HRESULT PrintForPage(const DISPPARAMS* params, EXCEPINFO* exception);
 
-// With form=json, a get submission of the popup's own page (a navigation of
-// the control itself, not of a frame, to a local address with a query and no
-// post data) is cancelled, its fields are printed as one line of JSON and the
-// popup closes with 0 or the code its "exit" field chooses. True when the
-// navigation was taken so.
-bool TakeFormAnswer(IDispatch* browser, const VARIANT* url, const VARIANT* postData,
-                    VARIANT_BOOL* cancel);
+// The form answer (the rule took the navigation to url as one): its query's
+// fields are printed as one line of JSON and the popup closes with 0 or the
+// code its "exit" field chooses. Only the first answer counts.
+void AnswerWithForm(const VARIANT* url);
 
 // The code the program ends with: with form=json and no code chosen (no
 // answer, no close by the page with a code), the cancel code.

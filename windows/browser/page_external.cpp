@@ -88,8 +88,9 @@ bool VariantNumber(const VARIANT& value, double* number) {
 const int kReferenceDepth = 8;
 
 VARIANT ArgumentValue(const VARIANT& given) {
-    VARIANT value;
-    VariantInit(&value);
+    // Made without a call: nothing in it is ever freed.
+    VARIANT value = {};
+    V_VT(&value) = VT_EMPTY;
     const VARIANT* at = &given;
     for (int depth = 0; V_VT(at) == (VT_BYREF | VT_VARIANT); ++depth) {
         if (V_VARIANTREF(at) == nullptr || depth == kReferenceDepth)

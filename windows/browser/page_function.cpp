@@ -1,6 +1,7 @@
 #include "browser/page_function.h"
 
 #include "browser/browser_host.h"
+#include "browser/page_boundary.h"
 #include "rules/utf8_text.h"
 #include "platform/win32.h"
 
@@ -45,7 +46,7 @@ IHTMLDocument2* ReadyDocument() {
         return nullptr;
     BSTR state = nullptr;
     document->get_readyState(&state);
-    const bool ready = IsText(state, "complete") && g_browserHost.ShowsLocalPage();
+    const bool ready = IsText(state, "complete") && TopShowsOwnPage();
     SysFreeString(state);
     if (!ready)
         ReleaseInterface(document);

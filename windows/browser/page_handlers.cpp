@@ -106,50 +106,58 @@ void PopupEventHandler::DocumentComplete(IDispatch*, VARIANT*) {
     ShowPopup();
 }
 
-// A frame may show only local content: a frame of another zone would run a
-// remote page inside the popup, with the popup's window.external within its
-// reach, so its navigation is cancelled. With "links" at "browser", a web
-// address the page itself navigates to (a link followed, a script's
-// location) opens in the system's browser and the popup stays on its page.
-// With form=json a get submission of the page is its answer instead
-// (page_channel.h). A local address is let through before anything else is
-// asked.
+// The rule decides (page_boundary.h): a frame loads only local content and
+// about:blank, since the container offers window.external to every document;
+// with "links" at "browser" a web address the top would go to opens in the
+// system's browser instead; with form=json a get to the top page's own
+// address is its answer (page_channel.h). An address too long for the
+// shell is left to the control.
 void PopupEventHandler::BeforeNavigate2(IDispatch* dispatch, VARIANT* url, VARIANT*, VARIANT*,
                                         VARIANT* postData, VARIANT*, VARIANT_BOOL* cancel) {
-    if (TakeFormAnswer(dispatch, url, postData, cancel))
+    switch (DecideBeforeNavigate(dispatch, url, postData)) {
+    case NAVIGATION_ALLOW:
         return;
-    if (V_VT(url) != VT_BSTR || IsLocalAddress(V_BSTR(url)))
-        return;
-    const bool topLevel = g_browserHost.IsControl(dispatch);
-    if (!topLevel) {
+    case NAVIGATION_REFUSE:
         *cancel = VARIANT_TRUE;
         return;
+    case NAVIGATION_FORM_ANSWER:
+        *cancel = VARIANT_TRUE;
+        AnswerWithForm(url);
+        return;
+    case NAVIGATION_TO_BROWSER: {
+        char address[ADDRESS_SIZE];
+        if (V_VT(url) != VT_BSTR || !WebAddressOf(V_BSTR(url), address, ADDRESS_SIZE))
+            return;
+        *cancel = VARIANT_TRUE;
+        OpenInBrowserOncePerTurn(address);
+        return;
     }
-    if (!AppState.behaviour.linksToBrowser)
-        return;
-    char address[ADDRESS_SIZE];
-    if (!WebAddressOf(V_BSTR(url), address, ADDRESS_SIZE))
-        return;
-    *cancel = VARIANT_TRUE;
-    OpenInBrowserOncePerTurn(address);
+    }
 }
 
 // A window the page opens without the user's click or key press (a script's
-// window.open as it loads, a storm of them) opens nothing at all. One the
+// window.open as it loads, a storm of them) opens nothing at all, and no
+// local window is opened for a page that is not the popup's own. One the
 // user started is, for a web address with "links" at "browser", the system
-// browser's instead: once for the click, however many the script asks for.
-void PopupEventHandler::NewWindow3(IDispatch**, VARIANT_BOOL* cancel, LONG flags, BSTR, BSTR url) {
-    if (!IsUserStartedWindow(flags)) {
+// browser's instead: once for the click, however many the script asks for;
+// otherwise the control opens it as it does.
+void PopupEventHandler::NewWindow3(IDispatch**, VARIANT_BOOL* cancel, LONG flags, BSTR context,
+                                   BSTR url) {
+    switch (DecideNewWindow(flags, context, url)) {
+    case NAVIGATION_ALLOW:
+        return;
+    case NAVIGATION_TO_BROWSER: {
+        char address[ADDRESS_SIZE];
+        if (!WebAddressOf(url, address, ADDRESS_SIZE))
+            return;
+        *cancel = VARIANT_TRUE;
+        OpenInBrowserOncePerTurn(address);
+        return;
+    }
+    default:
         *cancel = VARIANT_TRUE;
         return;
     }
-    if (!AppState.behaviour.linksToBrowser)
-        return;
-    char address[ADDRESS_SIZE];
-    if (!WebAddressOf(url, address, ADDRESS_SIZE))
-        return;
-    *cancel = VARIANT_TRUE;
-    OpenInBrowserOncePerTurn(address);
 }
 
 // window.close() closes the popup as the user closes it, and the control's

@@ -5,6 +5,7 @@
 #include "app/input_reader.h"
 #include "app/std_output.h"
 #include "browser/browser_host.h"
+#include "browser/page_boundary.h"
 #include "browser/page_channel.h"
 #include "browser/page_input.h"
 #include "popup/dpi_scaling.h"
@@ -303,7 +304,7 @@ LRESULT OnClose() {
 // window.external answers only the popup's own local page: not a web page a
 // link without "links" at "browser" has led the popup to.
 bool PageIsOwnLocalPage() {
-    return g_browserHost.ShowsLocalPage();
+    return TopShowsOwnPage();
 }
 
 } // namespace

@@ -262,7 +262,7 @@ class BrowserControl final : public IOleObject,
     // What the control does with a key its host left to it.
     void OwnKeyAction(const MSG& msg);
     void CallExternal(const std::string& name, std::vector<VARIANT> args);
-    void SubmitForm(const std::string& query, bool post, const std::string& action);
+    void SubmitForm(const std::string& query, bool post, const std::string& action, bool inFrame);
 
   private:
     ~BrowserControl();

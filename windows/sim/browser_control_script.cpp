@@ -209,30 +209,40 @@ HRESULT BrowserDocument::get_readyState(BSTR* state) {
     return S_OK;
 }
 
-void BrowserControl::SubmitForm(const std::string& query, bool post, const std::string& action) {
-    SimLog("WebBrowser: form submitted by %s: %s", post ? "post" : "get", query.c_str());
+void BrowserControl::SubmitForm(const std::string& query, bool post, const std::string& action,
+                                bool inFrame) {
+    SimLog("WebBrowser: %sform submitted by %s: %s", inFrame ? "frame's " : "",
+           post ? "post" : "get", query.c_str());
     std::u16string address = action.empty() ? url_ : std::u16string(action.begin(), action.end());
     if (!post)
         address += u"?" + std::u16string(query.begin(), query.end());
-    const bool cancelled =
-        FireBeforeNavigate(address, static_cast<IWebBrowser2*>(this), post ? &query : nullptr);
+    BrowserFrame* frame = inFrame ? new BrowserFrame() : nullptr;
+    IDispatch* browser = frame != nullptr
+                             ? static_cast<IDispatch*>(frame)
+                             : static_cast<IDispatch*>(static_cast<IWebBrowser2*>(this));
+    const bool cancelled = FireBeforeNavigate(address, browser, post ? &query : nullptr);
+    if (frame != nullptr)
+        frame->Release();
     if (cancelled) {
         ++Record().formsCancelled;
         return;
     }
-    PlanLoad(address, 0, true);
+    // A frame's load is not followed.
+    if (!inFrame)
+        PlanLoad(address, 0, true);
 }
 
-void SimBrowserSubmitForm(const std::string& query, bool post, const std::string& action) {
+void SimBrowserSubmitForm(const std::string& query, bool post, const std::string& action,
+                          bool inFrame) {
     BrowserControl* control = BrowserState().control;
     if (control == nullptr) {
         simdesk::Fault("page action form submission without a browser control");
         return;
     }
     const unsigned long serial = control->Serial();
-    control->QueuePageAction([serial, query, post, action] {
+    control->QueuePageAction([serial, query, post, action, inFrame] {
         BrowserControl* current = BrowserState().control;
         if (current != nullptr && current->Serial() == serial)
-            current->SubmitForm(query, post, action);
+            current->SubmitForm(query, post, action, inFrame);
     });
 }

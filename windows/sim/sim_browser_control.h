@@ -253,8 +253,10 @@ void SimBrowserDropFile(const std::string& path);
 // query's bytes). Unless a sink cancels it, the control loads the address as
 // a followed link does.
 // With an action, the form is sent there instead of to the page's address.
+// With inFrame, a form inside a frame of the page: BeforeNavigate2 names the
+// frame's own browser object, and the frame's load is not followed.
 void SimBrowserSubmitForm(const std::string& query, bool post = false,
-                          const std::string& action = "");
+                          const std::string& action = "", bool inFrame = false);
 
 // The page's script, as the document's script object shows it: every
 // "function NAME(" of the page is a function of the window, and every

@@ -299,13 +299,33 @@ const FormRow FORM_ROWS[] = {
     {"form=json with another word is no form option", "form=xml", [] { Submit("name=x"); }, "", 0,
      "0", CLOSE_AT},
     // The page boundary: a web page the popup was led to cannot answer, not
-    // even by sending its form to the popup's own address.
+    // even by sending its form to the popup's own address: a web page's way
+    // to a local one is refused.
     {"a web page's form sent to the local page is no answer", "form=json",
      [] {
          SimBrowserFollowLink("http://example.com/offer");
          SimBrowserSubmitForm("exit=9", false, "C:\\Apps\\page.htm");
      },
-     "", 3, "0", CLOSE_AT},
+     "", 3, "1", CLOSE_AT},
+    // Only a get to the page's own address answers: the control does not say
+    // whether a navigation is a form's, and these are none.
+    {"a plain link to another local page with a query loads", "form=json",
+     [] { SimBrowserFollowLink("file:///C:/help/topic.htm?exit=7&who=x"); }, "", 3, "0", CLOSE_AT},
+    {"about:blank with a query loads", "form=json",
+     [] { SimBrowserFollowLink("about:blank?exit=8"); }, "", 3, "0", CLOSE_AT},
+    {"a post form whose action carries a query loads", "form=json",
+     [] { SimBrowserSubmitForm("name=x", true, "C:\\Apps\\page.htm?exit=7"); }, "", 3, "0",
+     CLOSE_AT},
+    {"a frame's get submission loads in the frame", "form=json",
+     [] { SimBrowserSubmitForm("exit=6", false, "", true); }, "", 3, "0", CLOSE_AT},
+    {"two submissions before the close: one line, the first's code", "form=json",
+     [] {
+         Submit("exit=2");
+         Submit("exit=5");
+     },
+     "{\"exit\":\"2\"}\\n", 2, "2", ANSWERED_AT},
+    {"a submitted address ending in #top: the query's fields", "form=json",
+     [] { Submit("exit=2&a=b#top"); }, "{\"exit\":\"2\",\"a\":\"b\"}\\n", 2, "1", ANSWERED_AT},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, FormJson, ::testing::ValuesIn(FORM_ROWS));
