@@ -5,6 +5,11 @@
 // number out of range, no number at all) gives 0.
 int PageExitCode(bool isNumber, double value);
 
+// corvale.exe's code for a run that could not show its document: it does
+// not exist or cannot be read, its name does not fit the program's buffers,
+// or the popup or its browser control cannot be created.
+const int EXIT_CODE_FAILURE = 1;
+
 // The exit code of a form=json popup closed without an answer (by the user,
 // Escape, the timeout): neither an answer's 0 nor one of the Linux program's
 // error codes 1 and 2.

@@ -1,12 +1,14 @@
 #include "app/main.h"
 
 #include "app/app_state.h"
+#include "app/run_failure.h"
 #include "app/std_handles.h"
 #include "browser/browser_host.h"
 #include "browser/control_container.h"
 #include "browser/page_channel.h"
 #include "browser/page_input.h"
 #include "popup/popup_window.h"
+#include "text/bounded_text.h"
 #include "text/command_line.h"
 #include "text/paths.h"
 #include "rules/web_address.h"
@@ -15,6 +17,9 @@
 namespace {
 
 const UINT CLASS_NAME_STRING = 109;
+// Room to read a first argument longer than its buffer, so that it is known
+// to be too long instead of arriving cut.
+const int ARGUMENT_SCRATCH_SIZE = 1024;
 
 typedef HINSTANCE(WINAPI* ShellExecuteProc)(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
                                             LPCSTR directory, INT show);
@@ -51,6 +56,22 @@ void RunMessageLoop() {
     }
 }
 
+// The first argument, whole; false when it is longer than its buffer (a cut
+// name may name another document, a cut address another page).
+bool ReadFirstArgument(const char* commandTail) {
+    char argument[ARGUMENT_SCRATCH_SIZE];
+    GetCommandLineToken(commandTail, 1, 1, argument, ARGUMENT_SCRATCH_SIZE, ' ');
+    return BoundedCopy(AppState.firstArgument, argument, sizeof AppState.firstArgument) == 1;
+}
+
+int EndForMissingDocument() {
+    const DWORD error = GetLastError();
+    const bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                        error == ERROR_INVALID_NAME;
+    return EndRunWithFailure(AppState.documentPath,
+                             absent ? "no such file or folder" : "cannot be read");
+}
+
 } // namespace
 
 bool ShellOpen(HWND owner, const char* target, const char* parameters) {
@@ -78,14 +99,15 @@ bool ShellOpen(HWND owner, const char* target, const char* parameters) {
     return called;
 }
 
-// Every path ends without a word to the user, and with 0 unless the page
-// chose the exit code when it closed the popup. Nothing is torn down here:
-// the browser host disconnects its event sink when the process exits.
+// A run that shows its document ends with 0 unless the page chose the exit
+// code when it closed the popup; one that cannot show it ends with 1 and a
+// line on standard error. Nothing is torn down here: the browser host
+// disconnects its event sink when the process exits.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int) {
     if (commandTail == NULL)
         return 0;
-    GetCommandLineToken(commandTail, 1, 1, AppState.firstArgument, sizeof AppState.firstArgument,
-                        ' ');
+    if (!ReadFirstArgument(commandTail))
+        return EndRunWithFailure(NULL, "the document's name is longer than 255 bytes");
     // Only an argument that begins with a web scheme goes to the shell. One
     // that merely holds "http:" somewhere (in the query of another protocol's
     // address, say) would otherwise reach whatever handler the shell finds for
@@ -94,10 +116,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int) {
         ShellOpen(NULL, AppState.firstArgument, "");
         return 0;
     }
-    ResolveDocumentPath(AppState.firstArgument, AppState.documentPath,
-                        sizeof AppState.documentPath);
+    if (!ResolveWholeDocumentPath(AppState.firstArgument, AppState.documentPath,
+                                  sizeof AppState.documentPath))
+        return EndRunWithFailure(NULL, "the document's path is longer than 255 bytes");
     if (!FileExists(AppState.documentPath))
-        return 0;
+        return EndForMissingDocument();
 
     LoadStringA(instance, CLASS_NAME_STRING, AppState.className, sizeof AppState.className);
     RegisterPopupClass(instance);
@@ -106,7 +129,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int) {
     InitControlModule();
     HICON icon = LoadPopupIcon(AppState.documentPath);
     if (!CreatePopupWindow(instance, icon))
-        return 0;
+        return EndRunWithFailure(NULL, AppState.popupWindow == NULL
+                                           ? "the popup window cannot be created"
+                                           : "the browser control cannot be created");
     StartPageInput(AppState.popupWindow);
     RunMessageLoop();
     FinishPageChannel();

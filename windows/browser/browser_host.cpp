@@ -81,8 +81,15 @@ bool BrowserHost::Create(HWND parent) {
         AtlAxSetDocHostFlags(DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_DPI_AWARE);
     BSTR classText = AnsiToBstr(kBrowserClassId, -1);
     IUnknown* container = nullptr;
-    AtlAxCreateControlEx(classText, m_hWnd, nullptr, &container, nullptr, IID_NULL, nullptr);
+    // S_FALSE is a container without a control: nothing could show the page.
+    const HRESULT created =
+        AtlAxCreateControlEx(classText, m_hWnd, nullptr, &container, nullptr, IID_NULL, nullptr);
     SysFreeString(classText);
+    if (created != S_OK) {
+        if (container != nullptr)
+            container->Release();
+        return false;
+    }
     OfferExternal(container);
 
     eventSink.SetHandler(eventHandler);

@@ -1,12 +1,21 @@
-# A document that does not exist next to the program: the program ends at
-# once with 0, before any window or control exists.
+# A document that does not exist next to the program, and a name too long for
+# the program's buffers: each run ends at once with 1 and one line on
+# standard error, before any window or control exists.
 . "$(dirname "$0")/lib.sh"
 
 e2e_begin missing_document stand-in
 e2e_launch nothere.htm "width=300&height=200"
 e2e_wait_exit 20
-expect_eq "exit code" 0 "$E2E_EXIT"
+expect_eq "exit code" 1 "$E2E_EXIT"
 e2e_note "note exit after ${E2E_EXIT_MS:-?} ms"
+expect_eq "the line on standard error" 1 "$(grep -c 'nothere\.htm: no such file or folder$' "$E2E_RUN/app.out" || true)"
 expect_eq "no popup" 0 "$(value found "$(e2e_probe wait CORVALE 0)")"
+
+# 300 bytes of name: the program never looks for a cut one.
+e2e_launch "$(printf 'n%.0s' $(seq 296)).htm"
+e2e_wait_exit 20
+expect_eq "exit code for a name too long" 1 "$E2E_EXIT"
+expect_eq "the line for a name too long" 1 \
+    "$(grep -c "the document's name is longer than 255 bytes" "$E2E_RUN/app.out" || true)"
 expect_eq "no control created" 0 "$(grep -c "control created" "$E2E_RUN/stand_in.log" || true)"
 e2e_end

@@ -4,6 +4,7 @@
 #include "call_log.h"
 #include "kernel_internal.h"
 #include "sim_kernel_control.h"
+#include "threads_internal.h"
 
 #include <cstdio>
 #include <map>
@@ -155,6 +156,8 @@ DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {
     DWORD result = INVALID_FILE_ATTRIBUTES;
     if (entry != nullptr)
         result = entry->folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    if (entry == nullptr)
+        SimSetLastError(ERROR_FILE_NOT_FOUND);
     SimLog("GetFileAttributesA(%s) = 0x%08X", SimLogText(fileName).c_str(),
            static_cast<unsigned>(result));
     return result;

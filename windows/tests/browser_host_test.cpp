@@ -151,12 +151,14 @@ TEST_F(BrowserHostTest, CreateFailsForAParentThatIsNoWindow) {
     SimClearFaults(); // the simulator reports each use of a handle that is no window
 }
 
-TEST_F(BrowserHostTest, WithoutAControlEveryOperationDoesNothing) {
+TEST_F(BrowserHostTest, WithoutAControlCreateFailsAndEveryOperationDoesNothing) {
     SimBrowserSetMissing(true);
     BrowserHost host;
     size_t mark = SimCallMark();
-    CreateHost(host);
+    host.eventHandler = &handler_;
+    EXPECT_FALSE(host.Create(popup_)) << "a host without a control can show no page";
     EXPECT_NE(nullptr, host.m_hWnd);
+    MoveWindow(host.m_hWnd, 0, 0, 300, 200, TRUE);
     EXPECT_EQ(0u, host.eventSink.Cookie());
 
     mark = SimCallMark();

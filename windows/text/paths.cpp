@@ -23,30 +23,70 @@ char LastChar(const char* text) {
     return text[i];
 }
 
-// Copies the characters [from, to) of text into a part of 256 bytes.
-void CopyPart(char* part, int partSize, const char* text, int from, int to) {
+// Copies the characters [from, to) of text into a part of 256 bytes; false
+// when they were cut.
+bool CopyPart(char* part, int partSize, const char* text, int from, int to) {
     BoundedCopyN(part, text + from, to - from, partSize);
+    return to - from < partSize;
 }
 
-void SplitModulePath(PathParts* parts) {
+// False when the program's path filled its buffer or a part of it was cut.
+bool SplitModulePath(PathParts* parts) {
     char modulePath[MODULE_PATH_SIZE] = {};
-    GetModuleFileNameA(GetModuleHandleA(nullptr), modulePath, MODULE_PATH_SIZE);
+    DWORD length = GetModuleFileNameA(GetModuleHandleA(nullptr), modulePath, MODULE_PATH_SIZE);
     // The call leaves no terminating zero when the path fills the buffer.
     modulePath[MODULE_PATH_SIZE - 1] = 0;
-    SplitPath(modulePath, parts);
+    const bool whole = SplitPath(modulePath, parts);
+    return whole && length < static_cast<DWORD>(MODULE_PATH_SIZE);
+}
+
+// The program folder into out; false when any of it was cut.
+bool CopyProgramFolder(char* out, int size) {
+    PathParts parts;
+    bool whole = SplitModulePath(&parts);
+    whole = BoundedCopy(out, parts.drive, size) == 1 && whole;
+    return BoundedAppend(out, parts.directory, size) == 1 && whole;
+}
+
+// AppendPath's join: -1 when an argument is unusable (nothing is written),
+// 0 when the result was cut, 1 when it is whole.
+int JoinPath(char* folder, const char* relative, int size) {
+    if (folder == nullptr || relative == nullptr || size < 2)
+        return -1;
+
+    // ".name" and "./name" are glued to the folder's own name.
+    bool singleDot = relative[0] == '.' && relative[1] != '.' && relative[1] != '\\';
+    if (singleDot) {
+        if (LastChar(folder) == '\\') {
+            int length = 0;
+            while (folder[length] != 0)
+                ++length;
+            folder[length - 1] = 0;
+        }
+        return BoundedAppend(folder, relative, size);
+    }
+
+    int whole = 1;
+    if (folder[0] != 0) {
+        if (LastChar(folder) != '\\' && relative[0] != '\\')
+            whole = BoundedAppend(folder, "\\", size);
+        if (LastChar(folder) == '\\' && relative[0] == '\\')
+            ++relative;
+    }
+    return BoundedAppend(folder, relative, size) == 1 ? whole : 0;
 }
 
 } // namespace
 
-void SplitPath(const char* path, PathParts* parts) {
+bool SplitPath(const char* path, PathParts* parts) {
     if (parts == nullptr)
-        return;
+        return false;
     parts->drive[0] = 0;
     parts->directory[0] = 0;
     parts->baseName[0] = 0;
     parts->extension[0] = 0;
     if (path == nullptr)
-        return;
+        return true;
 
     if (path[0] != 0 && path[1] == ':') {
         BoundedCopyN(parts->drive, path, 2, sizeof parts->drive);
@@ -71,58 +111,38 @@ void SplitPath(const char* path, PathParts* parts) {
         ++end;
     }
 
-    CopyPart(parts->directory, sizeof parts->directory, path, 0, nameStart);
+    bool whole = CopyPart(parts->directory, sizeof parts->directory, path, 0, nameStart);
     if (lastDot >= nameStart) {
-        CopyPart(parts->baseName, sizeof parts->baseName, path, nameStart, lastDot);
-        CopyPart(parts->extension, sizeof parts->extension, path, lastDot, end);
-        return;
+        whole =
+            CopyPart(parts->baseName, sizeof parts->baseName, path, nameStart, lastDot) && whole;
+        return CopyPart(parts->extension, sizeof parts->extension, path, lastDot, end) && whole;
     }
-    CopyPart(parts->baseName, sizeof parts->baseName, path, nameStart, end);
+    return CopyPart(parts->baseName, sizeof parts->baseName, path, nameStart, end) && whole;
 }
 
 bool GetProgramFolder(char* out, int size) {
     if (out == nullptr)
         return false;
-    PathParts parts;
-    SplitModulePath(&parts);
-    BoundedCopy(out, parts.drive, size);
-    BoundedAppend(out, parts.directory, size);
+    CopyProgramFolder(out, size);
     return true;
 }
 
 bool AppendPath(char* folder, const char* relative, int size) {
-    if (folder == nullptr || relative == nullptr || size < 2)
-        return false;
-
-    // ".name" and "./name" are glued to the folder's own name.
-    bool singleDot = relative[0] == '.' && relative[1] != '.' && relative[1] != '\\';
-    if (singleDot) {
-        if (LastChar(folder) == '\\') {
-            int length = 0;
-            while (folder[length] != 0)
-                ++length;
-            folder[length - 1] = 0;
-        }
-        BoundedAppend(folder, relative, size);
-        return true;
-    }
-
-    if (folder[0] != 0) {
-        if (LastChar(folder) != '\\' && relative[0] != '\\')
-            BoundedAppend(folder, "\\", size);
-        if (LastChar(folder) == '\\' && relative[0] == '\\')
-            ++relative;
-    }
-    BoundedAppend(folder, relative, size);
-    return true;
+    return JoinPath(folder, relative, size) >= 0;
 }
 
 bool ResolveDocumentPath(const char* argument, char* out, int size) {
     if (argument == nullptr || out == nullptr)
         return false;
-    GetProgramFolder(out, size);
-    AppendPath(out, argument, size);
+    ResolveWholeDocumentPath(argument, out, size);
     return true;
+}
+
+bool ResolveWholeDocumentPath(const char* argument, char* out, int size) {
+    if (argument == nullptr || out == nullptr)
+        return false;
+    const bool folderWhole = CopyProgramFolder(out, size);
+    return JoinPath(out, argument, size) == 1 && folderWhole;
 }
 
 bool FileExists(const char* path) {

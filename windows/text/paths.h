@@ -10,12 +10,17 @@ struct PathParts {
     char extension[256];
 };
 
-// Splits a path by the C runtime's _splitpath rules; each part is cut to 255 characters.
-void SplitPath(const char* path, PathParts* parts);
+// Splits a path by the C runtime's _splitpath rules; each part is cut to 255
+// characters. False when a part was cut (or parts is null).
+bool SplitPath(const char* path, PathParts* parts);
 
 bool GetProgramFolder(char* out, int size);
 bool AppendPath(char* folder, const char* relative, int size);
 bool ResolveDocumentPath(const char* argument, char* out, int size);
+// ResolveDocumentPath that tells a cut: false when the program's own path, or
+// the folder and the argument joined, did not fit. A cut path may name
+// another file that exists, so the program never opens one.
+bool ResolveWholeDocumentPath(const char* argument, char* out, int size);
 bool FileExists(const char* path);
 
 // Composes the icon path for a document into out (512 bytes in the program).

@@ -1,10 +1,11 @@
 // Whole runs with bad input: over-long arguments and option strings, quotes
 // left open, odd bytes, huge and unrepresentable titles, a folder as the
 // document, broken icon files, out-of-range sizes, and a browser control that
-// is missing or uncooperative. Every run must end normally with exit code 0,
-// show what the rules give for its input, leave no simulated fault behind
-// (a region deleted while a window owns it, a freed handle used), free every
-// BSTR, and leave the control's reference counts as a good run leaves them.
+// is missing or uncooperative. Every run must end normally, with exit code 1
+// when it cannot show its document (a name that does not exist or does not
+// fit, no control) and 0 otherwise, show what the rules give for its input, leave no simulated
+// fault behind (a region deleted while a window owns it, a freed handle used), free every BSTR, and
+// leave the control's reference counts as a good run leaves them.
 #include "scenario_harness.h"
 
 #include "sim_browser_control.h"
@@ -109,10 +110,11 @@ std::function<void()> TitleOverride(std::u16string title) {
 }
 
 ScenarioReport RunRow(const std::string& commandLine, const std::vector<ScenarioFile>& files,
-                      Control control, const std::function<void()>& setup) {
+                      Control control, const std::function<void()>& setup, int exitStatus = 0) {
     Scenario scenario;
     scenario.commandLine = commandLine;
     scenario.files = files;
+    scenario.exitStatus = exitStatus;
     scenario.setup = [control, setup] {
         SetUpControl(control);
         if (setup)
@@ -127,7 +129,8 @@ std::string GoodRunRefs(Control control) {
     auto found = refs.find(control);
     if (found != refs.end())
         return found->second;
-    ScenarioReport good = RunRow(Line("promo.htm"), {PageFile(kPage)}, control, {});
+    ScenarioReport good = RunRow(Line("promo.htm"), {PageFile(kPage)}, control, {},
+                                 control == Control::Missing ? 1 : 0);
     return refs[control] = good.ExitFact("refs");
 }
 
@@ -137,23 +140,22 @@ std::vector<BadInputRow> Rows() {
     const std::string longOptions = "height=200&" + Repeat("pad=0123456789&", 340) + "width=300";
     const std::string highBytes = "caf\xE9\x80\x9F\xA0\xFF.htm";
     std::vector<BadInputRow> rows = {
-        // The first argument is cut to 255 characters, the path to 255.
+        // A first argument longer than its 255 characters is never cut: the
+        // cut name's file, there as well, is not shown either.
         {"FirstArgument300Missing", Line(name300), {}, Control::Normal, {}, "none"},
         {"FirstArgument300CutPathExists",
          Line(name300),
          {PageFile(CutDocumentPath(name300))},
          Control::Normal,
          {},
-         "exists shown",
-         CutDocumentPath(name300)},
+         "none"},
         {"FirstArgument5000Missing", Line(name5000), {}, Control::Normal, {}, "none"},
         {"FirstArgument5000CutPathExists",
          Line(name5000),
          {PageFile(CutDocumentPath(name5000))},
          Control::Normal,
          {},
-         "exists shown",
-         CutDocumentPath(name5000)},
+         "none"},
         // Pairs behind character 1023 of the option string are lost: "width" is.
         {"OptionString5000",
          Line("promo.htm " + longOptions),
@@ -393,7 +395,8 @@ std::vector<BadInputRow> Rows() {
          std::nullopt,
          {CreateCall(0x80, 2147483647, 2147483647), SizeCall(-2147483624, 2147483647),
           "startup: CreateRectRgn(0, 0, 2147483647, 2147483647)"}},
-        // The control missing or uncooperative: no event, so the popup stays hidden.
+        // The control missing or uncooperative: no event, so the popup stays
+        // hidden; without a control at all the run ends at once.
         {"NoBrowserControl",
          Line("promo.htm"),
          {PageFile(kPage)},
@@ -423,13 +426,16 @@ class BadInput : public ::testing::TestWithParam<BadInputRow> {};
 
 TEST_P(BadInput, EndsCleanlyWithTheRuleOutcome) {
     const BadInputRow& row = GetParam();
-    ScenarioReport report = RunRow(row.commandLine, row.files, row.control, row.setup);
+    // No popup means no document to show, as does a popup without a control.
+    const bool failed = row.popup == "none" || row.control == Control::Missing;
+    ScenarioReport report =
+        RunRow(row.commandLine, row.files, row.control, row.setup, failed ? 1 : 0);
     SCOPED_TRACE(report.raw.substr(0, 6000));
 
     // A crash, a sanitizer report or the harness's alarm ends the child abnormally.
     ASSERT_TRUE(report.exitedNormally) << "the child did not exit";
-    EXPECT_EQ(report.exitStatus, 0);
-    EXPECT_EQ(report.exitCode, "0");
+    EXPECT_EQ(report.exitStatus, failed ? 1 : 0);
+    EXPECT_EQ(report.exitCode, failed ? "1" : "0");
     EXPECT_EQ(report.Fact("faults"), "");
     EXPECT_EQ(report.ExitFact("faults"), "");
     EXPECT_EQ(report.ExitFact("live bstrs"), "0");

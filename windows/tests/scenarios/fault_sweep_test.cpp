@@ -1,10 +1,11 @@
 // Every failing call survived: a run of each kind records every call into the
 // simulated platform that can fail, and then one run per recorded call makes
-// that call fail as the system fails it. Each such run must end as the
-// program always ends: no crash, exit code 0, the message loop ended by the
-// close and not by running dry or past the time guard, no BSTR left alive, no
-// reference to the control's objects left once the windows are gone, and no
-// simulated fault (a region deleted that a window owns among them).
+// that call fail as the system fails it. Each such run must end cleanly: no
+// crash, the exit code of the table below for its fault point, the message
+// loop ended by the close and not by running dry or past the time guard, no
+// BSTR left alive, no reference to the control's objects left once the
+// windows are gone, and no simulated fault (a region deleted that a window
+// owns among them).
 //
 // The rows come from the recording run, so a new failable call is swept
 // without a row of its own. The table of outcomes is printed.
@@ -40,6 +41,51 @@ void PrintTo(const SweepRow& row, std::ostream* out) {
     *out << row.what;
 }
 
+// The exit code of a run whose one failing call is the fault point: 1 where
+// the failure leaves nothing that can show the document, 0 where the run goes
+// on without what the call would have given.
+struct ExitCodeRow {
+    const char* point;
+    int exitCode;
+};
+
+const ExitCodeRow EXIT_CODES[] = {
+    {"", 0}, // the recording run, where nothing fails
+    // No program folder: the document is looked for by its bare name.
+    {"GetModuleFileNameA#1", 1},
+    // The document looks absent.
+    {"GetFileAttributesA#1", 1},
+    // No popup: without its class name, its class or its window.
+    {"LoadStringA#1", 1},
+    {"RegisterClassExA#1", 1},
+    {"CreateWindowExA#1", 1},
+    // No host for the control: the container's messages, its two classes,
+    // the host window.
+    {"RegisterWindowMessageA#1", 1},
+    {"RegisterWindowMessageA#2", 1},
+    {"RegisterClassExA#2", 1},
+    {"RegisterClassExA#3", 1},
+    {"CreateWindowExA#2", 1},
+    // No control: its class identifier's text, the identifier, COM, the
+    // object itself, its in-place activation.
+    {"MultiByteToWideChar#1", 1},
+    {"SysAllocStringLen#1", 1},
+    {"MultiByteToWideChar#2", 1},
+    {"CLSIDFromString#1", 1},
+    {"CoInitialize#1", 1},
+    {"CoCreateInstance#1", 1},
+    {"IOleObject::DoVerb#1", 1},
+    // Every other point: 0.
+};
+
+int ExpectedExitCode(const std::string& point) {
+    for (const ExitCodeRow& row : EXIT_CODES) {
+        if (point == row.point)
+            return row.exitCode;
+    }
+    return 0;
+}
+
 // How the message loop ended.
 void ReportLoop() {
     SimReport("ran dry: %d", SimRanDry() ? 1 : 0);
@@ -69,6 +115,7 @@ Scenario SweepScenario(const SweepRow& row, const std::string& failing) {
     scenario.sample = false;
     scenario.closeAt = 0;
     scenario.sampleUntil = CLOSE_AT;
+    scenario.exitStatus = ExpectedExitCode(failing);
     const bool refresh = row.refresh;
     scenario.setup = [failing, refresh] {
         if (failing.empty())
@@ -96,15 +143,18 @@ Scenario SweepScenario(const SweepRow& row, const std::string& failing) {
 }
 
 // What went wrong in one run, empty when it ended cleanly.
-std::string Problems(const ScenarioReport& report, bool injected) {
+std::string Problems(const ScenarioReport& report, const std::string& point) {
+    const bool injected = !point.empty();
+    const int exitCode = ExpectedExitCode(point);
     std::string problems;
     auto add = [&problems](bool bad, const std::string& what) {
         if (bad)
             problems += (problems.empty() ? "" : "; ") + what;
     };
-    add(!report.exitedNormally || report.exitStatus != 0,
+    add(!report.exitedNormally || report.exitStatus != exitCode,
         "the process ended abnormally (status " + std::to_string(report.exitStatus) + ")");
-    add(report.exitCode != "0", "exit code " + report.exitCode);
+    add(report.exitCode != std::to_string(exitCode),
+        "exit code " + report.exitCode + ", not " + std::to_string(exitCode));
     add(report.Fact("ran dry") != "0", "the loop ran dry: a hang on Windows");
     add(report.Fact("guard tripped") != "0", "virtual time passed the guard");
     add(injected && report.ExitFact("point reached") != "1", "the failing call never came");
@@ -127,7 +177,7 @@ class FaultSweep : public ::testing::TestWithParam<SweepRow> {};
 TEST_P(FaultSweep, EveryFailingCallEndsCleanly) {
     const SweepRow& row = GetParam();
     const ScenarioReport first = RunScenario(SweepScenario(row, ""));
-    ASSERT_EQ(Problems(first, false), "") << first.raw;
+    ASSERT_EQ(Problems(first, ""), "") << first.raw;
     std::vector<std::string> points;
     for (const auto& fact : first.atExit) {
         if (fact.first.compare(0, 12, "fault point ") == 0)
@@ -144,7 +194,7 @@ TEST_P(FaultSweep, EveryFailingCallEndsCleanly) {
     std::string table;
     for (size_t i = 0; i < points.size(); ++i) {
         const std::string& point = points[i];
-        const std::string problems = Problems(reports[i], true);
+        const std::string problems = Problems(reports[i], point);
         clean += problems.empty() ? 1 : 0;
         table += "  " + point + ": " + (problems.empty() ? "clean" : problems) + "\n";
         EXPECT_EQ(problems, "") << row.what << ", " << point << " fails:\n"

@@ -422,9 +422,10 @@ ScenarioReport RunScenario(const Scenario& scenario) {
     }
     FinishChild(&child);
     const ScenarioReport& report = child.report;
-    // The program ends with exit code 0 on every path, or with the code a page
-    // chose: anything else is a crash, the child's alarm, or a sanitizer report
-    // in the child, and fails the test.
+    // The program ends with the exit code the scenario expects (0, 1 for a
+    // run that cannot show its document, or the code a page chose): anything
+    // else is a crash, the child's alarm, or a sanitizer report in the child,
+    // and fails the test.
     if (!report.exitedNormally || report.exitStatus != scenario.exitStatus)
         ADD_FAILURE() << "the scenario's process ended abnormally (exit status "
                       << report.exitStatus << "):\n"

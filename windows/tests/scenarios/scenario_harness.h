@@ -32,8 +32,9 @@ struct Scenario {
     DWORD sampleUntil = 600;
     // Whether the timeline is sampled at all; a run without it is quicker.
     bool sample = true;
-    // The exit status the process ends with: 0 unless the page chose another
-    // when it closed the popup. Any other end fails the test.
+    // The exit status the process ends with: 0 unless the run cannot show its
+    // document (1) or the page chose another when it closed the popup. Any
+    // other end fails the test.
     int exitStatus = 0;
 };
 

@@ -25,8 +25,9 @@ namespace {
 const char SHELL_CALLS[] =
     "GetModuleHandleA LoadLibraryA GetProcAddress GetStdHandle ShellExecuteA FreeLibrary";
 const char LOADED_SHELL_CALLS[] = "GetModuleHandleA GetProcAddress GetStdHandle ShellExecuteA";
+// A missing document is told on standard error, when there is one.
 const char DOCUMENT_CALLS[] =
-    "GetModuleHandleA GetModuleFileNameA IsDBCSLeadByte GetFileAttributesA";
+    "GetModuleHandleA GetModuleFileNameA IsDBCSLeadByte GetFileAttributesA GetStdHandle";
 
 enum ShellSetup { SHELL_PRESENT, SHELL_ALREADY_LOADED, SHELL_MISSING, SHELL_NO_ENTRY };
 
@@ -37,6 +38,7 @@ struct EarlyExitRow {
     const char* shellCalls;   // the ShellExecuteA calls
     const char* programCalls; // every call the program made, by name
     const char* fileChecks;   // the GetFileAttributesA calls
+    int exitCode;             // 1 for a document that is not there
 };
 
 void PrintTo(const EarlyExitRow& row, std::ostream* out) {
@@ -59,10 +61,11 @@ TEST_P(EarlyExit, EndsWithoutAWindow) {
         if (shell == SHELL_NO_ENTRY)
             SimSetShellLibrary(SIM_SHELL_NO_ENTRY);
     };
+    scenario.exitStatus = row.exitCode;
     ScenarioReport report = RunScenario(scenario);
 
-    EXPECT_EQ(report.exitCode, "0");
-    EXPECT_EQ(report.exitStatus, 0);
+    EXPECT_EQ(report.exitCode, std::to_string(row.exitCode));
+    EXPECT_EQ(report.exitStatus, row.exitCode);
     EXPECT_EQ(report.Fact("shell"), row.shellCalls);
     EXPECT_EQ(report.Fact("program calls"), row.programCalls);
     EXPECT_EQ(report.Fact("shell loaded"), shell == SHELL_ALREADY_LOADED ? "1" : "0")
@@ -76,27 +79,27 @@ TEST_P(EarlyExit, EndsWithoutAWindow) {
 
 const EarlyExitRow EARLY_ROWS[] = {
     {"an http address goes to the shell", "C:\\Apps\\pop.exe http://example.com/offer width=300",
-     SHELL_PRESENT, "NULL open http://example.com/offer \"\" NULL 5", SHELL_CALLS, ""},
+     SHELL_PRESENT, "NULL open http://example.com/offer \"\" NULL 5", SHELL_CALLS, "", 0},
     {"an https address goes to the shell", "C:\\Apps\\pop.exe https://example.com/", SHELL_PRESENT,
-     "NULL open https://example.com/ \"\" NULL 5", SHELL_CALLS, ""},
+     "NULL open https://example.com/ \"\" NULL 5", SHELL_CALLS, "", 0},
     {"a shell library already loaded is used and left loaded",
      "C:\\Apps\\pop.exe http://example.com/", SHELL_ALREADY_LOADED,
-     "NULL open http://example.com/ \"\" NULL 5", LOADED_SHELL_CALLS, ""},
+     "NULL open http://example.com/ \"\" NULL 5", LOADED_SHELL_CALLS, "", 0},
     {"no shell library: nothing is opened", "C:\\Apps\\pop.exe http://example.com/", SHELL_MISSING,
-     "", "GetModuleHandleA LoadLibraryA", ""},
+     "", "GetModuleHandleA LoadLibraryA", "", 0},
     {"a shell library without ShellExecuteA: nothing is opened",
      "C:\\Apps\\pop.exe http://example.com/", SHELL_NO_ENTRY, "",
-     "GetModuleHandleA LoadLibraryA GetProcAddress FreeLibrary", ""},
+     "GetModuleHandleA LoadLibraryA GetProcAddress FreeLibrary", "", 0},
     // Only an argument that begins with a marker is a web address: one that
     // merely holds it is a document name and goes through the existence test.
     {"a marker after other text is a document name",
      "C:\\Apps\\pop.exe file:x?u=http://example.com", SHELL_PRESENT, "", DOCUMENT_CALLS,
-     "GetFileAttributesA(\"C:\\Apps\\file:x?u=http://example.com\") = 0xFFFFFFFF"},
+     "GetFileAttributesA(\"C:\\Apps\\file:x?u=http://example.com\") = 0xFFFFFFFF", 1},
     {"a marker in capitals is a document name", "C:\\Apps\\pop.exe HTTP://example.com",
      SHELL_PRESENT, "", DOCUMENT_CALLS,
-     "GetFileAttributesA(\"C:\\Apps\\HTTP://example.com\") = 0xFFFFFFFF"},
+     "GetFileAttributesA(\"C:\\Apps\\HTTP://example.com\") = 0xFFFFFFFF", 1},
     {"a document that does not exist", "C:\\Apps\\pop.exe nothere.htm width=300", SHELL_PRESENT, "",
-     DOCUMENT_CALLS, "GetFileAttributesA(\"C:\\Apps\\nothere.htm\") = 0xFFFFFFFF"},
+     DOCUMENT_CALLS, "GetFileAttributesA(\"C:\\Apps\\nothere.htm\") = 0xFFFFFFFF", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, EarlyExit, ::testing::ValuesIn(EARLY_ROWS));
@@ -250,33 +253,14 @@ const StartUpCallsRow START_UP_CALL_ROWS[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, StartUpCalls, ::testing::ValuesIn(START_UP_CALL_ROWS));
 
-// Without a working control no page event ever comes: the popup stays hidden
-// with its empty caption, and the program still ends on the close.
-struct NoEventsRow {
-    const char* what;
-    bool missing;
-    // At exit the host's teardown still asks a control it can reach to drop
-    // the sink, with the cookie it holds, which is 0 when the advise failed.
-    std::vector<std::string> unadvise;
-};
-
-void PrintTo(const NoEventsRow& row, std::ostream* out) {
-    *out << row.what;
-}
-
-class NoPageEvents : public ::testing::TestWithParam<NoEventsRow> {};
-
-TEST_P(NoPageEvents, PopupStaysHiddenUntilClosed) {
-    const bool missing = GetParam().missing;
+// A control that takes no event sink sends no page event: the popup stays
+// hidden with its empty caption, and the program still ends on the close. (A
+// machine without the control at all ends at once: failed_runs_test.cpp.)
+TEST(NoPageEvents, PopupStaysHiddenUntilClosed) {
     Scenario scenario;
     scenario.commandLine = "C:\\Apps\\pop.exe promo.htm animate=1";
     scenario.files = {{"C:\\Apps\\promo.htm", PageWithTitle("Offer")}};
-    scenario.setup = [missing] {
-        if (missing)
-            SimBrowserSetMissing(true);
-        else
-            SimBrowserSetRefuseAdvise(true);
-    };
+    scenario.setup = [] { SimBrowserSetRefuseAdvise(true); };
     ScenarioReport report = RunScenario(scenario);
     const std::vector<std::string> timeline = {
         TimelineLine(0, false, {257, 169, 767, 599}, "none", "", false)};
@@ -288,18 +272,14 @@ TEST_P(NoPageEvents, PopupStaysHiddenUntilClosed) {
     EXPECT_EQ(report.exitStatus, 0);
     EXPECT_EQ(report.ExitFact("sinks"), "0");
     EXPECT_EQ(report.ExitFact("faults"), "");
+    // At exit the host's teardown still asks the control to drop the sink,
+    // with the cookie it holds, which is 0 since the advise failed.
     std::vector<std::string> unadvise;
     for (const std::string& call : report.afterExit) {
         if (call.find("Unadvise") != std::string::npos)
             unadvise.push_back(call);
     }
-    EXPECT_EQ(DiffLines(unadvise, GetParam().unadvise), "") << report.raw;
+    EXPECT_EQ(DiffLines(unadvise, {"IConnectionPoint::Unadvise(0)"}), "") << report.raw;
 }
-
-INSTANTIATE_TEST_SUITE_P(Rows, NoPageEvents,
-                         ::testing::Values(NoEventsRow{"no browser control", true, {}},
-                                           NoEventsRow{"the control refuses the sink",
-                                                       false,
-                                                       {"IConnectionPoint::Unadvise(0)"}}));
 
 } // namespace
