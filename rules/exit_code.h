@@ -19,3 +19,8 @@ const int EXIT_CODE_CANCELLED = 3;
 // station is not visible (a service, a scheduled task that runs whether or
 // not a user is logged on), so it ends at once instead of waiting unseen.
 const int EXIT_CODE_NO_VISIBLE_DESKTOP = 4;
+
+// The code of a popup that a new popup with the same id= took the place of.
+// A page may close with 5 too: a script that must tell the two apart gives
+// its page other codes.
+const int EXIT_CODE_REPLACED = 5;
