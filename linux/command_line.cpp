@@ -1,5 +1,7 @@
 #include "linux/command_line.h"
 
+#include "rules/popup_name.h"
+
 #include <glib.h>
 
 #include <cstring>
@@ -7,6 +9,8 @@
 namespace {
 
 const char USAGE[] = "usage: corvale DOCUMENT ['OPTIONS']\n"
+                     "       corvale --send NAME [--end] < LINES\n"
+                     "       corvale --close NAME [CODE]\n"
                      "       corvale --help | --version\n";
 
 // One line per option, in the order the README's table gives them.
@@ -47,6 +51,18 @@ const char HELP_BODY[] =
     "                   on standard output, and the popup closes\n"
     "  input=NAME       each line of standard input goes to the page's function\n"
     "                   NAME, as a string; null at the end of the input\n"
+    "  id=NAME          names the popup (letters, digits, . _ -, at most 64), so\n"
+    "                   that other commands reach it; a new popup with the same\n"
+    "                   id takes the place of the one shown, which ends with 5\n"
+    "\n"
+    "corvale --send NAME hands each line of its standard input, in order, to the\n"
+    "input= function of the popup named NAME, as if it came on that popup's own\n"
+    "standard input; with --end the function then gets null. corvale --close\n"
+    "NAME [CODE] closes that popup, which ends with CODE (0 without one). Both\n"
+    "end with 0, or 1 when no popup of this user has that name (or, for --send,\n"
+    "when it has no input= function). A popup with id= and input= whose own\n"
+    "standard input is a terminal or /dev/null, or carried no line, waits for\n"
+    "senders instead of ending its input.\n"
     "\n"
     "The page may call window.close(), window.external.close(N) and\n"
     "window.external.print(TEXT), which writes TEXT and a newline to standard\n"
@@ -58,6 +74,8 @@ const char HELP_BODY[] =
     "       the address\n"
     "  2    a wrong command line\n"
     "  3    with form=json: closed without an answer\n"
+    "  5    a new popup with the same id= took its place (a page may close\n"
+    "       with 5 too)\n"
     "  N    the page called window.external.close(N), N from 0 to 255\n"
     "\n"
     "See corvale(1).\n";
@@ -111,6 +129,33 @@ bool LooksLikeHostName(const char* text) {
     return !IsDocumentExtension(last);
 }
 
+// --send NAME [--end] and --close NAME [CODE].
+CommandLine ReadNameRequest(int argc, char* const* argv) {
+    CommandLine line = {};
+    line.action = COMMAND_USAGE_ERROR;
+    const bool send = strcmp(argv[1], "--send") == 0;
+    if (argc < 3) {
+        line.mistake = send ? "--send needs the popup's id" : "--close needs the popup's id";
+        return line;
+    }
+    if (!IsPopupName(argv[2])) {
+        line.mistake = "a popup's id is 1 to 64 letters, digits, '.', '_' and '-'";
+        return line;
+    }
+    line.name = argv[2];
+    if (argc > 4 || (argc == 4 && send && strcmp(argv[3], "--end") != 0)) {
+        line.unknown = argv[argc == 4 ? 3 : 4];
+        return line;
+    }
+    if (argc == 4 && !send && !ReadCloseCode(argv[3], &line.closeCode)) {
+        line.mistake = "the exit code is a whole number from 0 to 255";
+        return line;
+    }
+    line.endInput = argc == 4 && send;
+    line.action = send ? COMMAND_SEND : COMMAND_CLOSE;
+    return line;
+}
+
 } // namespace
 
 CommandLine ReadCommandLine(int argc, char* const* argv) {
@@ -126,6 +171,8 @@ CommandLine ReadCommandLine(int argc, char* const* argv) {
             line.action = COMMAND_VERSION;
             return line;
         }
+        if (strcmp(argv[1], "--send") == 0 || strcmp(argv[1], "--close") == 0)
+            return ReadNameRequest(argc, argv);
         if (strcmp(argv[1], "--") == 0)
             first = 2;
     }

@@ -10,6 +10,9 @@ enum CommandAction {
     COMMAND_HELP,
     COMMAND_VERSION,
     COMMAND_USAGE_ERROR,
+    // --send NAME [--end], --close NAME [CODE]: to a shown popup.
+    COMMAND_SEND,
+    COMMAND_CLOSE,
 };
 
 struct CommandLine {
@@ -24,9 +27,17 @@ struct CommandLine {
     // For COMMAND_USAGE_ERROR: the argument that was not understood, or null
     // when the document is missing.
     const char* unknown;
+    // For COMMAND_SEND and COMMAND_CLOSE: the popup's id; for a usage error,
+    // a line that says what is wrong, or null.
+    const char* name;
+    const char* mistake;
+    // --send NAME --end: the page's function gets null after the lines.
+    bool endInput;
+    // --close NAME CODE: 0 without a code.
+    int closeCode;
 };
 
-// "--help" and "--version" in the first place are requests; "--" there makes
+// "--help", "--version", "--send" and "--close" in the first place are requests; "--" there makes
 // the next argument the document whatever it looks like. Any other document
 // argument that begins with "-" and names no file is a usage error.
 CommandLine ReadCommandLine(int argc, char* const* argv);

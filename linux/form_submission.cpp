@@ -172,6 +172,8 @@ void WatchFormSubmissions(Popup* popup) {
 }
 
 int ClosingExitCode(const Popup* popup) {
+    if (popup->replaced)
+        return EXIT_CODE_REPLACED;
     if (popup->options.formJson && !state.answered && !popup->pageChoseCode)
         return EXIT_CODE_CANCELLED;
     return popup->exitCode;

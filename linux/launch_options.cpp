@@ -61,4 +61,5 @@ void ReadLaunchOptions(const char* optionString, LaunchOptions* options) {
     const OptionValue input = Option(text, "input");
     if (IsScriptFunctionName(input.text))
         BoundedCopy(options->inputFunction, input.text, INPUT_FUNCTION_SIZE);
+    options->nameWrong = ReadPopupNameOption(text, options->popupName) == POPUP_NAME_WRONG;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "rules/behaviour_options.h"
+#include "rules/popup_name.h"
 
 enum { ICON_OPTION_SIZE = 512, INPUT_FUNCTION_SIZE = 65 };
 
@@ -30,6 +31,10 @@ struct LaunchOptions {
     // input=NAME: the page function that receives standard input's lines;
     // empty where the option is absent or is no such name.
     char inputFunction[INPUT_FUNCTION_SIZE];
+    // id=NAME: the name senders reach the popup by; empty without one.
+    // nameWrong: id= was given with no name (a wrong command line).
+    char popupName[POPUP_NAME_MAX + 1];
+    bool nameWrong;
 };
 
 // A null string reads as the empty one: every option at its default.

@@ -75,11 +75,16 @@ gboolean OnSlideTick(gpointer) {
 }
 
 // The first step comes at once, as on X11; the timer makes the rest.
-void StartSlide() {
+void StartSlide(bool slides) {
     GtkRequisition size = {0, 0};
     gtk_widget_get_preferred_size(slide.content, nullptr, &size);
     slide.width = size.width;
     slide.height = size.height;
+    if (!slides) {
+        slide.offset = 0;
+        ShowPart(0);
+        return;
+    }
     slide.offset = SLIDE_START_OFFSET;
     g_timeout_add(SLIDE_PERIOD_MS, OnSlideTick, nullptr);
     OnSlideTick(nullptr);
@@ -129,11 +134,11 @@ bool LayerSurfaceUnseen(const Popup* popup) {
     return popup->options.animate && !slide.seen;
 }
 
-void ShowLayerSurface(Popup* popup) {
+void ShowLayerSurface(Popup* popup, bool slides) {
     ChooseOutput(popup);
     if (!popup->options.animate) {
         gtk_widget_show(GTK_WIDGET(popup->window));
         return;
     }
-    StartSlide();
+    StartSlide(slides);
 }

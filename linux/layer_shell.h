@@ -14,7 +14,8 @@ bool LayerShellSupported();
 GtkWidget* MakeLayerSurface(Popup* popup, GtkWidget* content);
 
 // Shows the layer surface flush in its corner, or slides it in.
-void ShowLayerSurface(Popup* popup);
+// slides false: a popup that replaces one shows whole in its corner at once.
+void ShowLayerSurface(Popup* popup, bool slides);
 
 // The slide has not yet brought any of the popup inside the area: nothing
 // else is to show it.

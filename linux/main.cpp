@@ -4,9 +4,12 @@
 //   corvale DOCUMENT ['OPTIONS']
 //   corvale --help | --version
 //
+//   corvale --send NAME [--end] | --close NAME [CODE]
+//
 // Exit codes: 0 when the popup is closed (or the code the page gives with
 // window.external.close), 1 when the document or the display is missing or a
-// web address has no handler, 2 for a wrong command line.
+// web address has no handler, 2 for a wrong command line, 5 when a popup
+// with the same id= took its place.
 #include "linux/color_scheme.h"
 #include "linux/command_line.h"
 #include "linux/default_handler.h"
@@ -14,6 +17,8 @@
 #include "linux/form_submission.h"
 #include "linux/document_file.h"
 #include "linux/launch_options.h"
+#include "linux/name_sender.h"
+#include "linux/named_popup.h"
 #include "linux/page_input.h"
 #include "linux/page_view.h"
 #include "linux/popup.h"
@@ -51,6 +56,10 @@ void KeepMediaRegistryOutOfHome() {
 }
 
 int ShowDocument(Popup* popup) {
+    // First of all, so that a sender started right after the popup finds the
+    // name.
+    if (!TakePopupName(popup))
+        return EXIT_FAILURE;
     // The page is drawn without hardware acceleration, but WebKit still sets
     // up GL for its compositing unless told not to, which costs about 100 ms
     // of start-up under a plain X server; and where GL is set up, Mesa keeps a
@@ -76,6 +85,7 @@ int ShowDocument(Popup* popup) {
     CreatePopupWindow(popup);
     WatchFormSubmissions(popup);
     StartPageInput(popup);
+    ServePopupName(popup);
     gtk_main();
     // The popup goes at once; what the page printed may still be on its way.
     gtk_widget_hide(GTK_WIDGET(popup->window));
@@ -101,7 +111,13 @@ int main(int argc, char** argv) {
     case COMMAND_VERSION:
         PrintVersion(stdout);
         return EXIT_SUCCESS;
+    case COMMAND_SEND:
+        return SendLinesToPopup(line.name, line.endInput);
+    case COMMAND_CLOSE:
+        return CloseNamedPopup(line.name, line.closeCode);
     case COMMAND_USAGE_ERROR:
+        if (line.mistake != nullptr)
+            fprintf(stderr, "corvale: %s\n", line.mistake);
         if (line.unknown != nullptr)
             fprintf(stderr, "corvale: %s: no such option or file\n", line.unknown);
         PrintUsage(stderr);
@@ -111,6 +127,13 @@ int main(int argc, char** argv) {
     }
     const char* document = line.document;
     WarnExtraArguments(line);
+    ReadLaunchOptions(line.options, &popup.options);
+    if (popup.options.nameWrong) {
+        fprintf(stderr,
+                "corvale: id=: a popup's id is 1 to 64 letters, digits, '.', '_' and '-'\n");
+        PrintUsage(stderr);
+        return EXIT_USAGE;
+    }
     if (IsWebAddress(document))
         return OpenWithDefaultHandler(document) ? EXIT_SUCCESS : EXIT_FAILURE;
 
@@ -121,6 +144,5 @@ int main(int argc, char** argv) {
 
     popup.documentArgument = document;
     popup.documentPath = path;
-    ReadLaunchOptions(line.options, &popup.options);
     return ShowDocument(&popup);
 }

@@ -3,7 +3,10 @@
 #include "linux/page_bridge.h"
 
 #include "rules/input_lines.h"
+#include "rules/popup_name.h"
+#include "rules/utf8_text.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -68,6 +71,10 @@ struct InputQueue {
     size_t waitingBytes = 0;
     bool ended = false;
     bool dispatchScheduled = false;
+    // A popup with id=: whether the end of its own standard input ends the
+    // input (decided by the lines it carried), and what that input is.
+    bool named = false;
+    OwnInputKind ownInput = OWN_INPUT_NONE;
 };
 
 // The lines of one call into the page, and whether the end comes with them.
@@ -111,6 +118,7 @@ gpointer ReaderThread(gpointer data) {
     LineSplitter splitter;
     std::vector<InputLine> lines;
     std::vector<char> buffer(READ_SIZE);
+    size_t carried = 0;
     while (true) {
         const ssize_t got = read(STDIN_FILENO, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)
@@ -118,16 +126,21 @@ gpointer ReaderThread(gpointer data) {
         if (got <= 0)
             break;
         splitter.Feed(std::string_view(buffer.data(), static_cast<size_t>(got)), &lines);
+        carried += lines.size();
         for (InputLine& line : lines)
             QueueLine(input, std::move(line));
         lines.clear();
     }
     splitter.Finish(&lines);
+    carried += lines.size();
     for (InputLine& line : lines)
         QueueLine(input, std::move(line));
-    g_mutex_lock(&input->queue->lock);
-    input->queue->ended = true;
-    g_mutex_unlock(&input->queue->lock);
+    InputQueue* queue = input->queue;
+    if (!OwnInputEndEndsInput(queue->named, queue->ownInput, carried))
+        return nullptr;
+    g_mutex_lock(&queue->lock);
+    queue->ended = true;
+    g_mutex_unlock(&queue->lock);
     ScheduleDispatch(input);
     return nullptr;
 }
@@ -298,6 +311,20 @@ void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     ScheduleDispatch(input);
 }
 
+OwnInputKind StandardInputKind() {
+    struct stat info;
+    if (fstat(STDIN_FILENO, &info) != 0)
+        return OWN_INPUT_NONE;
+    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
+        return OWN_INPUT_PIPE;
+    if (S_ISREG(info.st_mode))
+        return OWN_INPUT_FILE;
+    return OWN_INPUT_DEVICE;
+}
+
+// One popup a process: the senders' lines join its input here.
+PageInput* g_input = nullptr;
+
 } // namespace
 
 void StartPageInput(Popup* popup) {
@@ -309,5 +336,41 @@ void StartPageInput(Popup* popup) {
     input->popup = popup;
     input->queue = new InputQueue();
     g_signal_connect(popup->view, "load-changed", G_CALLBACK(OnLoadChanged), input);
-    g_thread_unref(g_thread_new("corvale-stdin", ReaderThread, input));
+    g_input = input;
+    if (popup->options.popupName[0] == 0) {
+        g_thread_unref(g_thread_new("corvale-stdin", ReaderThread, input));
+        return;
+    }
+    input->queue->named = true;
+    input->queue->ownInput = StandardInputKind();
+    if (ReadsOwnInput(true, input->queue->ownInput))
+        g_thread_unref(g_thread_new("corvale-stdin", ReaderThread, input));
+}
+
+bool PageTakesInput() {
+    return g_input != nullptr;
+}
+
+bool PageInputEnded() {
+    if (g_input == nullptr)
+        return true;
+    g_mutex_lock(&g_input->queue->lock);
+    const bool ended = g_input->queue->ended;
+    g_mutex_unlock(&g_input->queue->lock);
+    return ended;
+}
+
+void QueueSentLine(std::string_view text) {
+    if (g_input == nullptr)
+        return;
+    QueueLine(g_input, InputLine{ValidUtf8(text), false});
+}
+
+void EndSentInput() {
+    if (g_input == nullptr)
+        return;
+    g_mutex_lock(&g_input->queue->lock);
+    g_input->queue->ended = true;
+    g_mutex_unlock(&g_input->queue->lock);
+    ScheduleDispatch(g_input);
 }

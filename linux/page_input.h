@@ -11,5 +11,18 @@
 
 #include "linux/popup.h"
 
+#include <string_view>
+
 // Starts reading when the option names a function; nothing otherwise.
 void StartPageInput(Popup* popup);
+
+// Lines from a sender (corvale --send NAME) take the same way as standard
+// input's: queued behind them, given as values to the same function, and,
+// while too many wait, QueueSentLine waits (on the name's own thread) until
+// the page has taken some.
+bool PageTakesInput();
+// The input has ended: the function has had, or is about to get, its null.
+bool PageInputEnded();
+// Bytes that are not UTF-8 become U+FFFD, as on standard input.
+void QueueSentLine(std::string_view text);
+void EndSentInput();

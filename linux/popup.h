@@ -38,5 +38,7 @@ struct Popup {
     // The page's window.external.close chose exitCode.
     bool pageChoseCode;
     int exitCode;
+    // A new popup with the same id= took this one's place.
+    bool replaced;
     TimeLimit limit;
 };

@@ -1,6 +1,7 @@
 #include "linux/popup_window.h"
 
 #include "linux/layer_shell.h"
+#include "linux/named_popup.h"
 #include "linux/page_view.h"
 #include "linux/slide_in.h"
 #include "linux/time_limit.h"
@@ -71,12 +72,41 @@ void PlaceInCorner(Popup* popup, const SlideRect& area) {
     PlaceAt(popup, gravities[popup->options.behaviour.corner], place.x, place.y);
 }
 
+void OnMapRegion(GtkWidget*, gpointer data);
+
+// A popup that replaces another of its id= stands where that one stands, on
+// that one's corner when it belongs in a corner, and holds its place in the
+// stack: it neither slides nor chooses a place.
+void StandInReplacedPlace(Popup* popup, const ReplacedPlace& place) {
+    static const GdkGravity gravities[] = {GDK_GRAVITY_SOUTH_EAST, GDK_GRAVITY_SOUTH_WEST,
+                                           GDK_GRAVITY_NORTH_EAST, GDK_GRAVITY_NORTH_WEST};
+    const BehaviourOptions& behaviour = popup->options.behaviour;
+    const bool inCorner = popup->options.animate || behaviour.cornerGiven;
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(popup->window, &width, &height);
+    const SlideRect rect = ReplacementRect(place.outer, width, height, inCorner, behaviour.corner);
+    PlaceAt(popup, inCorner ? gravities[behaviour.corner] : GDK_GRAVITY_NORTH_WEST, rect.left,
+            rect.top);
+    TakeStackPlace(popup, place.stacked ? place.stackPlace : place.outer);
+    // Without a slide to end on it, the region comes as the window maps.
+    if (popup->options.animate && popup->options.region)
+        g_signal_connect_after(popup->window, "map", G_CALLBACK(OnMapRegion), popup);
+    gtk_widget_show(GTK_WIDGET(popup->window));
+}
+
 // The first show places the popup and starts what counts from it.
 void ShowFirstTime(Popup* popup) {
     popup->shownOnce = true;
     StartTimeLimit(popup);
+    ReplacedPlace replaced;
+    const bool replacing = ReplacedPlaceOf(&replaced);
     if (popup->surface == POPUP_LAYER_SURFACE) {
-        ShowLayerSurface(popup);
+        ShowLayerSurface(popup, !replacing);
+        return;
+    }
+    if (popup->surface == POPUP_X11_WINDOW && replacing) {
+        StandInReplacedPlace(popup, replaced);
         return;
     }
     if (popup->surface == POPUP_WAYLAND_WINDOW) {
@@ -249,10 +279,13 @@ void CreatePopupWindow(Popup* popup) {
 }
 
 void ShowPopupForPage(Popup* popup) {
-    if (popup->options.hidden && !popup->titled)
+    if (popup->options.hidden && !popup->titled) {
+        LetReplacedPopupGo();
         return;
+    }
     if (!popup->shownOnce) {
         ShowFirstTime(popup);
+        LetReplacedPopupGo();
         return;
     }
     if (popup->surface == POPUP_LAYER_SURFACE && LayerSurfaceUnseen(popup))
@@ -265,6 +298,21 @@ void SetPopupTitle(Popup* popup, const char* title) {
     gtk_window_set_title(popup->window, title);
     if (popup->titleBar != nullptr)
         gtk_header_bar_set_title(popup->titleBar, title);
+}
+
+bool PopupPlace(Popup* popup, ReplacedPlace* place) {
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(popup->window));
+    if (!popup->shownOnce || surface == nullptr)
+        return false;
+    GdkRectangle frame = {0, 0, 0, 0};
+    gdk_window_get_frame_extents(surface, &frame);
+    place->outer = {frame.x, frame.y, frame.x + frame.width, frame.y + frame.height};
+    // A popup still sliding in stands, for the one that replaces it, where
+    // its slide ends.
+    if (popup->surface == POPUP_X11_WINDOW)
+        SlideEnd(&place->outer);
+    place->stacked = HeldStackPlace(popup, &place->stackPlace);
+    return true;
 }
 
 void ClosePopup(Popup* popup, int exitCode) {

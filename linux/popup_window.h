@@ -4,6 +4,7 @@
 #pragma once
 
 #include "linux/popup.h"
+#include "rules/popup_name.h"
 
 // Builds the window around popup->view and realizes it, still unmapped.
 void CreatePopupWindow(Popup* popup);
@@ -13,6 +14,10 @@ void CreatePopupWindow(Popup* popup);
 void ShowPopupForPage(Popup* popup);
 
 void SetPopupTitle(Popup* popup, const char* title);
+
+// Where the shown popup stands, for a popup of the same id= that replaces
+// it; false before it has been shown.
+bool PopupPlace(Popup* popup, ReplacedPlace* place);
 
 // Ends the main loop; the process exits with exitCode. The first close wins.
 void ClosePopup(Popup* popup, int exitCode);

@@ -111,6 +111,14 @@ void OnMap(GtkWidget*, gpointer) {
 
 } // namespace
 
+bool SlideEnd(SlideRect* end) {
+    if (slide.popup == nullptr || slide.offset == 0)
+        return false;
+    const SlidePoint place = PlaceAtOffset(0);
+    *end = {place.x, place.y, place.x + PopupWidth(), place.y + PopupHeight()};
+    return true;
+}
+
 void StartSlideIn(Popup* popup, const SlideRect& workArea) {
     slide.popup = popup;
     slide.work = workArea;

@@ -10,3 +10,7 @@
 // a window's first position inside the work area), then slides it in from
 // the start of the path.
 void StartSlideIn(Popup* popup, const SlideRect& workArea);
+
+// Where a slide still on its way ends: the popup's rectangle flush in its
+// corner. False when no slide is on its way.
+bool SlideEnd(SlideRect* end);

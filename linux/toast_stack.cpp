@@ -219,6 +219,21 @@ SlideRect StackedArea(Popup* popup, const SlideRect& work) {
     return StackSlideArea(work, place, popup->options.behaviour.corner);
 }
 
+void TakeStackPlace(Popup* popup, const SlideRect& place) {
+    Stack stack;
+    if (!popup->options.behaviour.stack || !OpenStack(popup, &stack))
+        return;
+    Publish(stack, place);
+    XFlush(stack.display);
+}
+
+bool HeldStackPlace(Popup* popup, SlideRect* place) {
+    Stack stack;
+    if (!popup->options.behaviour.stack || !OpenStack(popup, &stack))
+        return false;
+    return ReadPlace(stack, stack.self, place);
+}
+
 void WithdrawStackPlace(Popup* popup) {
     Stack stack;
     if (!popup->options.behaviour.stack || !OpenStack(popup, &stack))

@@ -13,5 +13,12 @@
 // area, or the part of it that ends on the place taken.
 SlideRect StackedArea(Popup* popup, const SlideRect& work);
 
+// The popup stands in the place of one it replaces, and takes the place that
+// one held in the stack (or where it stood), without choosing.
+void TakeStackPlace(Popup* popup, const SlideRect& place);
+
+// The place the popup holds in the stack; false when it holds none.
+bool HeldStackPlace(Popup* popup, SlideRect* place);
+
 // The popup is closing: its place is free again.
 void WithdrawStackPlace(Popup* popup);
