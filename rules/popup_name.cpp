@@ -3,7 +3,6 @@
 #include "rules/bounded_copy.h"
 #include "rules/option_string.h"
 
-#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -26,18 +25,30 @@ bool IsKnownKind(char kind) {
 // Enough digits for NAME_MESSAGE_MAX_PAYLOAD and no more.
 const size_t MAX_LENGTH_DIGITS = 7;
 
-bool ReadInt(std::string_view text, int* value) {
-    if (text.empty() || text.size() > 6)
+// Decimal digits alone, 1 to maxDigits of them.
+bool ReadDigits(std::string_view text, size_t maxDigits, int* value) {
+    if (text.empty() || text.size() > maxDigits)
         return false;
-    size_t start = text[0] == '-' ? 1 : 0;
-    if (start == text.size())
-        return false;
-    for (size_t i = start; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9')
+    int number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
             return false;
+        number = number * 10 + (c - '0');
     }
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), *value);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+    *value = number;
+    return true;
+}
+
+// Up to six digits, with a "-" in front for a number below 0.
+bool ReadInt(std::string_view text, int* value) {
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        text.remove_prefix(1);
+    if (!ReadDigits(text, 6, value))
+        return false;
+    if (negative)
+        *value = -*value;
+    return true;
 }
 
 } // namespace
@@ -102,7 +113,8 @@ bool NameMessageReader::Feed(std::string_view bytes, std::vector<NameMessage>* m
         if (colon == std::string::npos)
             break;
         size_t length = 0;
-        std::from_chars(pending_.data() + at + 1, pending_.data() + colon, length);
+        for (size_t i = at + 1; i < colon; ++i)
+            length = length * 10 + static_cast<size_t>(pending_[i] - '0');
         if (length > NAME_MESSAGE_MAX_PAYLOAD) {
             broken_ = true;
             break;
@@ -122,15 +134,8 @@ bool NameMessageReader::Feed(std::string_view bytes, std::vector<NameMessage>* m
 }
 
 bool ReadCloseCode(std::string_view text, int* code) {
-    if (text.empty() || text.size() > 3)
-        return false;
     int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    if (value > 255)
+    if (!ReadDigits(text, 3, &value) || value > 255)
         return false;
     *code = value;
     return true;

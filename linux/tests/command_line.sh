@@ -18,6 +18,8 @@ run_expecting() {
 }
 
 run_expecting "no argument" 2 "usage: corvale DOCUMENT ['OPTIONS']
+       corvale --send NAME [--end] < LINES
+       corvale --close NAME [CODE]
        corvale --help | --version
 Try 'corvale --help' for more."
 run_expecting "missing document" 1 "corvale: missing.htm: No such file or directory" missing.htm

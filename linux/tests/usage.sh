@@ -31,7 +31,7 @@ row() {
     expect_true "$what: standard output ($gotOut)" grep -Eqx -- "$out" <<<"$gotOut"
     expect_true "$what: standard error ($gotErr)" grep -Eqx -- "$err" <<<"$gotErr"
 }
-usage="usage: corvale DOCUMENT \['OPTIONS'\]\|       corvale --help \| --version\|Try 'corvale --help' for more\."
+usage="usage: corvale DOCUMENT \['OPTIONS'\]\|       corvale --send NAME \[--end\] < LINES\|       corvale --close NAME \[CODE\]\|       corvale --help \| --version\|Try 'corvale --help' for more\."
 missing=": No such file or directory"
 
 row "--version" 0 "corvale $version" "" --version
