@@ -28,6 +28,20 @@ target_link_options(corvale PRIVATE -Wl,-z,relro -Wl,-z,now)
 corvale_reproducible(corvale_rules)
 set(CORVALE_LINUX_EXE $<TARGET_FILE:corvale>)
 
+# The program's part in WebKit's web process, which reports the page's script
+# errors; the program finds it in web-extension/ beside itself.
+pkg_check_modules(CORVALE_WEB_EXTENSION REQUIRED IMPORTED_TARGET webkit2gtk-web-extension-4.1)
+add_library(corvale_page MODULE ${CMAKE_SOURCE_DIR}/linux/web_extension/script_errors.cpp)
+target_include_directories(corvale_page PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(corvale_page PRIVATE -Wall -Wextra -fvisibility=hidden)
+target_compile_definitions(corvale_page PRIVATE _FORTIFY_SOURCE=2)
+target_link_options(corvale_page PRIVATE -Wl,-z,relro -Wl,-z,now)
+target_link_libraries(corvale_page PRIVATE PkgConfig::CORVALE_WEB_EXTENSION)
+set_target_properties(corvale_page PROPERTIES OUTPUT_NAME corvale-page
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/web-extension)
+corvale_reproducible(corvale_page)
+add_dependencies(corvale corvale_page)
+
 include(cmake/linux_install.cmake)
 
 # Whole-run figures (bench/linux/, scripts/bench): the launch timer and the floor

@@ -39,6 +39,8 @@ add_custom_target(corvale_install_files ALL
 # The program is installed stripped, with or without `cmake --install --strip`.
 install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
 install(TARGETS corvale RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The program's part in WebKit's web process: ../lib/corvale from the program.
+install(TARGETS corvale_page LIBRARY DESTINATION lib/corvale)
 install(FILES ${CORVALE_GENERATED}/corvale.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 set(CORVALE_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/corvale)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CORVALE_PACKAGE_DIR}/copyright

@@ -24,6 +24,7 @@
 #include "linux/popup.h"
 #include "linux/popup_window.h"
 #include "linux/std_output.h"
+#include "linux/website_data.h"
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -91,6 +92,7 @@ int ShowDocument(Popup* popup) {
     gtk_widget_hide(GTK_WIDGET(popup->window));
     gdk_display_flush(gdk_display_get_default());
     FlushStandardOutput();
+    RemoveWebsiteData();
     return ClosingExitCode(popup);
 }
 

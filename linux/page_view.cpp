@@ -2,9 +2,11 @@
 
 #include "linux/page_bridge.h"
 #include "linux/page_policy.h"
+#include "linux/script_errors.h"
 #include "linux/page_source.h"
 #include "linux/popup_window.h"
 #include "linux/web_sandbox.h"
+#include "linux/website_data.h"
 #include "rules/page_title.h"
 #include "rules/utf8_text.h"
 
@@ -83,18 +85,20 @@ WebKitUserContentManager* PageContent(Popup* popup) {
 } // namespace
 
 void CreatePageView(Popup* popup) {
-    // Ephemeral website data: no cache, cookies or storage on disk, so a run
-    // leaves nothing behind, as on Windows.
-    g_autoptr(WebKitWebContext) context = webkit_web_context_new_ephemeral();
+    // No cache, cookies or storage that outlast the run, so a run leaves
+    // nothing behind, as on Windows.
+    g_autoptr(WebKitWebContext) context = NewPageContext();
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     // A local page can pull remote content into its web process: the sandbox
     // keeps that process away from the user's files and sessions.
     EnableWebSandbox(context);
+    LoadScriptErrorReport(context);
     g_autoptr(WebKitSettings) settings = PageSettings();
     g_autoptr(WebKitUserContentManager) content = PageContent(popup);
     popup->view =
         WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
                                      settings, "user-content-manager", content, nullptr));
+    WatchScriptErrors(popup->view);
     g_signal_connect(popup->view, "load-changed", G_CALLBACK(OnLoadChanged), popup);
     g_signal_connect(popup->view, "notify::title", G_CALLBACK(OnTitleChanged), popup);
     g_signal_connect(popup->view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated),

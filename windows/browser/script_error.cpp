@@ -1,10 +1,9 @@
 #include "browser/script_error.h"
 
+#include "rules/script_error_line.h"
 #include "rules/utf8_text.h"
 
 namespace {
-
-const char kPrefix[] = "corvale: script error";
 
 template <class T> void ReleaseInterface(T*& object) {
     if (object == nullptr)
@@ -58,8 +57,7 @@ bool ReadProperty(IDispatch* event, const char* name, VARIANT* value) {
                          nullptr, nullptr) == S_OK;
 }
 
-// The page's text as one line of UTF-8: every control character a blank.
-std::string LineText(BSTR text) {
+std::string Utf8Text(BSTR text) {
     std::string utf8;
     if (text == nullptr)
         return utf8;
@@ -68,10 +66,6 @@ std::string LineText(BSTR text) {
         ++length;
     AppendUtf8FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text), length),
                         &utf8);
-    for (char& ch : utf8) {
-        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F)
-            ch = ' ';
-    }
     return utf8;
 }
 
@@ -79,7 +73,7 @@ std::string TextProperty(IDispatch* event, const char* name) {
     VARIANT value;
     std::string text;
     if (ReadProperty(event, name, &value) && V_VT(&value) == VT_BSTR)
-        text = LineText(V_BSTR(&value));
+        text = Utf8Text(V_BSTR(&value));
     VariantClear(&value);
     return text;
 }
@@ -94,20 +88,9 @@ long LineProperty(IDispatch* event) {
 }
 
 std::string Described(IDispatch* event) {
-    std::string line = kPrefix;
     const std::string message = TextProperty(event, "errorMessage");
     const std::string url = TextProperty(event, "errorUrl");
-    const long number = LineProperty(event);
-    if (!message.empty())
-        line += ": " + message;
-    if (url.empty() && number <= 0)
-        return line;
-    line += " (";
-    line += url;
-    if (number > 0)
-        line += (url.empty() ? "line " : ", line ") + std::to_string(number);
-    line += ")";
-    return line;
+    return ScriptErrorLine(message, url, LineProperty(event));
 }
 
 } // namespace
@@ -115,13 +98,12 @@ std::string Described(IDispatch* event) {
 std::string DescribeScriptError(const VARIANT* document) {
     IHTMLDocument2* page = DocumentOf(document);
     if (page == nullptr)
-        return kPrefix;
+        return ScriptErrorLine({}, {}, 0);
     IHTMLEventObj* event = ErrorEventOf(page);
     ReleaseInterface(page);
     if (event == nullptr)
-        return kPrefix;
+        return ScriptErrorLine({}, {}, 0);
     std::string line = Described(event);
     ReleaseInterface(event);
-    line.resize(WholeCharacterCut(line, SCRIPT_ERROR_LINE_LIMIT));
     return line;
 }

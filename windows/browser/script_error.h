@@ -5,10 +5,9 @@
 
 #include "platform/win32.h"
 
-#include <string>
+#include "rules/script_error_line.h"
 
-// The longest line, in bytes of UTF-8, newline not counted.
-const size_t SCRIPT_ERROR_LINE_LIMIT = 512;
+#include <string>
 
 // "corvale: script error: MESSAGE (URL, line N)", from the document the
 // control passes (VT_UNKNOWN or VT_DISPATCH), through its window's event and
