@@ -30,13 +30,17 @@ set(CORVALE_LINUX_EXE $<TARGET_FILE:corvale>)
 
 # The program's part in WebKit's web process, which reports the page's script
 # errors; the program finds it in web-extension/ beside itself.
-pkg_check_modules(CORVALE_WEB_EXTENSION REQUIRED IMPORTED_TARGET webkit2gtk-web-extension-4.1)
+pkg_check_modules(CORVALE_WEB_EXTENSION REQUIRED webkit2gtk-web-extension-4.1)
 add_library(corvale_page MODULE ${CMAKE_SOURCE_DIR}/linux/web_extension/script_errors.cpp)
 target_include_directories(corvale_page PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_options(corvale_page PRIVATE -Wall -Wextra -fvisibility=hidden)
 target_compile_definitions(corvale_page PRIVATE _FORTIFY_SOURCE=2)
 target_link_options(corvale_page PRIVATE -Wl,-z,relro -Wl,-z,now)
-target_link_libraries(corvale_page PRIVATE PkgConfig::CORVALE_WEB_EXTENSION)
+# The libraries it calls, and libc, which a shared object names even where it
+# calls none of it.
+target_include_directories(corvale_page PRIVATE ${CORVALE_WEB_EXTENSION_INCLUDE_DIRS})
+target_link_options(corvale_page PRIVATE -Wl,--no-as-needed)
+target_link_libraries(corvale_page PRIVATE webkit2gtk-4.1 gobject-2.0 glib-2.0 c)
 set_target_properties(corvale_page PROPERTIES OUTPUT_NAME corvale-page
                       LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/web-extension)
 corvale_reproducible(corvale_page)

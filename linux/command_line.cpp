@@ -11,7 +11,7 @@ namespace {
 const char USAGE[] = "usage: corvale DOCUMENT ['OPTIONS']\n"
                      "       corvale --send NAME [--end] < LINES\n"
                      "       corvale --close NAME [CODE]\n"
-                     "       corvale --help | --version\n";
+                     "       corvale --help | -h | --version\n";
 
 // One line per option, in the order the README's table gives them.
 const char HELP_BODY[] =
@@ -70,8 +70,8 @@ const char HELP_BODY[] =
     "\n"
     "Exit codes:\n"
     "  0    the popup was closed, or a web address was handed on\n"
-    "  1    the document or the display is missing, or no web browser took\n"
-    "       the address\n"
+    "  1    the document or the display is missing, no web browser took the\n"
+    "       address, or the page's web process ended\n"
     "  2    a wrong command line\n"
     "  3    with form=json: closed without an answer\n"
     "  5    a new popup with the same id= took its place (a page may close\n"
@@ -163,7 +163,7 @@ CommandLine ReadCommandLine(int argc, char* const* argv) {
     line.action = COMMAND_USAGE_ERROR;
     int first = 1;
     if (argc > 1) {
-        if (strcmp(argv[1], "--help") == 0) {
+        if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) {
             line.action = COMMAND_HELP;
             return line;
         }

@@ -72,3 +72,22 @@ bool OpenPopupDisplay(Popup* popup) {
         return true;
     return ChooseWaylandSurface(popup, !userBackend);
 }
+
+void ReportNoDisplay() {
+    const char* x11 = g_getenv("DISPLAY");
+    const char* wayland = g_getenv("WAYLAND_DISPLAY");
+    const bool hasX11 = x11 != nullptr && x11[0] != 0;
+    const bool hasWayland = wayland != nullptr && wayland[0] != 0;
+    if (!hasX11 && !hasWayland) {
+        fprintf(stderr,
+                "corvale: cannot open display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+        return;
+    }
+    if (hasX11 && hasWayland) {
+        fprintf(stderr, "corvale: cannot open display: WAYLAND_DISPLAY=%s, DISPLAY=%s\n", wayland,
+                x11);
+        return;
+    }
+    fprintf(stderr, "corvale: cannot open display: %s=%s\n", hasX11 ? "DISPLAY" : "WAYLAND_DISPLAY",
+            hasX11 ? x11 : wayland);
+}

@@ -10,3 +10,7 @@
 // Opens GTK's display for the popup and sets popup->surface. A user's own
 // GDK_BACKEND stands. False when no display could be opened.
 bool OpenPopupDisplay(Popup* popup);
+
+// Says on standard error that no display could be opened, naming the
+// displays the environment gave, or that it gave none.
+void ReportNoDisplay();

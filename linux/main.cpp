@@ -74,7 +74,7 @@ int ShowDocument(Popup* popup) {
     SetOwnEnvironment("MESA_SHADER_CACHE_DISABLE", "true");
     KeepMediaRegistryOutOfHome();
     if (!OpenPopupDisplay(popup)) {
-        fprintf(stderr, "corvale: cannot open display\n");
+        ReportNoDisplay();
         return EXIT_FAILURE;
     }
     // The page starts loading first: WebKit's own processes start meanwhile,

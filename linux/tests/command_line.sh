@@ -20,13 +20,23 @@ run_expecting() {
 run_expecting "no argument" 2 "usage: corvale DOCUMENT ['OPTIONS']
        corvale --send NAME [--end] < LINES
        corvale --close NAME [CODE]
-       corvale --help | --version
+       corvale --help | -h | --version
 Try 'corvale --help' for more."
 run_expecting "missing document" 1 "corvale: missing.htm: No such file or directory" missing.htm
 run_expecting "missing document, absolute path, with options" 1 \
     "corvale: $LX_RUN/pages/nowhere/missing.htm: No such file or directory" \
     "$LX_RUN/pages/nowhere/missing.htm" "width=300&height=200"
-run_expecting "no display" 1 "corvale: cannot open display" DISPLAY= -- titled.htm
+run_expecting "no display set" 1 \
+    "corvale: cannot open display: neither DISPLAY nor WAYLAND_DISPLAY is set" \
+    -u WAYLAND_DISPLAY DISPLAY= -- titled.htm
+run_expecting "an X display that is not there" 1 "corvale: cannot open display: DISPLAY=:97" \
+    -u WAYLAND_DISPLAY DISPLAY=:97 -- titled.htm
+run_expecting "a Wayland display that is not there" 1 \
+    "corvale: cannot open display: WAYLAND_DISPLAY=corvale-nowhere-0" \
+    -u DISPLAY WAYLAND_DISPLAY=corvale-nowhere-0 -- titled.htm
+run_expecting "neither display there" 1 \
+    "corvale: cannot open display: WAYLAND_DISPLAY=corvale-nowhere-0, DISPLAY=:97" \
+    WAYLAND_DISPLAY=corvale-nowhere-0 DISPLAY=:97 -- titled.htm
 
 # Web addresses: the handler records its argument; no popup ever reaches the screen.
 for address in 'http://example.invalid/page?a=1&b=2' 'https://example.invalid/secure#part'; do

@@ -31,12 +31,13 @@ row() {
     expect_true "$what: standard output ($gotOut)" grep -Eqx -- "$out" <<<"$gotOut"
     expect_true "$what: standard error ($gotErr)" grep -Eqx -- "$err" <<<"$gotErr"
 }
-usage="usage: corvale DOCUMENT \['OPTIONS'\]\|       corvale --send NAME \[--end\] < LINES\|       corvale --close NAME \[CODE\]\|       corvale --help \| --version\|Try 'corvale --help' for more\."
+usage="usage: corvale DOCUMENT \['OPTIONS'\]\|       corvale --send NAME \[--end\] < LINES\|       corvale --close NAME \[CODE\]\|       corvale --help \| -h \| --version\|Try 'corvale --help' for more\."
 missing=": No such file or directory"
 
 row "--version" 0 "corvale $version" "" --version
 row "--version with more arguments" 0 "corvale $version" "" --version page.htm
 row "--help" 0 "usage: corvale DOCUMENT.*\|Exit codes:\|.*See corvale\(1\)\." "" --help
+row "-h" 0 "usage: corvale DOCUMENT.*\|Exit codes:\|.*See corvale\(1\)\." "" -h
 row "no argument" 2 "" "$usage"
 row "an empty document" 2 "" "$usage" ""
 row "unknown option" 2 "" "corvale: -x: no such option or file\|$usage" -x width=300
@@ -44,13 +45,13 @@ row "unknown long option" 2 "" "corvale: --verbose: no such option or file\|$usa
 row "-- alone" 2 "" "$usage" --
 row "-- before a name like an option" 1 "" "corvale: -x$missing" -- -x
 row "-- before --help" 1 "" "corvale: --help$missing" -- --help
-row "a file whose name begins with -" 1 "" "corvale: cannot open display" -dash.htm
-row "-- before such a file" 1 "" "corvale: cannot open display" -- -dash.htm width=300
+row "a file whose name begins with -" 1 "" "corvale: cannot open display: .*" -dash.htm
+row "-- before such a file" 1 "" "corvale: cannot open display: .*" -- -dash.htm width=300
 row "extra arguments, pairs" 1 "" \
-    "corvale: ignored: height=200 topmost=yes \(options go in one argument, joined by '&' and quoted: 'width=300&height=200&topmost=yes'\)\|corvale: cannot open display" \
+    "corvale: ignored: height=200 topmost=yes \(options go in one argument, joined by '&' and quoted: 'width=300&height=200&topmost=yes'\)\|corvale: cannot open display: .*" \
     -dash.htm width=300 height=200 topmost=yes
 row "extra arguments, not pairs" 1 "" \
-    "corvale: ignored: extra \(options go in one argument, joined by '&' and quoted: 'width=300&height=200'\)\|corvale: cannot open display" \
+    "corvale: ignored: extra \(options go in one argument, joined by '&' and quoted: 'width=300&height=200'\)\|corvale: cannot open display: .*" \
     -dash.htm width=300 extra
 
 # A missing document: a hint only where the name reads as a web address.
@@ -81,18 +82,25 @@ for option in $options; do
 done
 
 # The bash completion: request names first, option names in the option
-# string (the first one and each after "&", the quote kept in front).
+# string (the first one and each after "&"), as readline gets them: the text
+# after the user's quote, never a single match (readline would close the
+# quote after one). completion.sh types them into a real bash.
 # complete_words WORD...: COMPREPLY for the last word, joined by blanks.
 complete_words() {
     bash -c '. "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _corvale; echo "${COMPREPLY[*]}"' \
         complete "$CORVALE_SOURCE/linux/package/corvale.bash-completion" corvale "$@"
 }
 expect_eq "completion: a request" "--help" "$(complete_words --he)"
-expect_eq "completion: the first option" "'width=" "$(complete_words page.htm "'wi")"
-expect_eq "completion: an option after &" "'width=300&height= 'width=300&hidden=" \
+expect_eq "completion: the first option" "width= width" "$(complete_words page.htm "'wi")"
+expect_eq "completion: an option after &" "width=300&height= width=300&hidden=" \
     "$(complete_words page.htm "'width=300&h")"
 expect_eq "completion: nothing within a value" "" "$(complete_words page.htm "'width=3")"
-expect_eq "completion: the option string after --" "escape=" "$(complete_words -- page.htm esc)"
+expect_eq "completion: the option string after --" "escape= escape=yes" \
+    "$(complete_words -- page.htm esc)"
+expect_eq "completion: a word" "corner=top-right corner=top-right&" \
+    "$(complete_words page.htm '"corner=top-r')"
+expect_eq "completion: the words" "corner=bottom-right corner=bottom-left" \
+    "$(complete_words page.htm "'corner=bot")"
 for option in $options; do
     expect_true "completion offers $option" grep -qw "$option" <<<"$(complete_words page.htm "")"
 done

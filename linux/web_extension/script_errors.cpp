@@ -18,11 +18,11 @@ void OnConsoleMessage(WebKitWebPage* page, WebKitConsoleMessage* message, gpoint
         return;
     const char* text = webkit_console_message_get_text(message);
     const char* source = webkit_console_message_get_source_id(message);
-    GVariant* details = g_variant_new("(ssu)", text != nullptr ? text : "",
-                                      source != nullptr ? source : "",
-                                      webkit_console_message_get_line(message));
-    webkit_web_page_send_message_to_view(page, webkit_user_message_new(SCRIPT_ERROR_MESSAGE, details),
-                                         nullptr, nullptr, nullptr);
+    GVariant* details =
+        g_variant_new("(ssu)", text != nullptr ? text : "", source != nullptr ? source : "",
+                      webkit_console_message_get_line(message));
+    webkit_web_page_send_message_to_view(
+        page, webkit_user_message_new(SCRIPT_ERROR_MESSAGE, details), nullptr, nullptr, nullptr);
 }
 
 void OnPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {

@@ -63,6 +63,8 @@ ensure_linux_tools() {
     # The channel tests read the page's JSON answers with jq; the odd-input test finds
     # WebKit's web process among the program's with ps.
     ensure_packages jq procps
+    # The completion test types into a real bash with bash-completion, in tmux.
+    ensure_packages bash-completion tmux
     ensure_wayland_tools
 }
 

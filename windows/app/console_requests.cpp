@@ -10,7 +10,7 @@ const char VERSION_TEXT[] = "corvale " CORVALE_VERSION_TEXT "\r\n";
 
 const char HELP_TEXT[] =
     "usage: corvale.exe DOCUMENT \"OPTIONS\"\r\n"
-    "       corvale.exe --help | --version\r\n"
+    "       corvale.exe --help | -h | --version\r\n"
     "\r\n"
     "Shows DOCUMENT, a file named relative to the folder of corvale.exe, in a\r\n"
     "popup window of its own, and ends when the popup is closed. A DOCUMENT\r\n"
@@ -96,7 +96,7 @@ void WriteToStarter(const char* text) {
 bool AnswerConsoleRequest(const char* commandTail) {
     if (commandTail == NULL)
         return false;
-    if (FirstWordIs(commandTail, "--help")) {
+    if (FirstWordIs(commandTail, "--help") || FirstWordIs(commandTail, "-h")) {
         WriteToStarter(HELP_TEXT);
         return true;
     }
