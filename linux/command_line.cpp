@@ -1,5 +1,6 @@
 #include "linux/command_line.h"
 
+#include "rules/licence.h"
 #include "rules/popup_name.h"
 
 #include <glib.h>
@@ -201,7 +202,7 @@ void PrintHelp(FILE* out) {
 }
 
 void PrintVersion(FILE* out) {
-    fputs("corvale " CORVALE_VERSION "\n", out);
+    fputs("corvale " CORVALE_VERSION "\n" CORVALE_LICENCE_LINE "\n", out);
 }
 
 void PrintUsage(FILE* out) {

@@ -34,8 +34,9 @@ row() {
 usage="usage: corvale DOCUMENT \['OPTIONS'\]\|       corvale --send NAME \[--end\] < LINES\|       corvale --close NAME \[CODE\]\|       corvale --help \| -h \| --version\|Try 'corvale --help' for more\."
 missing=": No such file or directory"
 
-row "--version" 0 "corvale $version" "" --version
-row "--version with more arguments" 0 "corvale $version" "" --version page.htm
+licence="Licensed under the Apache License 2\\.0 \\(SPDX-License-Identifier: Apache-2\\.0\\)"
+row "--version" 0 "corvale $version\\|$licence" "" --version
+row "--version with more arguments" 0 "corvale $version\\|$licence" "" --version page.htm
 row "--help" 0 "usage: corvale DOCUMENT.*\|Exit codes:\|.*See corvale\(1\)\." "" --help
 row "-h" 0 "usage: corvale DOCUMENT.*\|Exit codes:\|.*See corvale\(1\)\." "" -h
 row "no argument" 2 "" "$usage"

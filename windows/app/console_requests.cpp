@@ -3,10 +3,11 @@
 #include "corvale_version.h"
 #include "platform/win32.h"
 #include "rules/bounded_copy.h"
+#include "rules/licence.h"
 
 namespace {
 
-const char VERSION_TEXT[] = "corvale " CORVALE_VERSION_TEXT "\r\n";
+const char VERSION_TEXT[] = "corvale " CORVALE_VERSION_TEXT "\r\n" CORVALE_LICENCE_LINE "\r\n";
 
 const char HELP_TEXT[] =
     "usage: corvale.exe DOCUMENT \"OPTIONS\"\r\n"

@@ -17,8 +17,9 @@ request() {
 
 request --version
 expect_eq "--version: exit code" 0 "$REQUEST_EXIT"
-expect_eq "--version: the line on standard output" "corvale $version" \
-    "$(tr -d '\r' <"$E2E_RUN/--version.out")"
+expect_eq "--version: the lines on standard output" \
+    "corvale $version|Licensed under the Apache License 2.0 (SPDX-License-Identifier: Apache-2.0)" \
+    "$(tr -d '\r' <"$E2E_RUN/--version.out" | paste -sd'|')"
 
 request --help
 expect_eq "--help: exit code" 0 "$REQUEST_EXIT"

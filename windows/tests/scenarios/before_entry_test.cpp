@@ -6,6 +6,7 @@
 
 #include "corvale_version.h"
 #include "rules/exit_code.h"
+#include "rules/licence.h"
 #include "sim_session_control.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ namespace {
 
 const char STATION_CALLS[] = "GetProcessWindowStation GetUserObjectInformationA";
 const char CONSOLE_CALLS[] = "GetStdHandle AttachConsole CreateFileA WriteFile CloseHandle";
-const char VERSION_LINE[] = "corvale " CORVALE_VERSION_TEXT "\\r\\n";
+const char VERSION_LINE[] = "corvale " CORVALE_VERSION_TEXT "\\r\\n" CORVALE_LICENCE_LINE "\\r\\n";
 const char HELP_START[] = "usage: corvale.exe DOCUMENT \"OPTIONS\"\\r\\n";
 
 enum Starter {
