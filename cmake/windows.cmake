@@ -1,5 +1,11 @@
 # Windows build: production sources against mingw-w64's headers and import libraries.
+# The entry point and the number conversions are linked into each executable
+# itself, not taken from the library: the conversions must be found before the
+# toolchain's own of the same names.
+set(CORVALE_EXE_SOURCES ${CORVALE_WINDOWS_DIR}/platform/windows/program_entry.cpp
+    ${CORVALE_WINDOWS_DIR}/platform/windows/runtime_numbers.cpp)
 file(GLOB CORVALE_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CORVALE_WINDOWS_DIR}/platform/windows/*.cpp)
+list(REMOVE_ITEM CORVALE_PLATFORM_SOURCES ${CORVALE_EXE_SOURCES})
 target_sources(corvale_windows PRIVATE ${CORVALE_PLATFORM_SOURCES})
 target_include_directories(corvale_windows PUBLIC ${CORVALE_WINDOWS_DIR}/platform/windows)
 target_compile_definitions(corvale_windows PUBLIC WINVER=0x0501 _WIN32_WINNT=0x0501 _WIN32_IE=0x0600)
@@ -12,29 +18,25 @@ enable_language(RC)
 # its shipped shape. The entry point and everything else come from corvale_windows.
 add_executable(corvale WIN32 ${CORVALE_WINDOWS_DIR}/res/corvale.rc)
 target_link_libraries(corvale PRIVATE corvale_windows)
-# The runtime's start-up code calls main, which the program defines (windows/platform/windows/
-# program_entry.cpp); it is asked for up front, since it sits in corvale_windows.
-target_link_options(corvale PRIVATE -Wl,--undefined=_main)
-# The number conversions that the shared rules reach are the system C
-# runtime's (platform/windows/runtime_numbers.cpp): asked for up front, so
-# that they are taken from corvale_windows before the toolchain's own.
-target_link_options(corvale PRIVATE -Wl,--undefined=___mingw_vsnprintf
-                    -Wl,--undefined=___mingw_strtod)
 
 # --- the shipped shape of corvale.exe ----------------------------------------------
-# Size first: every function and data item in its own section so the linker can
-# drop what nothing uses; no exception tables and no run-time type information
-# (the program uses neither, and either would pull the C++ library's unwinder,
-# terminate handler and demangler into the executable); the GCC runtime and the
-# C++ library linked in, so the program needs only DLLs that every Windows has;
-# symbols stripped.
+# Size first: optimised for size across the whole program at link time, every
+# function and data item in its own section so the linker can drop what
+# nothing uses; no exception tables, no unwind tables (nothing in the program
+# unwinds: no exceptions, and a crash is the system's to report) and no
+# run-time type information (the program uses none, and either would pull
+# the C++ library's unwinder, terminate handler and demangler into the
+# executable); the GCC runtime and the C++ library linked in, so the program
+# needs only DLLs that every Windows has; symbols stripped.
 # The strings of the page's channel are instantiated in the program itself
 # (the library's assertion mode turns off its explicit instantiations of
 # std::string, which were built with exceptions), and the library's error
 # paths are the program's own (platform/windows/library_errors.cpp).
+set(CORVALE_SIZE_OPTIONS -Oz -flto -ffunction-sections -fdata-sections
+    -fno-asynchronous-unwind-tables -fno-unwind-tables
+    $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
 foreach(library IN ITEMS corvale_windows corvale_rules)
-    target_compile_options(${library} PRIVATE -Os -ffunction-sections -fdata-sections
-                           $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
+    target_compile_options(${library} PRIVATE ${CORVALE_SIZE_OPTIONS})
     target_compile_definitions(${library} PRIVATE _GLIBCXX_ASSERTIONS)
     corvale_reproducible(${library})
 endforeach()
@@ -43,17 +45,23 @@ set(CORVALE_SIZE_SCRIPT ${CMAKE_BINARY_DIR}/print_size.cmake)
 file(WRITE ${CORVALE_SIZE_SCRIPT}
     "file(SIZE \"\${FILE}\" size)\nmessage(STATUS \"\${NAME}: \${size} bytes\")\n")
 
+# corvale.exe's link, also for the bench's copy without the common controls.
+# The program's own entry point (platform/windows/program_entry.cpp) instead
+# of the toolchain's start-up files; no data imported from a DLL without the
+# program saying so, since the start-up that would patch such imports is not
+# there. The number conversions that the shared rules reach are the system C
+# runtime's (platform/windows/runtime_numbers.cpp).
 function(corvale_release_shape target)
-    get_target_property(sources ${target} SOURCES)
-    if(NOT "${sources}" MATCHES "corvale\\.rc")
-        target_sources(${target} PRIVATE ${CORVALE_WINDOWS_DIR}/res/corvale.rc)
-    endif()
+    target_sources(${target} PRIVATE ${CORVALE_EXE_SOURCES})
+    # The system C runtime's import library ahead of the toolchain's own
+    # libraries, so that the conversions' calls resolve there at once.
+    target_link_libraries(${target} PRIVATE msvcrt)
     set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
-    target_compile_options(${target} PRIVATE -Os -ffunction-sections -fdata-sections
-                           $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
+    target_compile_options(${target} PRIVATE ${CORVALE_SIZE_OPTIONS})
     # No link time in the header: the same sources give the same executable.
-    target_link_options(${target} PRIVATE -mwindows -static-libgcc -static-libstdc++ -s
-                        -Wl,--gc-sections -Wl,--no-insert-timestamp)
+    target_link_options(${target} PRIVATE -Oz -flto -mwindows -nostartfiles -Wl,-e,_ProgramStart
+                        -static-libgcc -static-libstdc++ -s -Wl,--gc-sections
+                        -Wl,--disable-auto-import -Wl,--no-insert-timestamp)
     corvale_reproducible(${target})
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -DFILE=$<TARGET_FILE:${target}> -DNAME=$<TARGET_FILE_NAME:${target}>
@@ -81,6 +89,41 @@ foreach(floor IN ITEMS floor_window browser_floor)
 endforeach()
 set_target_properties(corvale_floor_window PROPERTIES OUTPUT_NAME floor)
 set_target_properties(corvale_browser_floor PROPERTIES OUTPUT_NAME browser_floor)
+
+# Built for scripts/bench only (not part of the ordinary build):
+# - the second floor again, carrying corvale.exe's own manifest, so that the
+#   figures show what the common controls' activation context costs a program
+#   that does nothing else;
+# - a copy of corvale.exe without the common controls' set-up, to show what
+#   Wine spends on it in corvale.exe: the same program library, no manifest in
+#   its resources, and InitCommonControlsEx answered by
+#   bench/wine/no_common_controls.cpp; linked as corvale.exe is.
+set(CORVALE_BENCH_RC_DIR ${CMAKE_BINARY_DIR}/bench/resources)
+file(WRITE ${CORVALE_BENCH_RC_DIR}/manifest_only.rc
+    "1 24 \"${CORVALE_WINDOWS_DIR}/res/corvale.manifest\"\n")
+file(READ ${CORVALE_WINDOWS_DIR}/res/corvale.rc corvale_rc)
+string(REGEX REPLACE "\n1 24 [^\n]*" "" corvale_rc "${corvale_rc}")
+file(WRITE ${CORVALE_BENCH_RC_DIR}/without_manifest.rc "${corvale_rc}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CORVALE_WINDOWS_DIR}/res/corvale.rc)
+
+add_executable(corvale_browser_floor_manifest WIN32 EXCLUDE_FROM_ALL
+               ${CMAKE_SOURCE_DIR}/bench/wine/browser_floor.cpp ${CORVALE_BENCH_RC_DIR}/manifest_only.rc)
+set_target_properties(corvale_browser_floor_manifest PROPERTIES OUTPUT_NAME browser_floor_manifest
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+target_compile_options(corvale_browser_floor_manifest PRIVATE -Os -Wall -Wextra)
+target_link_options(corvale_browser_floor_manifest PRIVATE -static -s)
+target_link_libraries(corvale_browser_floor_manifest PRIVATE ole32 oleaut32 uuid)
+
+add_executable(corvale_bare WIN32 EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/wine/no_common_controls.cpp
+               ${CORVALE_BENCH_RC_DIR}/without_manifest.rc)
+set_target_properties(corvale_bare PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+target_include_directories(corvale_bare PRIVATE ${CORVALE_WINDOWS_DIR}/res)
+target_link_libraries(corvale_bare PRIVATE corvale_windows)
+corvale_release_shape(corvale_bare)
+# A plain object, so that its import-table entry is there before the link-time
+# optimisation resolves the program's calls.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/bench/wine/no_common_controls.cpp PROPERTIES
+                            COMPILE_OPTIONS -fno-lto)
 
 # --- end to end under Wine (windows/e2e/) ----------------------------------------------------
 # The stand-in browser control, the probe, and the tests that run corvale.exe

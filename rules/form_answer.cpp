@@ -97,15 +97,39 @@ unsigned int EscapedNonAscii(std::string_view text, size_t at, size_t* length) {
 
 // For each field, the index of the next field of the same name (or none),
 // found by a sort rather than a search per field so that a form of many
-// fields stays quick; a stable sort keeps each name's fields in order.
+// fields stays quick. The sort is a merge of runs, which keeps each name's
+// fields in order, written out rather than the library's stable sort, whose
+// adaptive variants would be most of this file's code in corvale.exe.
 const size_t NONE = static_cast<size_t>(-1);
 
-std::vector<size_t> NextOfName(const std::vector<FormField>& fields) {
+// The field indices in the order of their names, fields of one name in the
+// order they came.
+std::vector<size_t> OrderByName(const std::vector<FormField>& fields) {
     std::vector<size_t> order(fields.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return fields[a].name < fields[b].name; });
+    std::vector<size_t> merged(order.size());
+    for (size_t width = 1; width < order.size(); width *= 2) {
+        for (size_t start = 0; start < order.size(); start += 2 * width) {
+            const size_t middle = std::min(start + width, order.size());
+            const size_t end = std::min(start + 2 * width, order.size());
+            size_t left = start;
+            size_t right = middle;
+            for (size_t out = start; out < end; ++out) {
+                // Equal names take the left run's first: that keeps the order.
+                const bool takeLeft =
+                    right == end ||
+                    (left < middle && !(fields[order[right]].name < fields[order[left]].name));
+                merged[out] = takeLeft ? order[left++] : order[right++];
+            }
+        }
+        order.swap(merged);
+    }
+    return order;
+}
+
+std::vector<size_t> NextOfName(const std::vector<FormField>& fields) {
+    const std::vector<size_t> order = OrderByName(fields);
     std::vector<size_t> next(fields.size(), NONE);
     for (size_t k = 1; k < order.size(); ++k) {
         if (fields[order[k]].name == fields[order[k - 1]].name)

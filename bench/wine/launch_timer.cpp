@@ -10,7 +10,8 @@
 //         (GetProcessMemoryInfo), post WM_CLOSE and wait for the exit;
 //       - a watched run, for the timeline: the same, and on the way the C
 //         runtime's start-up state (STATE: the offset of __native_startup_state
-//         in the image, in hex; 0 for none) tells when WinMain is called, the
+//         in the image, or of corvale.exe's own ProgramStartupState, in hex;
+//         0 for none) tells when WinMain is called, the
 //         window of CLASS is seen created and shown, and the stand-in control
 //         marks its own moments in a shared section (timeline_marks.h).
 //       Nothing is added to the programs: watching costs each poll's request
@@ -45,7 +46,7 @@
 namespace {
 
 const int kMaxRuns = 1000;
-const int kMaxPrograms = 4;
+const int kMaxPrograms = 8;
 const DWORD kTimeoutMs = 30000;
 const DWORD kSettleMs = 700;
 const DWORD kSoakSettleMs = 100;
@@ -301,7 +302,8 @@ BYTE* StartupStateAddress(HANDLE process, DWORD offset) {
 }
 
 // The C runtime sets its start-up state to 2 ("initialized") just before it
-// calls main, and so WinMain: within microseconds of WinMain's entry.
+// calls main, and so WinMain: within microseconds of WinMain's entry;
+// corvale.exe, which starts itself, keeps its own state the same way.
 bool RuntimeStarted(HANDLE process, BYTE* state) {
     LONG value = 0;
     SIZE_T read = 0;

@@ -180,6 +180,17 @@ TEST(FormFieldsJson, OneLineOfValidJson) {
         {{{"b", "1"}, {"a", "2"}, {"b", "3"}, {"c", ""}, {"b", "4"}},
          R"({"b":["1","3","4"],"a":"2","c":""})"},
         {{{"x", "1"}, {"x", "1"}}, R"({"x":["1","1"]})"},
+        // Names out of order across more fields than one merge of two runs.
+        {{{"c", "1"},
+          {"a", "2"},
+          {"b", "3"},
+          {"a", "4"},
+          {"c", "5"},
+          {"b", "6"},
+          {"a", "7"},
+          {"c", "8"},
+          {"b", "9"}},
+         R"({"c":["1","5","8"],"a":["2","4","7"],"b":["3","6","9"]})"},
         {{{"", "empty name"}}, R"({"":"empty name"})"},
         // Quotes, backslashes and every control character escaped.
         {{{"q\"k", "say \"hi\" \\ /"}}, R"({"q\"k":"say \"hi\" \\ /"})"},

@@ -17,6 +17,13 @@ check() {
 }
 
 headers=$("$CORVALE_OBJDUMP" -p "$CORVALE_E2E_EXE")
+# section_bytes NAME: the size of a section of the executable (the PE header
+# keeps eight characters of its name), 0 when there is none.
+section_bytes() {
+    local hex
+    hex=$("$CORVALE_OBJDUMP" -h "$CORVALE_E2E_EXE" | awk -v name="${1:0:8}" '$2 == name { print $3 }')
+    printf '%d\n' "0x${hex:-0}"
+}
 imports=$(printf '%s\n' "$headers" | sed -n 's/^\s*DLL Name: //p' | tr 'a-z' 'A-Z' | sort)
 size=$(stat -c %s "$CORVALE_E2E_EXE")
 echo "size: $size bytes"
@@ -42,12 +49,14 @@ check "32-bit PE" grep -q 'file format pei-i386' <<<"$headers"
 check "GUI subsystem" grep -qE '^Subsystem\s+0*2\s+\(Windows GUI\)' <<<"$headers"
 check "stripped: no symbol table" test -z "$("$CORVALE_OBJDUMP" -f "$CORVALE_E2E_EXE" | grep HAS_SYMS)"
 check "manifest asks for common controls 6" grep -qa 'Microsoft.Windows.Common-Controls' "$CORVALE_E2E_EXE"
-# About 97 KB today (41 KB before the page's channel to its script, whose
-# texts, fields and lines are std::string and std::vector instantiated in the
-# program); a jump past the budget means something pulled in a large part of
-# the C++ library (exceptions, streams), the toolchain's own printf, or lost
-# the size options.
-check "size within 128 KiB" test "$size" -le 131072
+# About 57 KB today (99 KB before the program was optimised as a whole, lost
+# its unwind tables and started itself without the toolchain's C runtime
+# start-up); a jump past the budget means something pulled in a large part of
+# the C++ library (exceptions, streams), the toolchain's own printf or
+# start-up, or lost the size options.
+check "size within 64 KiB" test "$size" -le 65536
+check "no unwind tables beyond the toolchain's few" \
+    test "$(section_bytes .eh_frame)" -le 1024
 check "no C++ exception machinery (no exception type names)" \
     test -z "$(grep -ao 'St9exception\|St9bad_alloc\|terminate called' "$CORVALE_E2E_EXE" | head -n1)"
 # The version resource carries the project's one version, in UTF-16 as
