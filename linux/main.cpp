@@ -25,6 +25,7 @@
 #include "linux/popup_window.h"
 #include "linux/std_output.h"
 #include "linux/website_data.h"
+#include "rules/exit_code.h"
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -34,7 +35,7 @@
 
 namespace {
 
-const int EXIT_USAGE = 2;
+const int EXIT_USAGE = EXIT_CODE_USAGE;
 
 // SIGHUP asks a running program to refresh: the page loads again.
 gboolean OnHangUp(gpointer data) {
@@ -129,13 +130,10 @@ int main(int argc, char** argv) {
     }
     const char* document = line.document;
     WarnExtraArguments(line);
-    ReadLaunchOptions(line.options, &popup.options);
-    if (popup.options.nameWrong) {
-        fprintf(stderr,
-                "corvale: id=: a popup's id is 1 to 64 letters, digits, '.', '_' and '-'\n");
-        PrintUsage(stderr);
+    // Mistakes in the options are told and the popup goes on; an option that
+    // can never work ends the run before anything is done.
+    if (!ReadLaunchOptionsTelling(line.options, &popup.options))
         return EXIT_USAGE;
-    }
     if (IsWebAddress(document))
         return OpenWithDefaultHandler(document) ? EXIT_SUCCESS : EXIT_FAILURE;
 

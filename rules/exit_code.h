@@ -10,6 +10,11 @@ int PageExitCode(bool isNumber, double value);
 // or the popup or its browser control cannot be created.
 const int EXIT_CODE_FAILURE = 1;
 
+// A command line that can never work as given: on both programs an option
+// that can never work (input= without a function that may take lines, form=
+// other than json); on Linux also a wrong argument.
+const int EXIT_CODE_USAGE = 2;
+
 // The exit code of a form=json popup closed without an answer (by the user,
 // Escape, the timeout): neither an answer's 0 nor one of the Linux program's
 // error codes 1 and 2.

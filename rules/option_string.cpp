@@ -6,9 +6,6 @@
 
 namespace {
 
-const int NAME_SIZE = 256;
-const int VALUE_SIZE = 512;
-
 char FoldAsciiCase(char ch) {
     if (ch >= 'A' && ch <= 'Z')
         return static_cast<char>(ch - 'A' + 'a');
@@ -37,36 +34,50 @@ int ToSigned(unsigned int bits) {
 
 } // namespace
 
+OptionPairKind NextOptionPair(const char** cursor, OptionPair* pair) {
+    *pair = OptionPair();
+    const char* start = *cursor;
+    if (start == nullptr)
+        return OPTION_PAIRS_END;
+    const int remaining = TextLength(start);
+    const char* ampersand = FindCharN(start, '&', remaining);
+    const int pairLength = ampersand != nullptr ? static_cast<int>(ampersand - start) : remaining;
+    *cursor = ampersand != nullptr ? ampersand + 1 : nullptr;
+    pair->text = start;
+    pair->length = pairLength;
+    if (remaining == 0)
+        return OPTION_PAIRS_END;
+    if (pairLength == 0)
+        return OPTION_PAIR_EMPTY;
+    const char* equals = FindCharN(start, '=', pairLength);
+    if (equals == nullptr)
+        return OPTION_PAIR_WITHOUT_EQUALS;
+    const int nameLength = static_cast<int>(equals - start);
+    BoundedCopyN(pair->name, start, nameLength, OPTION_NAME_SIZE);
+    TrimSpaces(pair->name);
+    pair->value = equals + 1;
+    pair->valueLength = pairLength - nameLength - 1;
+    return OPTION_PAIR;
+}
+
+bool OptionNamesEqual(const char* a, const char* b) {
+    return a != nullptr && b != nullptr && EqualsIgnoringAsciiCase(a, b);
+}
+
 int FindOption(const char* options, const char* name, char* output, int size) {
     if (name == nullptr || output == nullptr)
         return 0;
-    if (options == nullptr)
-        return 1;
     const char* cursor = options;
-    for (;;) {
-        int remaining = TextLength(cursor);
-        const char* ampersand = FindCharN(cursor, '&', remaining);
-        int pairLength = ampersand != nullptr ? static_cast<int>(ampersand - cursor) : remaining;
-        if (pairLength == 0)
-            return 1;
-        const char* equals = FindCharN(cursor, '=', pairLength);
-        if (equals == nullptr)
-            return 1;
-
-        int nameLength = static_cast<int>(equals - cursor);
-        char pairName[NAME_SIZE];
-        char pairValue[VALUE_SIZE];
-        BoundedCopyN(pairName, cursor, nameLength, NAME_SIZE);
-        BoundedCopyN(pairValue, equals + 1, pairLength - nameLength - 1, VALUE_SIZE);
-        TrimSpaces(pairName);
-        if (EqualsIgnoringAsciiCase(pairName, name)) {
-            BoundedCopy(output, pairValue, size);
-            return 1;
-        }
-        if (ampersand == nullptr)
-            return 1;
-        cursor = ampersand + 1;
+    OptionPair pair;
+    while (NextOptionPair(&cursor, &pair) == OPTION_PAIR) {
+        if (!EqualsIgnoringAsciiCase(pair.name, name))
+            continue;
+        char value[OPTION_PAIR_VALUE_SIZE];
+        BoundedCopyN(value, pair.value, pair.valueLength, OPTION_PAIR_VALUE_SIZE);
+        BoundedCopy(output, value, size);
+        return 1;
     }
+    return 1;
 }
 
 bool IsOptionWord(const char* value, const char* word) {
@@ -93,4 +104,29 @@ int OptionNumber(const char* value) {
     if (negative)
         magnitude = 0u - magnitude;
     return ToSigned(magnitude);
+}
+
+bool IsWholeOptionNumber(const char* value) {
+    if (value == nullptr)
+        return false;
+    const char* p = value;
+    while (IsNumberSpace(*p))
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-')
+        ++p;
+    // The magnitude 2147483648 fits only as a negative number.
+    const unsigned long long limit = negative ? 2147483648ull : 2147483647ull;
+    unsigned long long magnitude = 0;
+    const char* digits = p;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        magnitude = magnitude * 10u + static_cast<unsigned int>(*p - '0');
+        if (magnitude > limit)
+            return false;
+    }
+    if (p == digits)
+        return false;
+    while (IsNumberSpace(*p))
+        ++p;
+    return *p == 0;
 }

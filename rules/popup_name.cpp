@@ -1,8 +1,5 @@
 #include "rules/popup_name.h"
 
-#include "rules/bounded_copy.h"
-#include "rules/option_string.h"
-
 #include <cstdio>
 
 namespace {
@@ -61,24 +58,6 @@ bool IsPopupName(std::string_view name) {
             return false;
     }
     return true;
-}
-
-PopupNameOption ReadPopupNameOption(const char* options, char (&name)[POPUP_NAME_MAX + 1]) {
-    // Longer than any name, so that one too long is seen to be. The option
-    // walk leaves the output alone for an absent option: two marks that no
-    // value can both keep tell absent from given.
-    char value[POPUP_NAME_MAX * 4] = {1, 0};
-    FindOption(options, "id", value, sizeof value);
-    const bool keptFirst = value[0] == 1 && value[1] == 0;
-    value[0] = 2;
-    value[1] = 0;
-    FindOption(options, "id", value, sizeof value);
-    if (keptFirst && value[0] == 2 && value[1] == 0)
-        return POPUP_NAME_ABSENT;
-    if (!IsPopupName(value))
-        return POPUP_NAME_WRONG;
-    BoundedCopy(name, value, sizeof name);
-    return POPUP_NAME_GIVEN;
 }
 
 std::string EncodeNameMessage(NameMessageKind kind, std::string_view payload) {

@@ -17,13 +17,6 @@ enum { POPUP_NAME_MAX = 64 };
 // alone (a name is part of a file or object name on both systems).
 bool IsPopupName(std::string_view name);
 
-enum PopupNameOption { POPUP_NAME_ABSENT, POPUP_NAME_GIVEN, POPUP_NAME_WRONG };
-
-// The id= option of an option string: absent, a name (copied into name), or
-// given but no name (empty, too long, a character outside the set), which is
-// a wrong command line.
-PopupNameOption ReadPopupNameOption(const char* options, char (&name)[POPUP_NAME_MAX + 1]);
-
 // One message on the wire: a kind letter, the payload's length in decimal
 // digits, ":" and the payload's bytes, as in "L5:hello". The payload is a
 // value (a line, a code, a place), never read as anything else.

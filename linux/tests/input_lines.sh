@@ -107,14 +107,21 @@ lx_wait_exit 10
 expect_eq "missing function: exit code" 0 "$LX_EXIT"
 expect_eq "missing function: one note on standard error" 1 "$(grep -c 'no function progress' "$LX_OUT")"
 
-# A value that is no function name does not count: standard input is not read.
+# A value that is no function name can never take a line: a usage error
+# before anything shows, and standard input is not read.
 lx_launch_io "$LX_RUN/hundred.txt" "$LX_RUN/bad.out" count.htm "input=progress()"
-if lx_shown 20; then
-    sleep 1
-    lx_close
-fi
 lx_wait_exit 10
-expect_eq "input=progress(): nothing delivered, exit code" "0 ''" "$LX_EXIT '$(cat "$LX_RUN/bad.out")'"
+expect_eq "input=progress(): exit code, nothing printed" "2 ''" "$LX_EXIT '$(cat "$LX_RUN/bad.out")'"
+expect_eq "input=progress(): the one line on standard error" \
+    "corvale: option 'input' takes the name of a function of the page, not 'progress()'" "$(cat "$LX_OUT")"
+
+# A mistake beside it is told, and the popup goes on with what it could read.
+lx_launch_io "$LX_RUN/hundred.txt" "$LX_RUN/told.out" count.htm "input=progress&widht=300"
+lx_wait_exit 30
+expect_eq "a mistake told: the lines delivered, exit code" "0 count=100 last=100 hostile=0" \
+    "$LX_EXIT $(cat "$LX_RUN/told.out")"
+expect_eq "a mistake told: its line on standard error" \
+    "corvale: unknown option 'widht' (ignored)" "$(grep "^corvale:" "$LX_OUT" || true)"
 
 # An input that never ends, faster than the page takes it: memory stays bounded, and a
 # close ends the program at once.

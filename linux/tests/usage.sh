@@ -71,6 +71,29 @@ row "file: address" 1 "" \
     "corvale: file:///tmp/x%20y.htm$missing\|corvale: a file: address is not read; give the file's path: /tmp/x y.htm" \
     file:///tmp/x%20y.htm
 
+# Mistakes in the options are told, one line each, and the run goes on (here
+# to the display it cannot open); an option that can never work is a usage
+# error before anything shows: the display is not even looked for.
+display="corvale: cannot open display: .*"
+row "an unknown option" 1 "" "corvale: unknown option 'widht' \(ignored\)\|$display" -dash.htm widht=300
+row "words that are no choice" 1 "" \
+    "corvale: option 'topmost' takes 'yes', not 'true' \(ignored\)\|corvale: option 'corner' takes bottom-right, bottom-left, top-right or top-left, not 'middle' \(ignored\)\|$display" \
+    -dash.htm 'topmost=true&corner=middle'
+row "a comma for an &" 1 "" \
+    "corvale: option 'width' takes a number of 1 or more, not '300, height=200' \(read as 300\)\|$display" \
+    -dash.htm 'width=300, height=200'
+row "an option string cut at 1023 characters" 1 "" \
+    "corvale: option 'icon' is longer than 255 characters \(cut\)\|corvale: options cut at 1023 characters, within 'width=30'\|$display" \
+    -dash.htm "icon=$(printf 'x%.0s' $(seq 1009))&width=300"
+row "options without a mistake say nothing" 1 "" "$display" -dash.htm 'WIDTH= 300 &height=200&corner=top-left'
+row "input= without a function's name" 2 "" \
+    "corvale: option 'input' takes the name of a function of the page, not 'progress\(\)'" \
+    -dash.htm 'input=progress()'
+row "input= of a function that runs text as script" 2 "" \
+    "corvale: option 'input' may not name 'window.eval': it would run each line as script" \
+    -dash.htm 'input=window.eval'
+row "form= other than json" 2 "" "corvale: option 'form' takes 'json', not 'xml'" -dash.htm 'width=300&form=xml'
+
 # Every option of the README's table is in the help text and the manual page.
 # The build writes the manual page beside the program.
 manual=$(dirname "$CORVALE_LINUX_EXE")/corvale.1

@@ -36,40 +36,6 @@ TEST(IsPopupName, LettersDigitsDotUnderscoreHyphenUpTo64) {
     }
 }
 
-TEST(ReadPopupNameOption, AbsentGivenOrWrong) {
-    const struct {
-        const char* options;
-        PopupNameOption result;
-        const char* name;
-    } rows[] = {
-        {"", POPUP_NAME_ABSENT, ""},
-        {"width=300&input=f", POPUP_NAME_ABSENT, ""},
-        {"id=build-7", POPUP_NAME_GIVEN, "build-7"},
-        {"animate=1&ID=job.progress&stack=yes", POPUP_NAME_GIVEN, "job.progress"},
-        {"id=a&id=b", POPUP_NAME_GIVEN, "a"}, // the first pair, as for every option
-        {"id=", POPUP_NAME_WRONG, ""},
-        {"id=a b", POPUP_NAME_WRONG, ""},
-        {"id=../x", POPUP_NAME_WRONG, ""},
-        {"id=\x01", POPUP_NAME_WRONG, ""},
-        {"id=\x02", POPUP_NAME_WRONG, ""},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.options);
-        char name[POPUP_NAME_MAX + 1] = {};
-        EXPECT_EQ(ReadPopupNameOption(row.options, name), row.result);
-        EXPECT_STREQ(name, row.name);
-    }
-    const std::string longest = "id=" + std::string(64, 'n');
-    char name[POPUP_NAME_MAX + 1] = {};
-    EXPECT_EQ(ReadPopupNameOption(longest.c_str(), name), POPUP_NAME_GIVEN);
-    EXPECT_EQ(std::string(name), std::string(64, 'n'));
-    const std::string tooLong = "id=" + std::string(65, 'n');
-    EXPECT_EQ(ReadPopupNameOption(tooLong.c_str(), name), POPUP_NAME_WRONG);
-    // Far too long: the value read is cut, yet still more than a name.
-    const std::string farTooLong = "id=" + std::string(900, 'n');
-    EXPECT_EQ(ReadPopupNameOption(farTooLong.c_str(), name), POPUP_NAME_WRONG);
-}
-
 std::vector<NameMessage> ReadAll(const std::vector<std::string>& chunks, bool* ok) {
     NameMessageReader reader;
     std::vector<NameMessage> messages;

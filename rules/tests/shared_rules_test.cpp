@@ -1,7 +1,6 @@
 // The rules both programs follow, without any platform: the option-string
 // walk and its readings, the behaviour options, the proper-title rule, web
 // addresses and the slide-in's path.
-#include "rules/behaviour_options.h"
 #include "rules/slide_path.h"
 #include "rules/option_string.h"
 #include "rules/exit_code.h"
@@ -283,99 +282,6 @@ TEST(PageExitCode, WholeNumbersFrom0To255) {
         EXPECT_EQ(PageExitCode(row.isNumber, row.value), row.code);
     }
     EXPECT_EQ(PageExitCode(true, 0.0 / 0.0), 0) << "not a number";
-}
-
-// Each row gives an option string and what the behaviour options make of it:
-// activate, timeout seconds, escape, corner given, corner, links.
-TEST(ReadBehaviourOptions, EachOffUnlessItsValueReads) {
-    const struct {
-        const char* options;
-        bool noActivate;
-        int timeout;
-        bool escape;
-        bool cornerGiven;
-        SlideCorner corner;
-        bool links;
-    } rows[] = {
-        {"", false, 0, false, false, SLIDE_BOTTOM_RIGHT, false},
-        {"width=300&height=200", false, 0, false, false, SLIDE_BOTTOM_RIGHT, false},
-        {"activate=no&timeout=5&escape=yes&corner=top-left&links=browser", true, 5, true, true,
-         SLIDE_TOP_LEFT, true},
-        // Names and words without regard to ASCII case.
-        {"ACTIVATE=No&Timeout=7&ESCAPE=Yes&Corner=Bottom-Left&LINKS=Browser", true, 7, true, true,
-         SLIDE_BOTTOM_LEFT, true},
-        // Values that do not read as the option expects are ignored.
-        {"activate=yes&timeout=0&escape=no&corner=middle&links=popup", false, 0, false, false,
-         SLIDE_BOTTOM_RIGHT, false},
-        {"activate= no&timeout=-3&escape=yes &corner=top left&links=", false, 0, false, false,
-         SLIDE_BOTTOM_RIGHT, false},
-        {"timeout=abc", false, 0, false, false, SLIDE_BOTTOM_RIGHT, false},
-        // A number reads as "width" reads: leading digits, blanks before them.
-        {"timeout= 12s", false, 12, false, false, SLIDE_BOTTOM_RIGHT, false},
-        {"timeout=2147483647", false, 2147483647, false, false, SLIDE_BOTTOM_RIGHT, false},
-        // An explicit bottom-right is a corner given.
-        {"corner=bottom-right", false, 0, false, true, SLIDE_BOTTOM_RIGHT, false},
-        {"corner=top-right", false, 0, false, true, SLIDE_TOP_RIGHT, false},
-        // The walk's own rules: first pair wins, nothing behind an empty pair.
-        {"escape=yes&escape=no", false, 0, true, false, SLIDE_BOTTOM_RIGHT, false},
-        {"x=1&&escape=yes", false, 0, false, false, SLIDE_BOTTOM_RIGHT, false},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(testing::Message() << "options [" << row.options << "]");
-        BehaviourOptions options;
-        ReadBehaviourOptions(row.options, &options);
-        EXPECT_EQ(options.noActivate, row.noActivate);
-        EXPECT_EQ(options.timeoutSeconds, row.timeout);
-        EXPECT_EQ(options.escapeCloses, row.escape);
-        EXPECT_EQ(options.cornerGiven, row.cornerGiven);
-        EXPECT_EQ(options.corner, row.corner);
-        EXPECT_EQ(options.linksToBrowser, row.links);
-    }
-    BehaviourOptions none;
-    ReadBehaviourOptions(nullptr, &none);
-    EXPECT_FALSE(none.noActivate || none.escapeCloses || none.cornerGiven || none.linksToBrowser);
-    EXPECT_EQ(none.timeoutSeconds, 0);
-}
-
-TEST(ReadBehaviourOptions, MonitorAtCursorOnlyForItsWord) {
-    const struct {
-        const char* options;
-        bool atCursor;
-    } rows[] = {
-        {"monitor=cursor", true},
-        {"MONITOR=Cursor&width=1", true},
-        {"monitor=primary", false},
-        {"monitor= cursor", false},
-        {"", false},
-        {"animate=1&&monitor=cursor", false},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(testing::Message() << "[" << row.options << "]");
-        BehaviourOptions options;
-        ReadBehaviourOptions(row.options, &options);
-        EXPECT_EQ(options.monitorAtCursor, row.atCursor);
-    }
-}
-
-TEST(ReadBehaviourOptions, StackOnlyForYes) {
-    const struct {
-        const char* options;
-        bool stack;
-    } rows[] = {
-        {"stack=yes", true},
-        {"STACK=Yes&animate=1", true},
-        {"stack=no", false},
-        {"stack=1", false},
-        {"stack=yes ", false},
-        {"", false},
-        {"animate=1&&stack=yes", false},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(testing::Message() << "[" << row.options << "]");
-        BehaviourOptions options;
-        ReadBehaviourOptions(row.options, &options);
-        EXPECT_EQ(options.stack, row.stack);
-    }
 }
 
 TEST(IsWebAddress, SchemeAtTheStartAsBytes) {

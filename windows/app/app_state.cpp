@@ -9,13 +9,11 @@ AppStateRecord AppState = {
     "",                 // documentPath
     "",                 // className
     "",                 // captionText
-    "",                 // hiddenOption
-    "",                 // animateOption
     SLIDE_START_OFFSET, // slideOffset
     0,                  // slideWidth
     0,                  // slideHeight
     {NULL, FALSE},      // defaultIcon
-    {},                 // behaviour: every option off
+    {},                 // options: every one at its default
     FALSE,              // shownOnce
     FALSE,              // exitCodeSet
     0,                  // exitCode

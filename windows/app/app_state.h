@@ -1,7 +1,7 @@
 // The program's one process-wide record.
 #pragma once
 
-#include "rules/behaviour_options.h"
+#include "rules/launch_options.h"
 #include "popup/time_limit.h"
 #include "platform/win32.h"
 
@@ -17,14 +17,13 @@ struct AppStateRecord {
     char documentPath[256];
     char className[100];
     char captionText[256];
-    char hiddenOption[256];
-    char animateOption[256];
     DWORD slideOffset;
     LONG slideWidth;
     LONG slideHeight;
     DefaultIcon defaultIcon;
-    // Read together with "animate" when the popup is created.
-    BehaviourOptions behaviour;
+    // The launch options, each read where the popup first needs it
+    // (text/launch_options.h).
+    LaunchOptions options;
     // The popup has been shown: the time limit runs from then on.
     BOOL shownOnce;
     // The exit code the page asked for when it closed the popup itself.

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/run_failure.h"
 #include "app/std_handles.h"
+#include "app/std_output.h"
 #include "browser/browser_host.h"
 #include "browser/control_container.h"
 #include "browser/page_channel.h"
@@ -11,6 +12,7 @@
 #include "text/bounded_text.h"
 #include "text/command_line.h"
 #include "text/paths.h"
+#include "rules/exit_code.h"
 #include "rules/web_address.h"
 #include "platform/win32.h"
 
@@ -72,6 +74,18 @@ int EndForMissingDocument() {
                              absent ? "no such file or folder" : "cannot be read");
 }
 
+// An option that can never work as given ends the run with 2, once the line
+// that says so is written; any other failure to make the popup with 1.
+int StartFailureCode() {
+    if (PopupOptionsUnusable()) {
+        FinishStdOutput();
+        return EXIT_CODE_USAGE;
+    }
+    return EndRunWithFailure(NULL, AppState.popupWindow == NULL
+                                       ? "the popup window cannot be created"
+                                       : "the browser control cannot be created");
+}
+
 } // namespace
 
 bool ShellOpen(HWND owner, const char* target, const char* parameters) {
@@ -101,8 +115,10 @@ bool ShellOpen(HWND owner, const char* target, const char* parameters) {
 
 // A run that shows its document ends with 0 unless the page chose the exit
 // code when it closed the popup; one that cannot show it ends with 1 and a
-// line on standard error. Nothing is torn down here: the browser host
-// disconnects its event sink when the process exits.
+// line on standard error; one whose options can never work as given ends
+// with 2 and the line that says so (the options' other mistakes are told as
+// well). Nothing is torn down here: the browser host disconnects its event
+// sink when the process exits.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int) {
     if (commandTail == NULL)
         return 0;
@@ -129,9 +145,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int) {
     InitControlModule();
     HICON icon = LoadPopupIcon(AppState.documentPath);
     if (!CreatePopupWindow(instance, icon))
-        return EndRunWithFailure(NULL, AppState.popupWindow == NULL
-                                           ? "the popup window cannot be created"
-                                           : "the browser control cannot be created");
+        return StartFailureCode();
     StartPageInput(AppState.popupWindow);
     RunMessageLoop();
     FinishPageChannel();

@@ -102,8 +102,8 @@ NavigationAnswer DecideBeforeNavigate(IDispatch* browser, const VARIANT* url,
     facts.address = address;
     facts.document = g_boundary.document;
     facts.gesture = GESTURE_UNKNOWN;
-    facts.linksToBrowser = AppState.behaviour.linksToBrowser;
-    facts.formJson = g_channelOptions.formJson;
+    facts.linksToBrowser = AppState.options.behaviour.linksToBrowser;
+    facts.formJson = AppState.options.formJson;
     facts.framesReachBridge = true;
     facts.topShowsOwnPage = g_boundary.ownPage;
     facts.kind = HasPostData(postData) ? NAVIGATION_FORM_POST : NAVIGATION_UNTOLD_GET;
@@ -135,8 +135,8 @@ NavigationAnswer DecideNewWindow(LONG flags, BSTR urlContext, BSTR url) {
     facts.opener = opener;
     facts.document = g_boundary.document;
     facts.topShowsOwnPage = g_boundary.ownPage;
-    facts.linksToBrowser = AppState.behaviour.linksToBrowser;
-    facts.formJson = g_channelOptions.formJson;
+    facts.linksToBrowser = AppState.options.behaviour.linksToBrowser;
+    facts.formJson = AppState.options.formJson;
     facts.framesReachBridge = true;
     return DecideNavigation(facts);
 }

@@ -1,21 +1,18 @@
 #include "browser/page_channel.h"
 
+#include "app/app_state.h"
 #include "app/std_output.h"
 #include "browser/page_external.h"
 #include "popup/popup_window.h"
 #include "rules/exit_code.h"
 #include "rules/form_answer.h"
-#include "rules/option_string.h"
 #include "rules/script_number.h"
 #include "rules/utf8_text.h"
 
 #include <string_view>
 
-ChannelOptions g_channelOptions;
-
 namespace {
 
-const int kOptionSize = 256;
 bool g_formAnswered = false;
 
 std::string BstrUtf8(BSTR text) {
@@ -94,21 +91,6 @@ bool AddressQuery(const std::string& address, std::string_view* query) {
 
 } // namespace
 
-void ReadChannelOptions(const char* options) {
-    char value[kOptionSize] = {};
-    FindOption(options, "form", value, kOptionSize);
-    g_channelOptions.formJson = IsOptionWord(value, "json");
-    char name[kOptionSize] = {};
-    FindOption(options, "input", name, kOptionSize);
-    g_channelOptions.inputGiven = IsScriptFunctionName(name);
-    if (!g_channelOptions.inputGiven)
-        return;
-    size_t i = 0;
-    for (; name[i] != 0 && i < SCRIPT_FUNCTION_NAME_MAX; ++i)
-        g_channelOptions.inputFunction[i] = name[i];
-    g_channelOptions.inputFunction[i] = 0;
-}
-
 HRESULT PageText(const VARIANT& given, std::string* text, EXCEPINFO* exception) {
     const VARIANT value = ArgumentValue(given);
     if (V_VT(&value) == VT_DISPATCH)
@@ -155,7 +137,7 @@ void AnswerWithForm(const VARIANT* url) {
 }
 
 int ChannelExitCode(BOOL exitCodeSet, int exitCode) {
-    if (g_channelOptions.formJson && !exitCodeSet)
+    if (AppState.options.formJson && !exitCodeSet)
         return EXIT_CODE_CANCELLED;
     return exitCode;
 }

@@ -9,18 +9,6 @@
 
 #include <string>
 
-struct ChannelOptions {
-    // form=json: a form's get submission is the answer.
-    bool formJson;
-    // input=NAME with a name that counts: lines of standard input go to it.
-    bool inputGiven;
-    char inputFunction[SCRIPT_FUNCTION_NAME_MAX + 1];
-};
-extern ChannelOptions g_channelOptions;
-
-// Reads form= and input= from the option string; no call of any kind.
-void ReadChannelOptions(const char* options);
-
 // The text print writes for a value, as the page's String() gives it: a
 // string as it is (in UTF-8), numbers in no locale, true, false, null,
 // undefined; an object by its default value (DISPID_VALUE), else

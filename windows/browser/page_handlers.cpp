@@ -15,7 +15,6 @@
 
 namespace {
 
-const int OPTION_SIZE = 256;
 // The longest address the system's browser takes, and its zero.
 const int ADDRESS_SIZE = 2084;
 
@@ -29,10 +28,10 @@ bool WindowsExist() {
 void ShowPopup() {
     const bool first = !AppState.shownOnce;
     AppState.shownOnce = TRUE;
-    if (first && AppState.behaviour.cornerGiven && AppState.animateOption[0] == 0)
+    if (first && AppState.options.behaviour.cornerGiven && !AppState.options.animate)
         PlaceInCorner();
     // With "activate" at "no" the popup shows without taking the focus.
-    ShowWindow(AppState.popupWindow, AppState.behaviour.noActivate ? SW_SHOWNA : SW_SHOW);
+    ShowWindow(AppState.popupWindow, AppState.options.behaviour.noActivate ? SW_SHOWNA : SW_SHOW);
     if (first)
         StartTimeLimit();
 }
@@ -63,10 +62,10 @@ void OpenInBrowserOncePerTurn(const char* address) {
     ShellOpen(NULL, address, "");
 }
 
+// Read afresh at every completion, as it always was.
 bool ScrollBarOptionIsNo() {
-    char value[OPTION_SIZE] = {};
-    GetLaunchOption("scrollbar", value, OPTION_SIZE);
-    return IsOptionWord(value, "no");
+    ReadCommandLineOption("scrollbar", &AppState.options);
+    return AppState.options.noScrollBars;
 }
 
 } // namespace
@@ -93,14 +92,14 @@ void PopupEventHandler::TitleChange(const char* title) {
 void PopupEventHandler::DocumentComplete(IDispatch*, VARIANT*) {
     if (!WindowsExist())
         return;
-    if (AppState.animateOption[0] != 0) {
+    if (AppState.options.animate) {
         SlideStep();
         SetTimer(AppState.popupWindow, SLIDE_TIMER_ID, SLIDE_TIMER_PERIOD, NULL);
     }
     if (ScrollBarOptionIsNo())
         g_browserHost.SetScrollBar(false);
     ShowWindow(g_browserHost.m_hWnd, SW_SHOW);
-    if (IsOptionWord(AppState.hiddenOption, "on"))
+    if (AppState.options.hidden)
         return;
     g_browserHost.SetVisible(true);
     ShowPopup();

@@ -1,5 +1,6 @@
 #include "browser/page_input.h"
 
+#include "app/app_state.h"
 #include "app/input_reader.h"
 #include "browser/page_channel.h"
 #include "browser/page_function.h"
@@ -67,7 +68,7 @@ bool DeliverWaiting(const PageFunction& function, size_t* delivered) {
 
 void DeliverToPage() {
     PageFunction function;
-    if (OpenPageFunction(g_channelOptions.inputFunction, &function) == PAGE_CALL_NOT_READY) {
+    if (OpenPageFunction(AppState.options.inputFunction, &function) == PAGE_CALL_NOT_READY) {
         ComeBack(INPUT_RETRY_MS);
         return;
     }
@@ -88,7 +89,7 @@ void DeliverToPage() {
 } // namespace
 
 void StartPageInput(HWND popup) {
-    if (!g_channelOptions.inputGiven || g_delivery != nullptr)
+    if (AppState.options.inputFunction[0] == 0 || g_delivery != nullptr)
         return;
     g_delivery = new Delivery();
     g_delivery->popup = popup;

@@ -34,71 +34,40 @@ const UINT RESIZE_FLAGS = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
 const UINT FIT_FLAGS = SWP_NOZORDER | SWP_NOACTIVATE;
 const UINT DPI_FLAGS = SWP_NOZORDER | SWP_NOACTIVATE;
 
-const int OPTION_SIZE = 256;
-
-// The options that shape the popup, each read once at creation. An absent
-// option reads as the empty text.
-struct PopupOptions {
-    char noMaximize[OPTION_SIZE];
-    char width[OPTION_SIZE];
-    char height[OPTION_SIZE];
-    char resize[OPTION_SIZE];
-    char topmost[OPTION_SIZE];
-    char region[OPTION_SIZE];
-    // scale=auto and monitor=cursor.
-    bool scaleToDpi;
-    bool monitorAtCursor;
-};
-
-void ReadOption(const char* name, char* value) {
-    for (int i = 0; i < OPTION_SIZE; ++i)
-        value[i] = 0;
-    GetLaunchOption(name, value, OPTION_SIZE);
-}
-
-bool OptionIsWord(const char* options, const char* name, const char* word) {
-    char value[OPTION_SIZE] = {};
-    FindOption(options, name, value, OPTION_SIZE);
-    return IsOptionWord(value, word);
-}
+// A mistake in the options is told and the popup goes on; an option that
+// can never work as given stops it before it is made.
+bool g_optionsUsable = true;
 
 // "animate", the behaviour options and the placement options come from one
 // reading of the option string, where "animate" alone was read before: the
 // newer options cost no call of their own, so a run without them makes
-// exactly the calls it made.
-void ReadAnimateAndLater(PopupOptions* popupOptions) {
+// exactly the calls it made. That reading fills the whole record again, from
+// the same command line; it also tells the string's mistakes, and only a
+// string with mistakes makes a call for it.
+void ReadAnimateAndLater() {
     char options[OPTION_STRING_SIZE];
-    ReadOptionString(options);
-    for (int i = 0; i < OPTION_SIZE; ++i)
-        AppState.animateOption[i] = 0;
-    FindOption(options, "animate", AppState.animateOption, OPTION_SIZE);
-    ReadBehaviourOptions(options, &AppState.behaviour);
-    ReadChannelOptions(options);
-    popupOptions->scaleToDpi = OptionIsWord(options, "scale", "auto");
-    popupOptions->monitorAtCursor = AppState.behaviour.monitorAtCursor;
+    const bool cut = ReadOptionString(options);
+    ReadLaunchOptions(options, &AppState.options);
+    g_optionsUsable = TellOptionMistakes(options, cut, StdErrorLine);
 }
 
-// In the order the options are asked for; "hidden" and "animate" go straight
-// into the process-wide state, where the page handlers read them.
-void ReadPopupOptions(PopupOptions* options) {
-    ReadOption("nomaximize", options->noMaximize);
-    ReadOption("width", options->width);
-    ReadOption("height", options->height);
-    ReadOption("resize", options->resize);
-    ReadOption("topmost", options->topmost);
-    ReadOption("hidden", AppState.hiddenOption);
-    ReadOption("region", options->region);
-    ReadAnimateAndLater(options);
+// In the order the options are asked for, each a reading of the command line.
+void ReadPopupOptions() {
+    static const char* const kEachRead[] = {"nomaximize", "width",  "height", "resize",
+                                            "topmost",    "hidden", "region"};
+    for (const char* name : kEachRead)
+        ReadCommandLineOption(name, &AppState.options);
+    ReadAnimateAndLater();
 }
 
 // "monitor=cursor" picks the monitor under the pointer; "scale=auto" makes
 // the process DPI aware first (so that the pointer and the monitors are read
 // in the same pixels) and then takes that monitor's DPI, the primary one's
 // without the other option. Without them no call is made here.
-void ChoosePlacement(const PopupOptions& options) {
+void ChoosePlacement(const LaunchOptions& options) {
     if (options.scaleToDpi)
         DeclareDpiAwareness();
-    if (options.monitorAtCursor)
+    if (options.behaviour.monitorAtCursor)
         AppState.popupMonitor = MonitorUnderCursor();
     if (!options.scaleToDpi)
         return;
@@ -123,19 +92,18 @@ int VerticalScrollBarWidth() {
     return GetSystemMetrics(SM_CXVSCROLL);
 }
 
-DWORD PopupExStyle(const PopupOptions& options) {
-    DWORD exStyle = IsOptionWord(options.topmost, "yes") ? WS_EX_TOPMOST : 0;
-    if (AppState.animateOption[0] != 0)
+DWORD PopupExStyle(const LaunchOptions& options) {
+    DWORD exStyle = options.topmost ? WS_EX_TOPMOST : 0;
+    if (options.animate)
         exStyle |= WS_EX_TOOLWINDOW;
     return exStyle;
 }
 
-DWORD PopupStyle(const PopupOptions& options) {
-    return IsOptionWord(options.noMaximize, "yes") ? POPUP_STYLE_NO_MAXIMIZE : POPUP_STYLE;
+DWORD PopupStyle(const LaunchOptions& options) {
+    return options.noMaximize ? POPUP_STYLE_NO_MAXIMIZE : POPUP_STYLE;
 }
 
-int SizeOrDefault(const char* value, int fallback) {
-    int size = OptionNumber(value);
+int SizeOrDefault(int size, int fallback) {
     return size > 0 ? size : fallback;
 }
 
@@ -167,17 +135,17 @@ void SetOptionRegion(HWND popup, BOOL redraw) {
 
 // The width option sets the client width plus room for one vertical scroll
 // bar; the height option sets the outer height. Both are taken as they read.
-void ApplySizeOptions(HWND popup, const PopupOptions& options) {
+void ApplySizeOptions(HWND popup, const LaunchOptions& options) {
     RECT outer = {0, 0, 0, 0};
     RECT client = {0, 0, 0, 0};
     GetWindowRect(popup, &outer);
     GetClientRect(popup, &client);
-    const int width = OptionNumber(options.width);
-    const int height = OptionNumber(options.height);
+    const int width = options.width;
+    const int height = options.height;
     const int frameWidth = Sub32(Sub32(outer.right, outer.left), client.right);
     const int outerWidth = Add32(Add32(PopupPixels(width), frameWidth), VerticalScrollBarWidth());
     SetWindowPos(popup, NULL, 0, 0, outerWidth, PopupPixels(height), RESIZE_FLAGS);
-    if (!IsOptionWord(options.region, "yes"))
+    if (!options.region)
         return;
     MaskStyle(popup, BARE_MASK);
     AppState.regionWidth = width;
@@ -268,7 +236,7 @@ void CenterPopup(HWND popup, UINT flags) {
 
 // With "activate" at "no" the popup is moved without being activated too.
 UINT PlacementFlags(UINT flags) {
-    return AppState.behaviour.noActivate ? flags | SWP_NOACTIVATE : flags;
+    return AppState.options.behaviour.noActivate ? flags | SWP_NOACTIVATE : flags;
 }
 
 // Once the popup has been activated (a click into it, say), the control may
@@ -283,7 +251,7 @@ LRESULT OnActivate(HWND window, WPARAM wParam, LPARAM lParam) {
 // The slide steps at every tick, whatever the timer; only the time limit's
 // own tick, once the limit has been started, closes the popup instead.
 LRESULT OnTimer(HWND window, WPARAM id) {
-    if (id == TIME_LIMIT_TIMER_ID && AppState.behaviour.timeoutSeconds > 0) {
+    if (id == TIME_LIMIT_TIMER_ID && AppState.options.behaviour.timeoutSeconds > 0) {
         KillTimer(window, TIME_LIMIT_TIMER_ID);
         ClosePopup();
         return 0;
@@ -326,10 +294,16 @@ void RegisterPopupClass(HINSTANCE instance) {
     RegisterClassExA(&windowClass);
 }
 
+bool PopupOptionsUnusable() {
+    return !g_optionsUsable;
+}
+
 int CreatePopupWindow(HINSTANCE instance, HICON icon) {
     HICON programIcon = ProgramIcon(instance);
-    PopupOptions options;
-    ReadPopupOptions(&options);
+    ReadPopupOptions();
+    if (!g_optionsUsable)
+        return 0;
+    const LaunchOptions& options = AppState.options;
     ChoosePlacement(options);
 
     const int width = PopupPixels(SizeOrDefault(options.width, DEFAULT_WIDTH));
@@ -345,7 +319,7 @@ int CreatePopupWindow(HINSTANCE instance, HICON icon) {
     SetPopupIcons(popup, icon != NULL ? icon : programIcon);
 
     g_browserHost.eventHandler = &g_popupEventHandler;
-    g_browserHost.holdUiActivation = AppState.behaviour.noActivate;
+    g_browserHost.holdUiActivation = AppState.options.behaviour.noActivate;
     g_pageExternal.SetCloseAction(ClosePopupForPage);
     // A script error is said on standard error, never in a dialog over the popup.
     SetScriptErrorReport(StdErrorLine);
@@ -355,9 +329,9 @@ int CreatePopupWindow(HINSTANCE instance, HICON icon) {
     if (!g_browserHost.Create(popup))
         return 0;
 
-    if (IsOptionWord(options.resize, "no"))
+    if (options.fixedSize)
         MaskStyle(popup, FIXED_SIZE_MASK);
-    if (options.width[0] != 0 && options.height[0] != 0)
+    if (options.widthGiven && options.heightGiven)
         ApplySizeOptions(popup, options);
 
     FitHostToPopup();
@@ -415,7 +389,7 @@ void ClosePopup() {
 // Caught in the loop, before the control is offered the message: Escape in
 // the page closes the popup too, whatever the page makes of the key.
 void CloseOnEscape(const MSG* message) {
-    if (!AppState.behaviour.escapeCloses || message == NULL)
+    if (!AppState.options.behaviour.escapeCloses || message == NULL)
         return;
     if (message->message != WM_KEYDOWN || message->wParam != VK_ESCAPE)
         return;

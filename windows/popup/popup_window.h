@@ -8,7 +8,12 @@ void RegisterPopupClass(HINSTANCE instance);
 
 // Creates the popup hidden from the launch options, with the browser host as
 // its child, and starts navigation. 1 when the popup and the host window exist.
+// 0 also, before any window is made, when an option can never work as given
+// (PopupOptionsUnusable; said on standard error).
 int CreatePopupWindow(HINSTANCE instance, HICON icon);
+
+// The options asked for something that can never work: a usage error.
+bool PopupOptionsUnusable();
 
 // Centres window over another window. 0 when window is not a window.
 int CenterWindow(HWND window, HWND over);

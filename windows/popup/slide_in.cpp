@@ -41,7 +41,7 @@ SlideRect WorkArea() {
 void SetSlideRegion() {
     const LONG offset = static_cast<LONG>(AppState.slideOffset);
     const SlideRect part = SlideVisiblePart(AppState.slideWidth, AppState.slideHeight, offset,
-                                            AppState.behaviour.corner);
+                                            AppState.options.behaviour.corner);
     HRGN visible = CreateRectRgn(part.left, part.top, part.right, part.bottom);
     // The window owns the region from here on and frees the one it replaces.
     SetWindowRgn(AppState.popupWindow, visible, TRUE);
@@ -62,7 +62,7 @@ void SlideStep() {
     SetSlideRegion();
 
     const LONG offset = static_cast<LONG>(AppState.slideOffset);
-    const SlideCorner corner = AppState.behaviour.corner;
+    const SlideCorner corner = AppState.options.behaviour.corner;
     const SlidePoint place =
         SlidePosition(WorkArea(), AppState.slideWidth, AppState.slideHeight, offset, corner);
     SetWindowPos(AppState.popupWindow, NULL, place.x, place.y, 0, 0, SLIDE_MOVE_FLAGS);
@@ -73,7 +73,7 @@ void PlaceInCorner() {
     ReadSlideSize();
     ChooseStackPlace();
     const SlidePoint place = SlidePosition(WorkArea(), AppState.slideWidth, AppState.slideHeight, 0,
-                                           AppState.behaviour.corner);
+                                           AppState.options.behaviour.corner);
     SetWindowPos(AppState.popupWindow, NULL, place.x, place.y, 0, 0, CORNER_PLACE_FLAGS);
 }
 

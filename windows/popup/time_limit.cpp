@@ -75,7 +75,7 @@ void PointerLeft(HWND window) {
 } // namespace
 
 void StartTimeLimit() {
-    const int seconds = AppState.behaviour.timeoutSeconds;
+    const int seconds = AppState.options.behaviour.timeoutSeconds;
     if (seconds <= 0)
         return;
     TimeLimit& limit = AppState.limit;

@@ -79,7 +79,7 @@ void TakeFreePlace() {
     SlideRect taken[STACK_MOST_PLACES];
     const int count = ReadPlacesTaken(taken);
     SlideRect place;
-    const SlideCorner corner = AppState.behaviour.corner;
+    const SlideCorner corner = AppState.options.behaviour.corner;
     if (!FindStackPlace(work, corner, AppState.slideWidth, AppState.slideHeight, taken, count,
                         StackGap(), &place))
         return;
@@ -93,7 +93,7 @@ void TakeFreePlace() {
 // An abandoned mutex is owned all the same: its holder ended, and what it
 // published went with its window.
 void ChooseStackPlace() {
-    if (!AppState.behaviour.stack || AppState.stackChosen)
+    if (!AppState.options.behaviour.stack || AppState.stackChosen)
         return;
     AppState.stackChosen = TRUE;
     HANDLE lock = CreateMutexA(NULL, FALSE, STACK_MUTEX_NAME);

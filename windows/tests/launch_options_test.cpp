@@ -29,34 +29,19 @@ struct OptionRow {
     const char* value;
 };
 
-TEST_F(LaunchOptionTest, TableOfRules) {
+// What the command line adds to the option-string rules (tested with them):
+// the option string is the third token, and what the tokenizer leaves of
+// quotes is dropped.
+TEST_F(LaunchOptionTest, TheThirdTokenWithoutItsQuotes) {
     const OptionRow rows[] = {
-        {"prog.exe page.htm width=640&HEIGHT=480&topmost=Yes", "width", "640"},
-        {"prog.exe page.htm width=640&HEIGHT=480&topmost=Yes", "height", "480"},
-        {"prog.exe page.htm width=640&HEIGHT=480&topmost=Yes", "topmost", "Yes"},
-        {"prog.exe page.htm width=640&HEIGHT=480&topmost=Yes", "region", ""},
-        {"prog.exe page.htm \"width = 640 & hidden = on\"", "width", " 640 "},
         {"prog.exe page.htm \"width = 640 & hidden = on\"", "hidden", " on"},
-        {"prog.exe page.htm &width=640", "width", ""},
-        {"prog.exe page.htm width=640&&height=480", "height", ""},
-        {"prog.exe page.htm debug&width=640", "width", ""},
-        {"prog.exe page.htm width=640&width=800", "width", "640"},
-        {"prog.exe page.htm width=640&", "width", "640"},
-        {"prog.exe page.htm a=b=c", "a", "b=c"},
         {"prog.exe page.htm", "width", ""},
         {"prog.exe page.htm \"width=640", "width", "640"},
         {"prog.exe page.htm \"width=640\"", "width", "640"},
         {"prog.exe page.htm width=\"640\"", "width", "\"640"},
         {"\"C:\\Program Files\\x\\prog.exe\" \"my page.htm\" width=640", "width", "640"},
         {"prog.exe page.htm x=1 width=640", "width", ""},
-        {"prog.exe page.htm widthx=1&width=2", "width", "2"},
-        {"prog.exe page.htm width=&height=2", "width", ""},
-        {"prog.exe page.htm hidden=yes&animate=no", "hidden", "yes"},
         {"prog.exe page.htm hidden=yes&animate=no", "animate", "no"},
-        // The name is compared after trimming blanks, but tabs stay.
-        {"prog.exe page.htm \"\twidth=1&width=2\"", "width", "2"},
-        // Only ASCII letters fold: 0xC9 and 0xE9 differ.
-        {"prog.exe page.htm \xC9=1&\xE9=2", "\xE9", "2"},
     };
     for (const OptionRow& row : rows) {
         SCOPED_TRACE(testing::Message() << "line [" << row.line << "] name " << row.name);
@@ -91,6 +76,20 @@ TEST_F(LaunchOptionTest, PairsBeyondCharacter1023AreLost) {
     std::string line = "prog.exe page.htm " + options;
     EXPECT_EQ(Lookup(line, "b"), "123") << "the straddling pair is cut";
     EXPECT_EQ(Lookup(line, "c"), "");
+}
+
+TEST_F(LaunchOptionTest, TheReadingSaysWhetherItCut) {
+    const struct {
+        size_t length;
+        bool cut;
+    } rows[] = {{0, false}, {1022, false}, {1023, false}, {1024, true}, {5000, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.length);
+        SimSetCommandLine(("prog.exe page.htm " + std::string(row.length, 'x')).c_str());
+        char options[OPTION_STRING_SIZE];
+        EXPECT_EQ(ReadOptionString(options), row.cut);
+        EXPECT_EQ(strlen(options), row.length < 1023 ? row.length : 1023u);
+    }
 }
 
 TEST_F(LaunchOptionTest, ReadsTheCommandLineAtEveryCall) {

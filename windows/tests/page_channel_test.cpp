@@ -1,6 +1,8 @@
-// What window.external.print writes for each kind of value, and which
-// form= and input= values count.
+// What window.external.print writes for each kind of value, and the exit
+// code of a form popup closed without an answer.
 #include "browser/page_channel.h"
+
+#include "app/app_state.h"
 
 #include <gtest/gtest.h>
 
@@ -178,53 +180,15 @@ TEST(PrintText, AnObjectByItsDefaultValue) {
     SysFreeString(exception.bstrDescription);
 }
 
-TEST(ChannelOptions, WhichValuesCount) {
-    const struct {
-        const char* options;
-        bool formJson;
-        bool inputGiven;
-        const char* function;
-    } rows[] = {
-        {"form=json", true, false, ""},
-        {"FORM=Json&input=progress", true, true, "progress"},
-        {"form=jsonx", false, false, ""},
-        {"form=", false, false, ""},
-        {"input=app.update", false, true, "app.update"},
-        {"input=1up", false, false, ""},
-        {"input=a b", false, false, ""},
-        {"input=app..update", false, false, ""},
-        {"input=", false, false, ""},
-        {"", false, false, ""},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.options);
-        g_channelOptions = ChannelOptions();
-        ReadChannelOptions(row.options);
-        EXPECT_EQ(g_channelOptions.formJson, row.formJson);
-        EXPECT_EQ(g_channelOptions.inputGiven, row.inputGiven);
-        if (row.inputGiven)
-            EXPECT_STREQ(g_channelOptions.inputFunction, row.function);
-    }
-    g_channelOptions = ChannelOptions();
-    const std::string longest = "input=" + std::string(64, 'a');
-    ReadChannelOptions(longest.c_str());
-    EXPECT_TRUE(g_channelOptions.inputGiven) << "64 characters count";
-    EXPECT_EQ(std::string(g_channelOptions.inputFunction), std::string(64, 'a'));
-    g_channelOptions = ChannelOptions();
-    ReadChannelOptions(("input=" + std::string(65, 'a')).c_str());
-    EXPECT_FALSE(g_channelOptions.inputGiven) << "65 do not";
-    g_channelOptions = ChannelOptions();
-}
-
 TEST(ChannelExitCode, TheCancelCodeOnlyForAFormWithoutACode) {
-    g_channelOptions = ChannelOptions();
+    AppState.options = LaunchOptions();
     EXPECT_EQ(ChannelExitCode(FALSE, 0), 0);
     EXPECT_EQ(ChannelExitCode(TRUE, 7), 7);
-    g_channelOptions.formJson = true;
+    AppState.options.formJson = true;
     EXPECT_EQ(ChannelExitCode(FALSE, 0), 3);
     EXPECT_EQ(ChannelExitCode(TRUE, 0), 0);
     EXPECT_EQ(ChannelExitCode(TRUE, 2), 2);
-    g_channelOptions = ChannelOptions();
+    AppState.options = LaunchOptions();
 }
 
 } // namespace

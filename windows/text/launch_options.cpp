@@ -24,12 +24,19 @@ void DropStrayQuotes(char* options) {
 
 } // namespace
 
-void ReadOptionString(char* options) {
+bool ReadOptionString(char* options) {
+    // One byte more than is kept, to see whether the token was longer.
+    char token[OPTION_STRING_SIZE + 1];
+    for (int i = 0; i < OPTION_STRING_SIZE + 1; ++i)
+        token[i] = 0;
+    GetCommandLineToken(GetCommandLineA(), OPTION_TOKEN, OPTION_TOKEN, token,
+                        OPTION_STRING_SIZE + 1, ' ');
+    const bool cut = token[OPTION_STRING_SIZE - 1] != 0;
+    token[OPTION_STRING_SIZE - 1] = 0;
     for (int i = 0; i < OPTION_STRING_SIZE; ++i)
-        options[i] = 0;
-    GetCommandLineToken(GetCommandLineA(), OPTION_TOKEN, OPTION_TOKEN, options, OPTION_STRING_SIZE,
-                        ' ');
+        options[i] = token[i];
     DropStrayQuotes(options);
+    return cut;
 }
 
 int GetLaunchOption(const char* name, char* output, int size) {
@@ -38,4 +45,10 @@ int GetLaunchOption(const char* name, char* output, int size) {
     char options[OPTION_STRING_SIZE];
     ReadOptionString(options);
     return FindOption(options, name, output, size);
+}
+
+void ReadCommandLineOption(const char* name, LaunchOptions* record) {
+    char options[OPTION_STRING_SIZE];
+    ReadOptionString(options);
+    ReadLaunchOption(options, name, record);
 }

@@ -7,7 +7,6 @@
 namespace {
 
 const int MODULE_PATH_SIZE = 512;
-const int OPTION_VALUE_SIZE = 256;
 const char ICON_EXTENSION[] = ".ico";
 
 bool IsSeparator(char ch) {
@@ -154,8 +153,9 @@ bool FileExists(const char* path) {
 bool ComposeIconPath(const char* documentPath, char* out, int size) {
     if (documentPath == nullptr || out == nullptr || size < 1)
         return false;
-    char iconOption[OPTION_VALUE_SIZE] = {};
-    GetLaunchOption("icon", iconOption, OPTION_VALUE_SIZE);
+    LaunchOptions options;
+    ReadCommandLineOption("icon", &options);
+    const char* iconOption = options.icon;
 
     PathParts program;
     SplitModulePath(&program);

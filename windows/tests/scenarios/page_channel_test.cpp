@@ -296,8 +296,6 @@ const FormRow FORM_ROWS[] = {
      "", 5, "0", ANSWERED_AT},
     {"without form=json a submission loads as always", "", [] { Submit("name=x"); }, "", 0, "0",
      CLOSE_AT},
-    {"form=json with another word is no form option", "form=xml", [] { Submit("name=x"); }, "", 0,
-     "0", CLOSE_AT},
     // The page boundary: a web page the popup was led to cannot answer, not
     // even by sending its form to the popup's own address: a web page's way
     // to a local one is refused.
@@ -441,8 +439,6 @@ const InputRow INPUT_ROWS[] = {
      [] { FeedAt(0, "one\n", true); }, "", "nothing"},
     {"an input still open: no null", "input=progress", [] { FeedAt(0, "one\n", false); },
      "progress(one)", ""},
-    {"a name that does not count reads nothing", "input=1up", [] { FeedAt(0, "one\n", true); }, "",
-     ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, InputLines, ::testing::ValuesIn(INPUT_ROWS));

@@ -3,6 +3,9 @@
 // compared with a recorded log of the same run. Unknown names, and the newer
 // options' names with values they do not take, must not add, drop or reorder
 // a single call; nor may reading the newer options cost a call of its own.
+// The one thing such a mistake adds is the question whether there is a
+// standard error to tell it on: the two standard handles asked for once, as
+// the options are read, here without an answer.
 //
 // The recorded logs live in tests/scenarios/golden/. When the simulated
 // desktop itself changes what it logs, write them anew with
@@ -79,7 +82,22 @@ struct UnchangedRow {
     std::string commandLine;
     const char* golden; // the recorded run it must equal
     bool records;       // this row's run is the one recorded
+    bool told;          // the options hold a mistake, to be told on standard error
 };
+
+// The recorded run, with the standard handles asked for just before the
+// popup is made.
+std::vector<std::string> WithMistakesTold(std::vector<std::string> calls) {
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].compare(0, 16, "CreateWindowExA(") != 0)
+            continue;
+        calls.insert(
+            calls.begin() + static_cast<std::ptrdiff_t>(i),
+            {"GetStdHandle(STD_OUTPUT_HANDLE) = NULL", "GetStdHandle(STD_ERROR_HANDLE) = NULL"});
+        break;
+    }
+    return calls;
+}
 
 void PrintTo(const UnchangedRow& row, std::ostream* out) {
     *out << row.what;
@@ -104,36 +122,43 @@ TEST_P(UnchangedRuns, WholeCallLogAsRecorded) {
             WriteLines(path, calls);
         GTEST_SKIP() << (row.records ? "wrote " : "compared only once written: ") << path;
     }
-    const std::vector<std::string> recorded = ReadLines(path);
+    std::vector<std::string> recorded = ReadLines(path);
     ASSERT_FALSE(recorded.empty()) << "no recorded log at " << path;
+    if (row.told)
+        recorded = WithMistakesTold(recorded);
     EXPECT_EQ(DiffLines(calls, recorded), "");
 }
 
 const std::string PLAIN = "C:\\Apps\\pop.exe promo.htm";
 
 const UnchangedRow UNCHANGED_ROWS[] = {
-    {"the typical run", TYPICAL, "typical_run.log", true},
+    {"the typical run", TYPICAL, "typical_run.log", true, false},
     {"the typical run with unknown names behind its options",
-     std::string(TYPICAL) + "&colour=red&Speed=9&activated=no&timeouts=5", "typical_run.log",
-     false},
+     std::string(TYPICAL) + "&colour=red&Speed=9&activated=no&timeouts=5", "typical_run.log", false,
+     true},
     {"the typical run with unknown names in front of its options",
      "C:\\Apps\\pop.exe promo.htm colour=red&width=300&height=200&animate=1&topmost=yes",
-     "typical_run.log", false},
-    {"a run without an option string", PLAIN, "plain_run.log", true},
+     "typical_run.log", false, true},
+    {"a run without an option string", PLAIN, "plain_run.log", true, false},
     {"an option string of unknown names only", PLAIN + " colour=red&Speed=9&corners=top-left",
-     "plain_run.log", false},
+     "plain_run.log", false, true},
     {"the newer options' names with values they do not take",
-     PLAIN + " activate=yes&timeout=0&escape=no&corner=middle&links=popup", "plain_run.log", false},
+     PLAIN + " activate=yes&timeout=0&escape=no&corner=middle&links=popup", "plain_run.log", false,
+     true},
     {"the newer options behind the end of the walk",
      PLAIN + " colour=red&&activate=no&timeout=1&escape=yes&corner=top-left&links=browser",
-     "plain_run.log", false},
+     "plain_run.log", false, true},
     {"scale and monitor with values they do not take",
-     std::string(TYPICAL) + "&scale=no&monitor=primary", "typical_run.log", false},
+     std::string(TYPICAL) + "&scale=no&monitor=primary", "typical_run.log", false, true},
     {"scale and monitor behind the end of the walk",
-     PLAIN + " colour=red&&scale=auto&monitor=cursor", "plain_run.log", false},
+     PLAIN + " colour=red&&scale=auto&monitor=cursor", "plain_run.log", false, true},
     {"stack with a value it does not take", std::string(TYPICAL) + "&stack=no", "typical_run.log",
+     false, true},
+    {"stack on a popup that ends in no corner", PLAIN + " stack=yes", "plain_run.log", false,
      false},
-    {"stack on a popup that ends in no corner", PLAIN + " stack=yes", "plain_run.log", false},
+    {"the typical options in other case and with blanks around the numbers",
+     "C:\\Apps\\pop.exe promo.htm \"WIDTH= 300 &Height=200&ANIMATE=1&TopMost=YES\"",
+     "typical_run.log", false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, UnchangedRuns, ::testing::ValuesIn(UNCHANGED_ROWS));
