@@ -105,4 +105,30 @@ fi
 e2e_probe close CORVALE >/dev/null
 e2e_wait_exit 15
 expect_eq "10,000 lines: closed by the user, 0" 0 "$E2E_EXIT"
+
+# Mistakes in the options, with a standard error to tell them on: a line each,
+# and the popup goes on (the page prints and closes itself as ever). An option
+# that can never work ends the run with 2 before any window or control.
+told() { tr -d '\r' <"$E2E_RUN/stderr" | grep '^corvale:' | paste -sd'|'; }
+e2e_run_channel /dev/null channel_print.htm "widht=300&topmost=true"
+e2e_wait_exit 20
+expect_eq "mistakes told: the page's own close, its prints" "0 2" \
+    "$E2E_EXIT $(wc -l <"$E2E_RUN/stdout")"
+expect_eq "mistakes told: one line each on standard error" \
+    "corvale: unknown option 'widht' (ignored)|corvale: option 'topmost' takes 'yes', not 'true' (ignored)" \
+    "$(told)"
+usage_rows=(
+    "input=progress()|corvale: option 'input' takes the name of a function of the page, not 'progress()'"
+    "input=setTimeout|corvale: option 'input' may not name 'setTimeout': it would run each line as script"
+    "form=xml|corvale: option 'form' takes 'json', not 'xml'"
+)
+for row in "${usage_rows[@]}"; do
+    options=${row%%|*}
+    mark=$(log_mark)
+    e2e_run_channel /dev/null channel_input.htm "$options"
+    e2e_wait_exit 20
+    expect_eq "$options: exit code, the line on standard error" "2 ${row#*|}" "$E2E_EXIT $(told)"
+    expect_eq "$options: no control created" 0 \
+        "$(tail -n +"$mark" "$E2E_RUN/stand_in.log" | grep -c "control created" || true)"
+done
 e2e_end
