@@ -2,6 +2,7 @@
 
 #include "linux/page_bridge.h"
 
+#include "rules/channel_limits.h"
 #include "rules/input_lines.h"
 #include "rules/popup_name.h"
 #include "rules/utf8_text.h"
@@ -18,9 +19,8 @@
 
 namespace {
 
-// The reader waits while this much is queued (a line may come on top).
-const size_t MAX_WAITING_LINES = 10000;
-const size_t MAX_WAITING_BYTES = 8 * 1024 * 1024;
+// The reader waits while the channel's input bound is queued (a line may
+// come on top).
 // One call into the page takes at most this much.
 const size_t BATCH_LINES = 4000;
 const size_t BATCH_BYTES = 4 * 1024 * 1024;
@@ -105,7 +105,7 @@ void QueueLine(PageInput* input, InputLine&& line) {
         fprintf(stderr, "corvale: a line of standard input is longer than 1 MiB: "
                         "the rest of it is dropped\n");
     g_mutex_lock(&queue->lock);
-    while (queue->lines.size() >= MAX_WAITING_LINES || queue->waitingBytes >= MAX_WAITING_BYTES)
+    while (queue->lines.size() >= CHANNEL_INPUT_LINES || queue->waitingBytes >= CHANNEL_INPUT_BYTES)
         g_cond_wait(&queue->drained, &queue->lock);
     queue->waitingBytes += line.text.size();
     queue->lines.push_back(std::move(line));

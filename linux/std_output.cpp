@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "rules/channel_limits.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -13,7 +15,6 @@
 
 namespace {
 
-const size_t MAX_WAITING_BYTES = 16 * 1024 * 1024;
 // How long the end of the program waits for a reader that takes nothing.
 const gint64 STALL_LIMIT_US = 2 * G_USEC_PER_SEC;
 
@@ -115,7 +116,7 @@ void PrintLine(std::string_view text) {
         g_mutex_unlock(&queue.lock);
         return;
     }
-    if (size > MAX_WAITING_BYTES - queue.waitingBytes) {
+    if (size > CHANNEL_PRINT_BYTES - queue.waitingBytes) {
         const bool warn = !queue.dropWarned;
         queue.dropWarned = true;
         g_mutex_unlock(&queue.lock);

@@ -2,6 +2,8 @@
 // function, and how bytes read in chunks become lines.
 #pragma once
 
+#include "rules/channel_limits.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -29,7 +31,7 @@ struct InputLine {
 // splitter never holds more than about maxLineBytes, whatever comes.
 class LineSplitter {
   public:
-    static constexpr size_t MAX_LINE_BYTES = 1024 * 1024;
+    static constexpr size_t MAX_LINE_BYTES = CHANNEL_LINE_BYTES;
 
     explicit LineSplitter(size_t maxLineBytes = MAX_LINE_BYTES);
 

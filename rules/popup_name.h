@@ -4,6 +4,7 @@
 // its input, and where a popup that replaces another stands.
 #pragma once
 
+#include "rules/channel_limits.h"
 #include "rules/slide_path.h"
 
 #include <cstddef>
@@ -36,7 +37,7 @@ enum NameMessageKind : char {
 };
 
 // The largest payload: a line of standard input as the line splitter cuts it.
-const size_t NAME_MESSAGE_MAX_PAYLOAD = 1024 * 1024;
+const size_t NAME_MESSAGE_MAX_PAYLOAD = CHANNEL_LINE_BYTES;
 
 struct NameMessage {
     NameMessageKind kind;

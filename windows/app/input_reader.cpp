@@ -40,8 +40,8 @@ void Ring(bool ring) {
 }
 
 bool IsFull() {
-    return g_input->lines.size() >= INPUT_WAITING_LINES ||
-           (!g_input->lines.empty() && g_input->bytes >= INPUT_WAITING_BYTES);
+    return g_input->lines.size() >= CHANNEL_INPUT_LINES ||
+           (!g_input->lines.empty() && g_input->bytes >= CHANNEL_INPUT_BYTES);
 }
 
 // Waits while the queue is full; a single line longer than the byte budget

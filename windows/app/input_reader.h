@@ -1,22 +1,21 @@
 // Lines of standard input on their way to the page's function. A thread of
 // its own reads the input and queues the lines; the popup's thread takes them.
 //
-// The queue holds at most INPUT_WAITING_LINES lines and INPUT_WAITING_BYTES
-// bytes: past that the reader stops reading until the popup's thread has
+// The queue holds at most CHANNEL_INPUT_LINES lines and CHANNEL_INPUT_BYTES
+// bytes (rules/channel_limits.h): past that the reader stops reading until the popup's thread has
 // taken some, so no amount of input grows the program without bound and no
 // line is lost. The reader posts the popup one INPUT_LINES_MESSAGE when a
 // line comes to an idle queue, never more than one at a time, so the popup's
 // message queue never fills with them.
 #pragma once
 
+#include "rules/channel_limits.h"
 #include "platform/win32.h"
 
 #include <stddef.h>
 #include <string>
 
 const UINT INPUT_LINES_MESSAGE = WM_APP + 0x18;
-const size_t INPUT_WAITING_LINES = 1024;
-const size_t INPUT_WAITING_BYTES = 8u * 1024u * 1024u;
 
 // Starts reading standard input for the popup. Without a standard input the
 // input has ended at once.

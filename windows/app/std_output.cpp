@@ -130,8 +130,8 @@ void Start() {
 bool Fits(const Writer& writer, size_t length) {
     if (writer.waitingBytes == 0)
         return true;
-    return writer.waitingBytes < STD_OUTPUT_LIMIT &&
-           length + 1 <= STD_OUTPUT_LIMIT - writer.waitingBytes;
+    return writer.waitingBytes < CHANNEL_PRINT_BYTES &&
+           length + 1 <= CHANNEL_PRINT_BYTES - writer.waitingBytes;
 }
 
 // Under the lock. False when the line is not queued (memory is short).

@@ -3,12 +3,14 @@
 // popup. Nothing touches the standard handles until the first line.
 #pragma once
 
+#include "rules/channel_limits.h"
+
 #include <stddef.h>
 
-// The most bytes that may wait for standard output. A line that does not fit
-// waits (and the page's print with it) while the reader reads; one that
-// comes to an empty queue is taken whatever its size.
-const size_t STD_OUTPUT_LIMIT = 16u * 1024u * 1024u;
+// At most CHANNEL_PRINT_BYTES (rules/channel_limits.h) wait for standard
+// output. A line that does not fit waits (and the page's print with it) while
+// the reader reads; one that comes to an empty queue is taken whatever its
+// size.
 
 // A reader that has taken nothing for this long does not read: lines that do
 // not fit are then dropped, with one line on standard error for each such

@@ -61,7 +61,7 @@ bool DeliverWaiting(const PageFunction& function, size_t* delivered) {
         CallOpenedFunction(function, &g_delivery->held);
         g_delivery->holding = false;
         g_delivery->held.clear();
-        if (++*delivered >= INPUT_WAITING_LINES)
+        if (++*delivered >= CHANNEL_INPUT_LINES)
             return true;
     }
 }
