@@ -71,6 +71,20 @@ if(GTest_FOUND)
     add_executable(corvale_rules_tests ${CORVALE_RULES_TESTS})
     target_link_libraries(corvale_rules_tests PRIVATE corvale_rules GTest::gtest GTest::gtest_main)
     gtest_discover_tests(corvale_rules_tests DISCOVERY_TIMEOUT 60)
+    # The Linux program's own code that needs no display (the command line,
+    # the options' reading), with GLib and no GTK.
+    pkg_check_modules(CORVALE_GLIB REQUIRED IMPORTED_TARGET glib-2.0)
+    file(GLOB CORVALE_LINUX_UNIT_TESTS CONFIGURE_DEPENDS
+         ${CMAKE_SOURCE_DIR}/linux/tests/unit/*_test.cpp)
+    add_executable(corvale_linux_unit_tests ${CORVALE_LINUX_UNIT_TESTS}
+                   ${CMAKE_SOURCE_DIR}/linux/command_line.cpp
+                   ${CMAKE_SOURCE_DIR}/linux/launch_options.cpp)
+    target_include_directories(corvale_linux_unit_tests PRIVATE ${CMAKE_SOURCE_DIR})
+    target_compile_options(corvale_linux_unit_tests PRIVATE -Wall -Wextra)
+    target_compile_definitions(corvale_linux_unit_tests PRIVATE CORVALE_VERSION="${PROJECT_VERSION}")
+    target_link_libraries(corvale_linux_unit_tests PRIVATE corvale_rules PkgConfig::CORVALE_GLIB
+                          GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(corvale_linux_unit_tests DISCOVERY_TIMEOUT 60)
 endif()
 
 include(${CMAKE_SOURCE_DIR}/linux/tests/tests.cmake OPTIONAL)

@@ -51,37 +51,20 @@ row "-- before such a file" 1 "" "corvale: cannot open display: .*" -- -dash.htm
 row "extra arguments, pairs" 1 "" \
     "corvale: ignored: height=200 topmost=yes \(options go in one argument, joined by '&' and quoted: 'width=300&height=200&topmost=yes'\)\|corvale: cannot open display: .*" \
     -dash.htm width=300 height=200 topmost=yes
-row "extra arguments, not pairs" 1 "" \
-    "corvale: ignored: extra \(options go in one argument, joined by '&' and quoted: 'width=300&height=200'\)\|corvale: cannot open display: .*" \
-    -dash.htm width=300 extra
 
-# A missing document: a hint only where the name reads as a web address.
+# A missing document: a hint only where the name reads as a web address (the
+# rows of hints are linux/tests/unit/command_line_test.cpp's; these show them
+# said by the program).
 hint_web="corvale: for a web address, give its scheme: https://"
 row "missing page" 1 "" "corvale: page.htm$missing" page.htm
-row "missing page in a folder named like a host" 1 "" "corvale: docs/help.com$missing" docs/help.com
-row "missing numbered file" 1 "" "corvale: 1.5$missing" 1.5
 row "host name" 1 "" "corvale: example.com$missing\|${hint_web}example.com" example.com
-row "host name with a path" 1 "" "corvale: news.example.org/a.htm$missing\|${hint_web}news.example.org/a.htm" \
-    news.example.org/a.htm
-row "www. name" 1 "" "corvale: www.example$missing\|${hint_web}www.example" www.example
-row "scheme in capitals" 1 "" \
-    "corvale: HTTPS://example.com/$missing\|corvale: a web address begins with http: or https: in small letters" \
-    HTTPS://example.com/
-row "file: address" 1 "" \
-    "corvale: file:///tmp/x%20y.htm$missing\|corvale: a file: address is not read; give the file's path: /tmp/x y.htm" \
-    file:///tmp/x%20y.htm
 
 # Mistakes in the options are told, one line each, and the run goes on (here
 # to the display it cannot open); an option that can never work is a usage
-# error before anything shows: the display is not even looked for.
+# error before anything shows: the display is not even looked for. (The rows
+# of mistakes are the shared rules' table and the Linux unit tests'.)
 display="corvale: cannot open display: .*"
 row "an unknown option" 1 "" "corvale: unknown option 'widht' \(ignored\)\|$display" -dash.htm widht=300
-row "words that are no choice" 1 "" \
-    "corvale: option 'topmost' takes 'yes', not 'true' \(ignored\)\|corvale: option 'corner' takes bottom-right, bottom-left, top-right or top-left, not 'middle' \(ignored\)\|$display" \
-    -dash.htm 'topmost=true&corner=middle'
-row "a comma for an &" 1 "" \
-    "corvale: option 'width' takes a number of 1 or more, not '300, height=200' \(read as 300\)\|$display" \
-    -dash.htm 'width=300, height=200'
 row "an option string cut at 1023 characters" 1 "" \
     "corvale: option 'icon' is longer than 255 characters \(cut\)\|corvale: options cut at 1023 characters, within 'width=30'\|$display" \
     -dash.htm "icon=$(printf 'x%.0s' $(seq 1009))&width=300"
@@ -89,9 +72,6 @@ row "options without a mistake say nothing" 1 "" "$display" -dash.htm 'WIDTH= 30
 row "input= without a function's name" 2 "" \
     "corvale: option 'input' takes the name of a function of the page, not 'progress\(\)'" \
     -dash.htm 'input=progress()'
-row "input= of a function that runs text as script" 2 "" \
-    "corvale: option 'input' may not name 'window.eval': it would run each line as script" \
-    -dash.htm 'input=window.eval'
 row "form= other than json" 2 "" "corvale: option 'form' takes 'json', not 'xml'" -dash.htm 'width=300&form=xml'
 
 # Every option of the README's table is in the help text and the manual page.
