@@ -53,6 +53,8 @@ const char HELP_TEXT[] =
     "  0    the popup was closed, or a web address went to the browser\r\n"
     "  1    DOCUMENT could not be shown: not there, unreadable, a name too\r\n"
     "       long, no browser control (one line on standard error)\r\n"
+    "  2    an option can never work as given (input=, form=, id=; one line on\r\n"
+    "       standard error): nothing was shown\r\n"
     "  3    form=json: the popup was closed without an answer\r\n"
     "  4    no one can see a window here (a service, a task that runs whether\r\n"
     "       or not a user is logged on): nothing was shown\r\n"
