@@ -138,6 +138,41 @@ HRESULT Call(IDispatch* object, DISPID id, const std::string* text) {
     return hr;
 }
 
+// An engine writes its own functions' text as "function NAME() { [native
+// code] }": the marker, then nothing but blanks and the closing brace.
+bool IsEngineSource(const std::u16string_view text) {
+    static const char16_t kMarker[] = u"[native code]";
+    const size_t at = text.rfind(kMarker);
+    if (at == std::u16string_view::npos)
+        return false;
+    for (size_t i = at + (sizeof kMarker / sizeof kMarker[0]) - 1; i < text.size(); ++i) {
+        const char16_t ch = text[i];
+        if (ch != u' ' && ch != u'\t' && ch != u'\n' && ch != u'\r' && ch != u'}')
+            return false;
+    }
+    return true;
+}
+
+// What the member is now: a function the page wrote, or one of the
+// engine's (also when its text cannot be read).
+bool IsEngineFunction(IDispatch* holder, DISPID id) {
+    IDispatch* function = MemberObject(holder, id);
+    if (function == nullptr)
+        return true;
+    DISPPARAMS none = {nullptr, nullptr, 0, 0};
+    VARIANT text;
+    VariantInit(&text);
+    HRESULT hr = function->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET,
+                                  &none, &text, nullptr, nullptr);
+    ReleaseInterface(function);
+    bool engine = FAILED(hr) || V_VT(&text) != VT_BSTR || V_BSTR(&text) == nullptr;
+    if (!engine)
+        engine = IsEngineSource(std::u16string_view(
+            reinterpret_cast<const char16_t*>(V_BSTR(&text)), SysStringLen(V_BSTR(&text))));
+    VariantClear(&text);
+    return engine;
+}
+
 } // namespace
 
 PageCallResult OpenPageFunction(const char* name, PageFunction* function) {
@@ -161,6 +196,10 @@ PageCallResult OpenPageFunction(const char* name, PageFunction* function) {
 PageCallResult CallOpenedFunction(const PageFunction& function, const std::string* text) {
     if (function.holder == nullptr)
         return PAGE_CALL_NO_FUNCTION;
+    // Looked at for every call: a page function may have been replaced by
+    // the one before (its alert lets the page's other script run).
+    if (IsEngineFunction(function.holder, function.id))
+        return PAGE_CALL_ENGINE_FUNCTION;
     HRESULT hr = Call(function.holder, function.id, text);
     // A function that throws has still had its argument.
     if (hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_UNKNOWNNAME || hr == DISP_E_TYPEMISMATCH)

@@ -16,6 +16,10 @@ enum PageCallResult {
     // No page of the popup's own is loaded now (still loading, being
     // reloaded, or a page from elsewhere): the argument waits.
     PAGE_CALL_NOT_READY,
+    // The name leads to a function of the engine's own (eval, setTimeout,
+    // one the page set to such a function), not one the page wrote: it is
+    // not called, and the argument is dropped.
+    PAGE_CALL_ENGINE_FUNCTION,
 };
 
 // A function found once and called for several arguments in a row: the page
@@ -30,7 +34,9 @@ struct PageFunction {
 PageCallResult OpenPageFunction(const char* name, PageFunction* function);
 
 // Calls it with text in UTF-8 as its argument, or the script's null when
-// text is null.
+// text is null: only a function the page wrote, as the function's text (its
+// default value, what String(f) gives) tells at this call; one whose text
+// says "[native code]", or that has none to read, is the engine's.
 PageCallResult CallOpenedFunction(const PageFunction& function, const std::string* text);
 
 void ClosePageFunction(PageFunction* function);

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/input_reader.h"
+#include "app/std_output.h"
 #include "browser/page_channel.h"
 #include "browser/page_function.h"
 
@@ -19,6 +20,7 @@ struct Delivery {
     // A page function that opens a modal loop (alert) lets the loop deliver
     // again: the lines it would take go on after the current one instead.
     bool delivering;
+    bool engineNoted;
 };
 
 Delivery* g_delivery = nullptr;
@@ -36,9 +38,20 @@ void Stop() {
     KillTimer(g_delivery->popup, INPUT_TIMER_ID);
 }
 
+// Lines for a function of the engine's own are dropped: said once.
+void Give(const PageFunction& function, const std::string* line) {
+    if (CallOpenedFunction(function, line) != PAGE_CALL_ENGINE_FUNCTION || g_delivery->engineNoted)
+        return;
+    g_delivery->engineNoted = true;
+    std::string note = "corvale: ";
+    note += g_channelOptions.inputFunction;
+    note += " is the browser's own function, not the page's: lines for it are dropped";
+    StdErrorLine(note.data(), note.size());
+}
+
 // The input is over and nothing waits: the function hears null, once.
 void DeliverEnd(const PageFunction& function) {
-    CallOpenedFunction(function, nullptr);
+    Give(function, nullptr);
     g_delivery->endDelivered = true;
     Stop();
 }
@@ -58,7 +71,7 @@ bool DeliverWaiting(const PageFunction& function, size_t* delivered) {
             g_delivery->holding = true;
         }
         // A page without the function drops the line.
-        CallOpenedFunction(function, &g_delivery->held);
+        Give(function, &g_delivery->held);
         g_delivery->holding = false;
         g_delivery->held.clear();
         if (++*delivered >= CHANNEL_INPUT_LINES)

@@ -259,8 +259,7 @@ BrowserDocument::BrowserDocument() {
     BrowserState().document = this;
 }
 
-BrowserDocument::BrowserDocument(const std::vector<std::string>& functions)
-    : functions_(functions) {
+BrowserDocument::BrowserDocument(const ScriptFunctions& functions) : functions_(functions) {
     BrowserState().document = this;
 }
 

@@ -121,10 +121,21 @@ class BrowserBody final : public IHTMLElement, public IHTMLBodyElement {
 };
 
 // The loaded page. The control holds one reference while it is its document.
+// A function of the page's script: its dotted name, whether it is one of the
+// engine's own (alert, eval, setTimeout, setInterval, execScript, or a name
+// the page set to one of them: "run = eval;"), and whether it opens a modal
+// loop (a body that calls alert).
+struct ScriptFunction {
+    std::string name;
+    bool engine = false;
+    bool modal = false;
+};
+typedef std::vector<ScriptFunction> ScriptFunctions;
+
 class BrowserDocument final : public IHTMLDocument2 {
   public:
     BrowserDocument();
-    explicit BrowserDocument(const std::vector<std::string>& functions);
+    explicit BrowserDocument(const ScriptFunctions& functions);
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
     ULONG STDMETHODCALLTYPE AddRef() override;
@@ -149,16 +160,16 @@ class BrowserDocument final : public IHTMLDocument2 {
 
     ULONG refs_ = 1;
     BrowserBody* body_ = nullptr;
-    std::vector<std::string> functions_;
+    ScriptFunctions functions_;
     std::string readyState_ = "loading";
 };
 
 // The dotted names "function NAME(" and "A.B = function" give in a page.
-std::vector<std::string> PageFunctions(const std::string& page);
+ScriptFunctions PageFunctions(const std::string& page);
 
 // The document's script object, and each object of it that a dotted name
 // leads to: prefix is the dotted path to it ("" for the window).
-IDispatch* NewScriptObject(const std::string& prefix, const std::vector<std::string>& functions);
+IDispatch* NewScriptObject(const std::string& prefix, const ScriptFunctions& functions);
 
 // The browser object of one frame of a framed page, as its DocumentComplete
 // passes it: a dispatch object of its own, not the control.
@@ -317,7 +328,7 @@ class BrowserControl final : public IOleObject,
     LONG navigateFlags_ = 0;
     std::u16string title_; // the page's own title; empty when it has none
     std::vector<std::u16string> frames_;
-    std::vector<std::string> functions_; // the page's script functions
+    ScriptFunctions functions_; // the page's script functions
     bool refreshing_ = false;
     std::vector<std::function<void()>> pageActions_;
 };

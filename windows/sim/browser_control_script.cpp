@@ -24,8 +24,21 @@ std::string SkipBlanksFrom(const std::string& page, size_t* at) {
     return std::string();
 }
 
+const char* const kEngineFunctions[] = {"alert", "eval", "setTimeout", "setInterval", "execScript"};
+
+// Whether the body of the function declared at "function NAME(" calls alert:
+// the text up to its first "}".
+bool BodyCallsAlert(const std::string& page, size_t from) {
+    const size_t open = page.find('{', from);
+    if (open == std::string::npos)
+        return false;
+    const size_t close = page.find('}', open);
+    const size_t alert = page.find("alert(", open);
+    return alert != std::string::npos && (close == std::string::npos || alert < close);
+}
+
 // "function NAME(".
-void AddDeclaredFunctions(const std::string& page, std::vector<std::string>* names) {
+void AddDeclaredFunctions(const std::string& page, ScriptFunctions* functions) {
     static const std::string kFunction = "function ";
     for (size_t at = page.find(kFunction); at != std::string::npos;
          at = page.find(kFunction, at + 1)) {
@@ -34,25 +47,55 @@ void AddDeclaredFunctions(const std::string& page, std::vector<std::string>* nam
         const size_t start = end;
         while (end < page.size() && IsNameCharacter(page[end]) && page[end] != '.')
             ++end;
-        if (end > start && end < page.size() && page[end] == '(')
-            names->push_back(page.substr(start, end - start));
+        if (end > start && end < page.size() && page[end] == '(') {
+            ScriptFunction function;
+            function.name = page.substr(start, end - start);
+            function.modal = BodyCallsAlert(page, end);
+            functions->push_back(function);
+        }
     }
 }
 
+// The name in front of "= VALUE" at at, blanks between.
+std::string AssignedName(const std::string& page, size_t at) {
+    size_t end = at;
+    while (end > 0 && (page[end - 1] == ' ' || page[end - 1] == '\t'))
+        --end;
+    size_t start = end;
+    while (start > 0 && IsNameCharacter(page[start - 1]))
+        --start;
+    return page.substr(start, end - start);
+}
+
 // "A.B = function".
-void AddMemberFunctions(const std::string& page, std::vector<std::string>* names) {
+void AddMemberFunctions(const std::string& page, ScriptFunctions* functions) {
     static const std::string kAssigned = "= function";
     for (size_t at = page.find(kAssigned); at != std::string::npos;
          at = page.find(kAssigned, at + 1)) {
-        size_t end = at;
-        while (end > 0 && (page[end - 1] == ' ' || page[end - 1] == '\t'))
-            --end;
-        size_t start = end;
-        while (start > 0 && IsNameCharacter(page[start - 1]))
-            --start;
-        const std::string name = page.substr(start, end - start);
-        if (name.find('.') != std::string::npos)
-            names->push_back(name);
+        ScriptFunction function;
+        function.name = AssignedName(page, at);
+        if (function.name.find('.') != std::string::npos)
+            functions->push_back(function);
+    }
+}
+
+// The engine's own functions of the window, and "NAME = ENGINE;" that makes
+// a name of the page one of them.
+void AddEngineFunctions(const std::string& page, ScriptFunctions* functions) {
+    for (const char* engine : kEngineFunctions) {
+        ScriptFunction own;
+        own.name = engine;
+        own.engine = true;
+        functions->push_back(own);
+        const std::string assigned = std::string("= ") + engine + ";";
+        for (size_t at = page.find(assigned); at != std::string::npos;
+             at = page.find(assigned, at + 1)) {
+            ScriptFunction alias;
+            alias.name = AssignedName(page, at);
+            alias.engine = true;
+            if (!alias.name.empty())
+                functions->insert(functions->begin(), alias);
+        }
     }
 }
 
@@ -72,9 +115,11 @@ std::string Utf8Of(BSTR text) {
 
 // One object of the page's script: the window (prefix "") or an object a
 // dotted path leads to. Member ids index members_.
+IDispatch* NewFunctionObject(const ScriptFunction& function);
+
 class ScriptObject final : public IDispatch {
   public:
-    ScriptObject(const std::string& prefix, const std::vector<std::string>& functions)
+    ScriptObject(const std::string& prefix, const ScriptFunctions& functions)
         : prefix_(prefix), functions_(functions) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
@@ -122,17 +167,25 @@ class ScriptObject final : public IDispatch {
                                      VARIANT* result, EXCEPINFO*, UINT*) override {
         if (member < 1 || static_cast<size_t>(member) > members_.size())
             return DISP_E_MEMBERNOTFOUND;
-        const std::string& path = members_[static_cast<size_t>(member) - 1];
+        const std::string path = members_[static_cast<size_t>(member) - 1];
+        const ScriptFunction* function = FindFunction(path);
         if (flags & DISPATCH_PROPERTYGET) {
-            if (!IsObject(path) || result == nullptr)
+            if (result == nullptr || (!IsObject(path) && function == nullptr))
                 return DISP_E_MEMBERNOTFOUND;
             result->vt = VT_DISPATCH;
-            result->pdispVal = new ScriptObject(path, functions_);
+            result->pdispVal = function != nullptr ? NewFunctionObject(*function)
+                                                   : new ScriptObject(path, functions_);
             return S_OK;
         }
-        if (!(flags & DISPATCH_METHOD) || !IsFunction(path))
+        if (!(flags & DISPATCH_METHOD) || function == nullptr)
             return DISP_E_TYPEMISMATCH;
+        const bool modal = function->modal;
         Record(path, params);
+        // alert(line): a modal loop that runs the window's messages.
+        if (modal) {
+            SimOwnCalls own;
+            MessageBoxA(nullptr, "alert", "page", MB_OK);
+        }
         return S_OK;
     }
 
@@ -142,11 +195,18 @@ class ScriptObject final : public IDispatch {
     std::string Path(const std::string& name) const {
         return prefix_.empty() ? name : prefix_ + "." + name;
     }
-    bool IsFunction(const std::string& path) const {
-        return std::find(functions_.begin(), functions_.end(), path) != functions_.end();
+    // The first of a name: a page's "NAME = eval;" comes before the window's own.
+    const ScriptFunction* FindFunction(const std::string& path) const {
+        for (const ScriptFunction& function : functions_) {
+            if (function.name == path)
+                return &function;
+        }
+        return nullptr;
     }
+    bool IsFunction(const std::string& path) const { return FindFunction(path) != nullptr; }
     bool IsObject(const std::string& path) const {
-        for (const std::string& function : functions_) {
+        for (const ScriptFunction& entry : functions_) {
+            const std::string& function = entry.name;
             if (function.size() > path.size() && function.compare(0, path.size(), path) == 0 &&
                 function[path.size()] == '.')
                 return true;
@@ -171,9 +231,67 @@ class ScriptObject final : public IDispatch {
 
     ULONG refs_ = 1;
     std::string prefix_;
-    std::vector<std::string> functions_;
+    ScriptFunctions functions_;
     std::vector<std::string> members_;
 };
+
+// A function read as a value: its default value (DISPID_VALUE read as a
+// property) is its text, as String(f) gives it; the engine's own say
+// "[native code]".
+class FunctionObject final : public IDispatch {
+  public:
+    explicit FunctionObject(const ScriptFunction& function) : function_(function) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr)
+            return E_POINTER;
+        *object = nullptr;
+        if (iid != IID_IUnknown && iid != IID_IDispatch)
+            return E_NOINTERFACE;
+        *object = static_cast<IDispatch*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        ULONG refs = --refs_;
+        if (refs == 0)
+            delete this;
+        return refs;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        if (count != nullptr)
+            *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return DISP_E_UNKNOWNNAME;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS*,
+                                     VARIANT* result, EXCEPINFO*, UINT*) override {
+        if (member != DISPID_VALUE || !(flags & DISPATCH_PROPERTYGET) || result == nullptr)
+            return DISP_E_MEMBERNOTFOUND;
+        SimLog("Script: String(%s)", function_.name.c_str());
+        const std::string last = function_.name.substr(function_.name.rfind('.') + 1);
+        const std::string text = function_.engine
+                                     ? "\nfunction " + last + "() {\n    [native code]\n}\n"
+                                     : "function " + last + "(line) { /* the page's */ }";
+        SimOwnCalls own;
+        result->vt = VT_BSTR;
+        result->bstrVal = SysAllocStringLen(std::u16string(text.begin(), text.end()).c_str(),
+                                            static_cast<UINT>(text.size()));
+        return S_OK;
+    }
+
+  private:
+    ~FunctionObject() = default;
+    ULONG refs_ = 1;
+    ScriptFunction function_;
+};
+
+IDispatch* NewFunctionObject(const ScriptFunction& function) {
+    return new FunctionObject(function);
+}
 
 BSTR TextBstr(const std::u16string& text) {
     SimOwnCalls own;
@@ -182,14 +300,15 @@ BSTR TextBstr(const std::u16string& text) {
 
 } // namespace
 
-std::vector<std::string> PageFunctions(const std::string& page) {
-    std::vector<std::string> names;
-    AddDeclaredFunctions(page, &names);
-    AddMemberFunctions(page, &names);
-    return names;
+ScriptFunctions PageFunctions(const std::string& page) {
+    ScriptFunctions functions;
+    AddDeclaredFunctions(page, &functions);
+    AddMemberFunctions(page, &functions);
+    AddEngineFunctions(page, &functions);
+    return functions;
 }
 
-IDispatch* NewScriptObject(const std::string& prefix, const std::vector<std::string>& functions) {
+IDispatch* NewScriptObject(const std::string& prefix, const ScriptFunctions& functions) {
     return new ScriptObject(prefix, functions);
 }
 

@@ -443,6 +443,77 @@ const InputRow INPUT_ROWS[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, InputLines, ::testing::ValuesIn(INPUT_ROWS));
 
+// Only a function the popup's own page wrote gets lines: not one of the
+// engine's (looked at for each call), not one of a page the popup was led
+// to; and a function that opens a modal loop gets each line once, in order.
+struct InputBoundaryRow {
+    const char* what;
+    const char* script; // the page's script
+    const char* options;
+    std::function<void()> actions;
+    const char* calls;
+    const char* stderrText;
+};
+
+void PrintTo(const InputBoundaryRow& row, std::ostream* out) {
+    *out << row.what;
+}
+
+class InputBoundary : public ::testing::TestWithParam<InputBoundaryRow> {};
+
+TEST_P(InputBoundary, OnlyThePagesOwnFunctionGetsLines) {
+    const InputBoundaryRow& row = GetParam();
+    Scenario scenario = InputScenario(row.options, [row] {
+        SimSetStdStream(STD_ERROR_HANDLE, SIM_STREAM_CAPTURED);
+        row.actions();
+    });
+    scenario.files = {
+        {"C:\\Apps\\page.htm", std::string("<html><head><title>Offer</title><script>") +
+                                   row.script + "</script></head><body>Offer</body></html>"},
+        {"http://example.com/app.htm",
+         "<html><head><title>Web</title><script>function progress(line) {}</script></head>"
+         "<body>Web</body></html>"}};
+    ScenarioReport report = RunScenario(scenario);
+    EXPECT_EQ(report.Fact("page calls"), row.calls) << report.raw;
+    EXPECT_EQ(report.Fact("stderr"), row.stderrText);
+    EXPECT_EQ(report.Fact("faults"), "");
+}
+
+const char ENGINE_NOTE[] =
+    "corvale: %s is the browser's own function, not the page's: lines for it are dropped\\n";
+
+std::string EngineNote(const char* name) {
+    char note[256];
+    snprintf(note, sizeof note, ENGINE_NOTE, name);
+    return note;
+}
+
+const std::string RUN_NOTE = EngineNote("run");
+const std::string ALERT_NOTE = EngineNote("alert");
+
+const InputBoundaryRow INPUT_BOUNDARY_ROWS[] = {
+    {"the page's own name for eval: no line, one note", "var run = eval;", "input=run",
+     [] { FeedAt(0, "one\ntwo\n", true); }, "", RUN_NOTE.c_str()},
+    {"the engine's own alert: no line, one note", "", "input=alert",
+     [] { FeedAt(0, "one\n", true); }, "", ALERT_NOTE.c_str()},
+    {"a web page the popup was led to has the function: no line reaches it",
+     "function progress(line) {}", "input=progress",
+     [] {
+         SimAt(ACTION_AT, [] { SimBrowserFollowLink("http://example.com/app.htm"); });
+         FeedAt(200, "one\n", true);
+     },
+     "", ""},
+    {"a function that opens a modal loop: each line once, in order",
+     "function progress(line) { alert(line); }", "input=progress",
+     [] {
+         SimSetMessageBoxPolicy(20, IDOK);
+         FeedAt(0, "one\ntwo\nthree\n", true);
+     },
+     "progress(one) progress(two) progress(three) progress(null)", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, InputBoundary, ::testing::ValuesIn(INPUT_BOUNDARY_ROWS));
+
 TEST(InputWithoutStandardInput, TheFunctionHearsNullOnce) {
     Scenario scenario =
         ChannelScenario("input=progress", [] { SimAddReturnProbe(ReportPageCalls); });
