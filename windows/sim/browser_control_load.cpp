@@ -163,9 +163,13 @@ std::vector<std::string> PageFrames(const std::string& page) {
     return frames;
 }
 
-// Whether a frame's src is an address of its own ("http://...", "about:blank"):
-// a scheme of two letters or more and its colon.
+// Whether a frame's src is an address of its own ("http://...", "about:blank",
+// a share's path, two separators first): a scheme of two letters or more and
+// its colon, or two separators.
 bool HasScheme(const std::u16string& src) {
+    if (src.size() >= 2 && (src[0] == u'\\' || src[0] == u'/') &&
+        (src[1] == u'\\' || src[1] == u'/'))
+        return true;
     size_t i = 0;
     while (i < src.size() &&
            ((src[i] >= u'a' && src[i] <= u'z') || (src[i] >= u'A' && src[i] <= u'Z')))
@@ -238,6 +242,7 @@ void BrowserControl::PlanLoad(const std::u16string& url, LONG flags, bool askedB
     navigateFlags_ = flags;
     title_.clear();
     frames_.clear();
+    framesLoaded_.clear();
     functions_.clear();
     refreshing_ = false;
     const std::string path = converted != nullptr ? *converted : UrlToAnsi(url_.c_str());
@@ -251,6 +256,7 @@ void BrowserControl::PlanLoad(const std::u16string& url, LONG flags, bool askedB
         functions_ = PageFunctions(page);
         for (const std::string& frame : PageFrames(page))
             frames_.push_back(FrameAddress(url_, Widen(frame)));
+        framesLoaded_.assign(frames_.size(), false);
         steps = PageSteps(!title_.empty() || BrowserState().titleOverride, frames_.size());
     }
     if (askedBefore)
@@ -450,17 +456,20 @@ void BrowserControl::FireUrlEvent(DISPID dispid) {
 }
 
 // DocumentComplete(pDisp, URL) for one frame: pDisp is the frame's own
-// browser object, not the control. A frame whose src is an address of its
-// own asks BeforeNavigate2 first, and a sink that cancels it leaves the frame
-// empty: no DocumentComplete for it.
+// browser object, not the control. A frame asks BeforeNavigate2 first with
+// its address (its src below the page's folder, or its own), and a sink that
+// cancels it leaves the frame empty: no DocumentComplete for it, and no
+// script of its own.
 void BrowserControl::FireFrameComplete(int frame) {
-    const std::u16string& address = frames_[static_cast<size_t>(frame)];
+    const std::u16string address = frames_[static_cast<size_t>(frame)];
     BrowserFrame* frameObject = new BrowserFrame();
-    if (HasScheme(address) && FireBeforeNavigate(address, static_cast<IDispatch*>(frameObject))) {
+    if (FireBeforeNavigate(address, static_cast<IDispatch*>(frameObject))) {
         ++Record().framesCancelled;
         frameObject->Release();
         return;
     }
+    if (static_cast<size_t>(frame) < framesLoaded_.size())
+        framesLoaded_[static_cast<size_t>(frame)] = true;
     VARIANT url = MakeVariant(VT_BSTR);
     url.bstrVal = AllocText(address);
     VARIANT args[2] = {ByRef(&url), MakeVariant(VT_DISPATCH)};

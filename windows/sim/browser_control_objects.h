@@ -272,7 +272,7 @@ class BrowserControl final : public IOleObject,
     void DropFile(const std::u16string& path);
     // What the control does with a key its host left to it.
     void OwnKeyAction(const MSG& msg);
-    void CallExternal(const std::string& name, std::vector<VARIANT> args);
+    void CallExternal(const std::string& name, std::vector<VARIANT> args, int frame);
     void SubmitForm(const std::string& query, bool post, const std::string& action, bool inFrame);
 
   private:
@@ -328,7 +328,8 @@ class BrowserControl final : public IOleObject,
     LONG navigateFlags_ = 0;
     std::u16string title_; // the page's own title; empty when it has none
     std::vector<std::u16string> frames_;
-    ScriptFunctions functions_; // the page's script functions
+    std::vector<bool> framesLoaded_; // frames whose load a sink let through
+    ScriptFunctions functions_;      // the page's script functions
     bool refreshing_ = false;
     std::vector<std::function<void()>> pageActions_;
 };

@@ -141,8 +141,16 @@ void BrowserControl::FireWindowClosing() {
     ReplaceDocument(nullptr);
 }
 
-void BrowserControl::CallExternal(const std::string& name, std::vector<VARIANT> args) {
-    SimLog("WebBrowser: window.external.%s(%zu args)", name.c_str(), args.size());
+void BrowserControl::CallExternal(const std::string& name, std::vector<VARIANT> args, int frame) {
+    // A frame that did not load has no script to make the call.
+    if (frame >= 0 && (static_cast<size_t>(frame) >= framesLoaded_.size() ||
+                       !framesLoaded_[static_cast<size_t>(frame)])) {
+        SimLog("WebBrowser: frame %d has no script: no window.external.%s", frame, name.c_str());
+        FreeArguments(args);
+        return;
+    }
+    SimLog("WebBrowser: %swindow.external.%s(%zu args)", frame >= 0 ? "a frame's " : "",
+           name.c_str(), args.size());
     SimExternalCall call;
     call.name = name;
     IDocHostUIHandler* handler = nullptr;
@@ -216,18 +224,19 @@ void SimBrowserScriptClose() {
     });
 }
 
-void SimBrowserCallExternal(const std::string& name, const std::vector<VARIANT>& args, int times) {
+void SimBrowserCallExternal(const std::string& name, const std::vector<VARIANT>& args, int times,
+                            int frame) {
     BrowserControl* control = ActingControl("window.external");
     if (control == nullptr)
         return;
     const std::vector<VARIANT> copies = CopyArguments(args);
     const unsigned long serial = control->Serial();
-    control->QueuePageAction([serial, name, copies, times] {
+    control->QueuePageAction([serial, name, copies, times, frame] {
         for (int i = 0; i < times; ++i) {
             BrowserControl* current = BrowserState().control;
             if (current == nullptr || current->Serial() != serial)
                 break;
-            current->CallExternal(name, CopyArguments(copies));
+            current->CallExternal(name, CopyArguments(copies), frame);
         }
         std::vector<VARIANT> mine = copies;
         FreeArguments(mine);

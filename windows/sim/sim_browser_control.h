@@ -28,8 +28,8 @@
 //   override), 104 DownloadComplete (+4), then for each <frame> or <iframe>
 //   of the page 259 DocumentComplete(the frame's own dispatch object, its src
 //   below the page's folder, or the src itself when it has a scheme such as
-//   http: or about:) (+3 each); a frame with such a src first fires 250
-//   BeforeNavigate2(the frame's dispatch object, its src), and when a sink
+//   http: or about: or is a share's path) (+3 each); each frame first fires
+//   250 BeforeNavigate2(the frame's dispatch object, that address), and when a sink
 //   cancels that, the frame stays empty without its DocumentComplete
 //   (framesCancelled). Last 259 DocumentComplete(the
 //   control, the url) (+3). A missing file: 250, 106, 105, 102, 104 (+10),
@@ -218,9 +218,13 @@ void SimBrowserFollowLink(const std::string& url, bool inFrame = false);
 // calls window.open again and again.
 void SimBrowserOpenWindow(const std::string& url, LONG flags = 0x2, int count = 1);
 void SimBrowserScriptClose();
-// times calls in one turn of the loop, as a loop in the page's script.
+// times calls in one turn of the loop, as a loop in the page's script. With
+// frame, the call is made by the script of that frame of the page (0 the
+// first <frame> or <iframe>): the same window.external, as the control
+// offers the container's to every document; only a frame that loaded has a
+// script, so a frame whose navigation a sink cancelled makes no call.
 void SimBrowserCallExternal(const std::string& name, const std::vector<VARIANT>& args,
-                            int times = 1);
+                            int times = 1, int frame = -1);
 // - A script error: the page's window holds an error event (errorMessage,
 //   errorUrl, errorLine through IDispatch, reached from the document's
 //   parentWindow and its event); the control asks the site's

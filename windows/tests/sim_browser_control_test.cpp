@@ -576,8 +576,9 @@ TEST_F(BrowserControlTest, RefreshTitleOverrideAndDirectFiring) {
     Shutdown(browser);
 }
 
-// A framed page: each frame's document completes, with the frame's own
-// dispatch object, before the page's does with the control.
+// A framed page: each frame asks BeforeNavigate2, and its document completes,
+// with the frame's own dispatch object, before the page's does with the
+// control.
 TEST_F(BrowserControlTest, FramesCompleteBeforeThePage) {
     SimAddFile("C:\\Apps\\framed.htm",
                "<html><head><title>Framed</title></head><frameset><frame src=\"top.htm\">"
@@ -588,7 +589,8 @@ TEST_F(BrowserControlTest, FramesCompleteBeforeThePage) {
     ASSERT_NE(nullptr, browser);
     Navigate(browser, "C:\\Apps\\framed.htm");
     SimRunMessageLoop();
-    EXPECT_EQ((std::vector<DISPID>{250, 106, 105, 102, 252, 113, 113, 104, 259, 259, 259, 259}),
+    EXPECT_EQ((std::vector<DISPID>{250, 106, 105, 102, 252, 113, 113, 104, 250, 259, 250, 259, 250,
+                                   259, 259}),
               sink.Order());
     std::vector<IDispatch*> completed;
     for (const SeenEvent& event : sink.events) {
@@ -605,10 +607,10 @@ TEST_F(BrowserControlTest, FramesCompleteBeforeThePage) {
     Shutdown(browser);
 }
 
-// A frame whose src is an address of its own asks BeforeNavigate2 with the
-// frame's object first; a sink that cancels it leaves the frame without its
-// DocumentComplete, and the page completes as before.
-TEST_F(BrowserControlTest, AFrameWithAnAddressOfItsOwnAsksFirst) {
+// A frame, local or with an address of its own, asks BeforeNavigate2 with
+// the frame's object first; a sink that cancels it leaves the frame without
+// its DocumentComplete, and the page completes as before.
+TEST_F(BrowserControlTest, EveryFrameAsksFirst) {
     SimAddFile("C:\\Apps\\framed.htm",
                "<html><head><title>Framed</title></head><body><iframe src=top.htm></iframe>"
                "<iframe src=\"http://example.com/ad\"></iframe></body></html>");
@@ -618,9 +620,10 @@ TEST_F(BrowserControlTest, AFrameWithAnAddressOfItsOwnAsksFirst) {
     ASSERT_NE(nullptr, browser);
     Navigate(browser, "C:\\Apps\\framed.htm");
     SimRunMessageLoop();
-    EXPECT_EQ((std::vector<DISPID>{250, 106, 105, 102, 252, 113, 113, 104, 259, 250, 259, 259}),
-              sink.Order())
-        << "the web frame asks, then completes";
+    EXPECT_EQ(
+        (std::vector<DISPID>{250, 106, 105, 102, 252, 113, 113, 104, 250, 259, 250, 259, 259}),
+        sink.Order())
+        << "each frame asks, then completes";
     EXPECT_EQ(0, SimBrowser().framesCancelled);
 
     // A sink that cancels every navigation but the control's own.
@@ -628,10 +631,10 @@ TEST_F(BrowserControlTest, AFrameWithAnAddressOfItsOwnAsksFirst) {
     sink.frameOwner = browser;
     Navigate(browser, "C:\\Apps\\framed.htm");
     SimRunMessageLoop();
-    EXPECT_EQ((std::vector<DISPID>{250, 106, 105, 102, 252, 113, 113, 104, 259, 250, 259}),
+    EXPECT_EQ((std::vector<DISPID>{250, 106, 105, 102, 252, 113, 113, 104, 250, 250, 259}),
               sink.Order())
-        << "the web frame stays empty; the page completes";
-    EXPECT_EQ(1, SimBrowser().framesCancelled);
+        << "the frames stay empty; the page completes";
+    EXPECT_EQ(2, SimBrowser().framesCancelled);
     sink.frameOwner = nullptr;
     Unadvise(browser, cookie);
     Shutdown(browser);

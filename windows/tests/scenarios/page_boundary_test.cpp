@@ -129,6 +129,115 @@ TEST(PageGuards, AWebFrameOfALocalPageNeverLoads) {
     ExpectStillOpen(report);
 }
 
+// Who speaks for the user through window.external: the popup's own local
+// page, not a frame of another host's share or an about: page (their
+// navigations are cancelled, so their script never runs), and not a page the
+// top was sent to that is not local. The container cannot tell a frame's
+// call from the top's, so a frame that loads is one of the page's own.
+struct VoiceRow {
+    const char* what;
+    const char* frame; // the page's one iframe, or none
+    std::function<void()> actions;
+    int exitCode; // the popup stays open (0) or closes with it
+    const char* framesCancelled;
+    const char* linksCancelled;
+};
+
+void PrintTo(const VoiceRow& row, std::ostream* out) {
+    *out << row.what;
+}
+
+class PageVoice : public ::testing::TestWithParam<VoiceRow> {};
+
+VARIANT Nine() {
+    VARIANT nine;
+    VariantInit(&nine);
+    V_VT(&nine) = VT_I4;
+    V_I4(&nine) = 9;
+    return nine;
+}
+
+// The frame's script: print and close(9).
+void FrameCallsExternal() {
+    SimBrowserCallExternal("print", {Nine()}, 1, 0);
+    SimBrowserCallExternal("close", {Nine()}, 1, 0);
+}
+
+void TopCallsClose() {
+    SimBrowserCallExternal("close", {Nine()});
+}
+
+TEST_P(PageVoice, OnlyThePopupsOwnPageSpeaks) {
+    const VoiceRow& row = GetParam();
+    Scenario scenario = GuardScenario(row.actions);
+    std::string page = "<html><head><title>Offer</title></head><body>";
+    if (row.frame != nullptr)
+        page += std::string("<iframe src=\"") + row.frame + "\"></iframe>";
+    scenario.files = {{"C:\\Apps\\page.htm", page + "</body></html>"},
+                      {"C:\\Apps\\next.htm", PageWithTitle("Next")},
+                      {"C:\\Apps\\side.htm", PageWithTitle("Side")}};
+    scenario.exitStatus = row.exitCode;
+    const std::function<void()> setup = scenario.setup;
+    scenario.setup = [setup] {
+        setup();
+        SimSetStdStream(STD_OUTPUT_HANDLE, SIM_STREAM_CAPTURED);
+        SimAddReturnProbe([] {
+            SimReport("stdout: %zu bytes", SimStreamText(STD_OUTPUT_HANDLE).size());
+            SimReport("links cancelled: %d", SimBrowser().linksCancelled);
+        });
+    };
+    ScenarioReport report = RunScenario(scenario);
+    EXPECT_EQ(report.Fact("frames cancelled"), row.framesCancelled) << report.raw;
+    EXPECT_EQ(report.Fact("links cancelled"), row.linksCancelled);
+    if (row.exitCode == 0) {
+        EXPECT_EQ(report.Fact("ended at"), std::to_string(CLOSE_AT)) << "the popup stays";
+        EXPECT_EQ(report.Fact("stdout"), "0 bytes") << "nothing printed";
+    }
+    EXPECT_EQ(report.Fact("faults"), "");
+}
+
+const VoiceRow VOICE_ROWS[] = {
+    {"a frame of another host's share", "\\\\other\\share\\f.htm", FrameCallsExternal, 0, "1", "0"},
+    {"a file: frame of another host", "file://other/share/f.htm", FrameCallsExternal, 0, "1", "0"},
+    {"an about: frame made of its own text", "about:a-page-of-its-own-text", FrameCallsExternal, 0,
+     "1", "0"},
+    {"a web frame", "http://ads.example.com/frame", FrameCallsExternal, 0, "1", "0"},
+    {"the top sent to about:blank", nullptr,
+     [] {
+         SimBrowserFollowLink("about:blank");
+         TopCallsClose();
+     },
+     0, "0", "0"},
+    {"a web page the popup was led to sends the top to about: text", nullptr,
+     [] {
+         SimBrowserFollowLink("http://example.com/offer");
+         SimBrowserFollowLink("about:<script>window.external.close(9)</script>");
+         TopCallsClose();
+     },
+     0, "0", "0"},
+    {"a web page the popup was led to cannot lead it to a local page", nullptr,
+     [] {
+         SimBrowserFollowLink("http://example.com/offer");
+         SimBrowserFollowLink("C:\\Apps\\next.htm");
+         TopCallsClose();
+     },
+     0, "0", "1"},
+    {"another host's share as the top is refused", nullptr,
+     [] {
+         SimBrowserFollowLink("\\\\other\\share\\page.htm");
+         TopCallsClose();
+     },
+     9, "0", "1"},
+    {"a local page reached by a link speaks", nullptr,
+     [] {
+         SimBrowserFollowLink("C:\\Apps\\next.htm");
+         TopCallsClose();
+     },
+     9, "0", "0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, PageVoice, ::testing::ValuesIn(VOICE_ROWS));
+
 // Keys pressed in the page, as the loop fetches them for the control's
 // window: the page's own reach the control's accelerators, the browser's
 // shortcuts do not.
