@@ -31,4 +31,22 @@ e2e_wait_exit 15
 expect_eq "exit code" 0 "$E2E_EXIT"
 expect_eq "one line on standard error for the script error" 1 \
     "$(tr -d '\r' <"$E2E_RUN/app.out" | grep -c '^corvale: script error' || true)"
+
+# Frames of another host's share, of another host's file: address and of
+# about: text are cancelled, so their scripts never reach window.external;
+# an about:blank frame loads.
+e2e_launch boundary_frames.htm ""
+expect_eq "frames page shown" 1 "$(value found "$(e2e_probe wait CORVALE 15000 visible)")"
+e2e_wait_log "page action frame about:blank: " 10
+for frame in '\\\\other\\share\\frame.htm' 'file://other/share/frame.htm' \
+    'about:a-page-of-its-own-text'; do
+    expect_log "frame $frame cancelled" "page action frame $frame: cancelled by the host"
+done
+expect_log "the about:blank frame loads" "page action frame about:blank: loaded"
+expect_eq "no frame's call reached window.external" 0 \
+    "$(tr -d '\r' <"$E2E_RUN/stand_in.log" | grep -c "page action external .*a frame's" || true)"
+expect_eq "the popup stays on its page" Frames "$(value caption "$(e2e_probe info CORVALE)")"
+e2e_probe close CORVALE >/dev/null
+e2e_wait_exit 15
+expect_eq "frames page: closed by the user, 0" 0 "$E2E_EXIT"
 e2e_end

@@ -38,8 +38,8 @@ wait_for_null() {
 e2e_run_channel /dev/null channel_print.htm ""
 e2e_wait_exit 20
 expect_eq "print page: closed itself with 0" 0 "$E2E_EXIT"
-expect_eq "print: UTF-8 text and a number in no locale, a line each" \
-    "$(printf 'J\xc3\xbcrgen \xe4\xb8\xad\xe6\x96\x87\n1.5\n' | od -An -tx1)" \
+expect_eq "print: UTF-8 text, a number in no locale, the first of two arguments, a line each" \
+    "$(printf 'J\xc3\xbcrgen \xe4\xb8\xad\xe6\x96\x87\n1.5\nfirst\n' | od -An -tx1)" \
     "$(od -An -tx1 <"$E2E_RUN/stdout")"
 
 # A reader that has gone: the prints find a closed pipe, the page goes on.
@@ -57,6 +57,19 @@ expect_eq "form=json: the exit field's code" 4 "$E2E_EXIT"
 expect_eq "form=json: one line of JSON, fields in order, a repeated name an array" \
     '{"name":"Jürgen","choice":["a","b"],"note":"\"x\"\ny","exit":"4"}' "$(cat "$E2E_RUN/stdout")"
 expect_log "the submission's navigation cancelled" "page action submit .*: cancelled by the host"
+
+# A plain link with a query is no answer: the control does not say whether a
+# navigation is a form's, and neither goes to the page's own address.
+for page in channel_link.htm channel_about.htm; do
+    e2e_run_channel /dev/null "$page" "form=json"
+    expect_eq "$page shown" 1 "$(value found "$(e2e_probe wait CORVALE 15000 visible)")"
+    e2e_wait_log "page action link .*: followed" 10
+    expect_log "$page: the link is followed" "page action link .*: followed"
+    e2e_probe close CORVALE >/dev/null
+    e2e_wait_exit 15
+    expect_eq "$page: no answer, the cancel code" 3 "$E2E_EXIT"
+    expect_eq "$page: nothing printed" 0 "$(wc -c <"$E2E_RUN/stdout")"
+done
 
 e2e_run_channel /dev/null channel_cancel.htm "form=json"
 expect_eq "cancel page shown" 1 "$(value found "$(e2e_probe wait CORVALE 15000 visible)")"
@@ -77,6 +90,20 @@ expect_eq "input: each line as a value, in order, then null" \
 e2e_probe close CORVALE >/dev/null
 e2e_wait_exit 15
 expect_eq "input: closed by the user, 0" 0 "$E2E_EXIT"
+
+# A function of the engine's own (as the page's progress = eval makes it)
+# gets no line, and standard error says so once.
+mark=$(log_mark)
+printf 'one\ntwo\n' >"$E2E_RUN/two_lines.txt"
+e2e_run_channel "$E2E_RUN/two_lines.txt" channel_engine.htm "input=progress"
+expect_eq "engine page shown" 1 "$(value found "$(e2e_probe wait CORVALE 15000 visible)")"
+sleep 1
+e2e_probe close CORVALE >/dev/null
+e2e_wait_exit 15
+expect_eq "input to the engine's function: no call" "" "$(page_calls "$mark")"
+expect_eq "input to the engine's function: one note" \
+    "corvale: progress is the browser's own function, not the page's: lines for it are dropped" \
+    "$(tr -d '\r' <"$E2E_RUN/stderr" | grep '^corvale: ')"
 
 # 10,000 lines through a pipe; the time from the first line to the null is
 # the delivery rate (the stand-in writes a log line for each call).

@@ -44,11 +44,17 @@ void MarkTime(int mark);
 //   print TEXT             the script calls window.external.print("TEXT")
 //                          (one word of the page's UTF-8; "%20" a blank)
 //   print-number NUMBER    the script calls window.external.print(NUMBER)
+//   print-two TEXT         the script calls window.external.print("TEXT", "second")
+//   frame-external ADDRESS a frame navigates to ADDRESS and, once loaded,
+//                          its script calls window.external.print and close(9)
 //   submit QUERY           the user submits a get form: the page's address
 //                          with "?QUERY" is navigated to
 // and <!-- stand-in: function NAME --> declares a function of the page's
 // script (NAME dotted or not) that the stand-in's script object answers for:
-// each call is written to the log as "page function NAME(TEXT)".
+// each call is written to the log as "page function NAME(TEXT)"; read as a
+// value, its default value is its text. <!-- stand-in: engine-function NAME
+// --> declares one of the engine's own, as a page's "NAME = eval" makes it:
+// its text says "[native code]".
 struct PageAction {
     DWORD afterMs;
     char verb[16];
@@ -71,6 +77,8 @@ struct Page {
     PageAction actions[8];
     int actionCount;
     char functions[kMaxPageFunctions][kPageFunctionName];
+    // Which of them is one of the engine's own (its text says "[native code]").
+    bool engineFunctions[kMaxPageFunctions];
     int functionCount;
 };
 

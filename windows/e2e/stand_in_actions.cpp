@@ -102,11 +102,14 @@ void StandInControl::RunPageAction(int index) {
         FireNewWindow(action.address, 0);
     else if (lstrcmpA(action.verb, "frame") == 0)
         FireFrameNavigation(action.address);
+    else if (lstrcmpA(action.verb, "frame-external") == 0)
+        FrameCallsExternal(action.address);
     else if (lstrcmpA(action.verb, "error") == 0)
         RaiseScriptError();
     else if (lstrcmpA(action.verb, "download") == 0)
         StartDownload(action.address);
-    else if (lstrcmpA(action.verb, "print") == 0 || lstrcmpA(action.verb, "print-number") == 0)
+    else if (lstrcmpA(action.verb, "print") == 0 || lstrcmpA(action.verb, "print-number") == 0 ||
+             lstrcmpA(action.verb, "print-two") == 0)
         CallPrint(action);
     else if (lstrcmpA(action.verb, "submit") == 0)
         SubmitForm(action.address);
@@ -221,7 +224,16 @@ void StandInControl::CallPrint(const PageAction& action) {
     text[used] = 0;
     argument.vt = VT_BSTR;
     argument.bstrVal = SysAllocString(text);
-    CallExternalWith(L"print", argument, "a text");
+    if (lstrcmpA(action.verb, "print-two") == 0) {
+        VARIANT second;
+        VariantInit(&second);
+        second.vt = VT_BSTR;
+        second.bstrVal = SysAllocString(L"second");
+        CallExternalWith(L"print", argument, "a text and a second", &second);
+        SysFreeString(second.bstrVal);
+    } else {
+        CallExternalWith(L"print", argument, "a text");
+    }
     SysFreeString(argument.bstrVal);
 }
 
@@ -245,7 +257,8 @@ void StandInControl::SubmitForm(const WCHAR* query) {
 
 // window.external.NAME(argument): the host's object from its document-host
 // handler, the name's identifier, and the call.
-void StandInControl::CallExternalWith(const WCHAR* wideName, VARIANT argument, const char* shown) {
+void StandInControl::CallExternalWith(const WCHAR* wideName, VARIANT argument, const char* shown,
+                                      VARIANT* second) {
     char name[64];
     NarrowText(wideName, name, sizeof(name));
     IDocHostUIHandler* handler = nullptr;
@@ -270,7 +283,9 @@ void StandInControl::CallExternalWith(const WCHAR* wideName, VARIANT argument, c
     HRESULT named = external->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
     HRESULT invoked = E_FAIL;
     if (SUCCEEDED(named)) {
-        DISPPARAMS params = {&argument, nullptr, 1, 0};
+        // Last argument first.
+        VARIANT both[2] = {second ? *second : argument, argument};
+        DISPPARAMS params = {second ? both : &argument, nullptr, second ? 2u : 1u, 0};
         VARIANT result;
         VariantInit(&result);
         invoked = external->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
@@ -283,7 +298,7 @@ void StandInControl::CallExternalWith(const WCHAR* wideName, VARIANT argument, c
 }
 
 // A frame of the page navigates: BeforeNavigate2 with the frame's own browser.
-void StandInControl::FireFrameNavigation(const WCHAR* address) {
+bool StandInControl::FireFrameNavigation(const WCHAR* address) {
     char text[512];
     NarrowText(address, text, sizeof(text));
     LogLine("event %d (frame to %s)", DISPID_BEFORENAVIGATE2, text);
@@ -293,6 +308,23 @@ void StandInControl::FireFrameNavigation(const WCHAR* address) {
     SysFreeString(url);
     frame->Release();
     LogLine("page action frame %s: %s", text, cancelled ? "cancelled by the host" : "loaded");
+    return !cancelled;
+}
+
+// A frame whose script, once it has loaded, calls window.external.print and
+// close(9): the window.external the control offers every document.
+void StandInControl::FrameCallsExternal(const WCHAR* address) {
+    if (!FireFrameNavigation(address))
+        return;
+    VARIANT argument;
+    VariantInit(&argument);
+    argument.vt = VT_BSTR;
+    argument.bstrVal = SysAllocString(L"from a frame");
+    CallExternalWith(L"print", argument, "a frame's text");
+    SysFreeString(argument.bstrVal);
+    argument.vt = VT_I4;
+    argument.lVal = 9;
+    CallExternalWith(L"close", argument, "a frame's 9");
 }
 
 // A script error: the control asks its host, through the site's

@@ -109,13 +109,16 @@ class StandInControl : public IWebBrowser2Stubs,
     bool FireLinkNavigation(const WCHAR* address);
     // flags: NWMF_USERINITED (0x2) for a click of the user's, 0 for a script's own.
     void FireNewWindow(const WCHAR* address, LONG flags);
-    void FireFrameNavigation(const WCHAR* address);
+    // True when the frame loaded.
+    bool FireFrameNavigation(const WCHAR* address);
+    void FrameCallsExternal(const WCHAR* address);
     void RaiseScriptError();
     void StartDownload(const WCHAR* address);
     void FireWindowClosing();
     void CallExternal(const PageAction& action);
     void CallPrint(const PageAction& action);
-    void CallExternalWith(const WCHAR* name, VARIANT argument, const char* shown);
+    void CallExternalWith(const WCHAR* name, VARIANT argument, const char* shown,
+                          VARIANT* second = nullptr);
     void SubmitForm(const WCHAR* query);
 
     LONG references_;

@@ -230,7 +230,8 @@ bool ReadAction(const char* text, PageAction* action) {
         action->real = strtod(first, nullptr);
         return true;
     }
-    if (lstrcmpA(verb, "print") == 0 || lstrcmpA(verb, "submit") == 0) {
+    if (lstrcmpA(verb, "print") == 0 || lstrcmpA(verb, "print-two") == 0 ||
+        lstrcmpA(verb, "submit") == 0) {
         if (read < 3)
             return false;
         Widen(first, lstrlenA(first), action->address, 512);
@@ -238,7 +239,7 @@ bool ReadAction(const char* text, PageAction* action) {
     }
     if (lstrcmpA(verb, "link") == 0 || lstrcmpA(verb, "open") == 0 ||
         lstrcmpA(verb, "scriptopen") == 0 || lstrcmpA(verb, "frame") == 0 ||
-        lstrcmpA(verb, "download") == 0) {
+        lstrcmpA(verb, "frame-external") == 0 || lstrcmpA(verb, "download") == 0) {
         if (read < 3)
             return false;
         Widen(first, lstrlenA(first), action->address, 512);
@@ -263,9 +264,12 @@ void ExtractActions(const char* html, Page* page) {
         lstrcpynA(words, at,
                   static_cast<int>(end - at) + 1 < 640 ? static_cast<int>(end - at) + 1 : 640);
         char name[kPageFunctionName] = "";
-        if (sscanf(words, " function %71s", name) == 1) {
-            if (page->functionCount < kMaxPageFunctions)
+        const bool engine = sscanf(words, " engine-function %71s", name) == 1;
+        if (engine || sscanf(words, " function %71s", name) == 1) {
+            if (page->functionCount < kMaxPageFunctions) {
+                page->engineFunctions[page->functionCount] = engine;
                 lstrcpynA(page->functions[page->functionCount++], name, kPageFunctionName);
+            }
         } else if (ReadAction(words, &page->actions[page->actionCount])) {
             ++page->actionCount;
         }

@@ -16,6 +16,61 @@ const LONG kLoggedCalls = 100;
 LONG g_textCalls = 0;
 char g_lastText[kLoggedBytes + 1];
 
+// A function of the page read as a value: its default value is its text.
+class StandInFunction : public IDispatch {
+  public:
+    StandInFunction(const char* name, bool engine) : references_(1), engine_(engine) {
+        lstrcpynA(name_, name, kPageFunctionName);
+        ServerLock();
+    }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        if (iid != IID_IUnknown && iid != IID_IDispatch)
+            return E_NOINTERFACE;
+        *out = static_cast<IDispatch*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&references_); }
+    ULONG STDMETHODCALLTYPE Release() override {
+        LONG left = InterlockedDecrement(&references_);
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        if (count)
+            *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return DISP_E_UNKNOWNNAME;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS*,
+                                     VARIANT* result, EXCEPINFO*, UINT*) override {
+        if (member != DISPID_VALUE || !(flags & DISPATCH_PROPERTYGET) || !result)
+            return DISP_E_MEMBERNOTFOUND;
+        char text[2 * kPageFunctionName + 64];
+        wsprintfA(text,
+                  engine_ ? "\nfunction %s() {\n    [native code]\n}\n" : "function %s(line) { }",
+                  name_);
+        WCHAR wide[sizeof text];
+        MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, sizeof text);
+        result->vt = VT_BSTR;
+        result->bstrVal = SysAllocString(wide);
+        return S_OK;
+    }
+
+  private:
+    virtual ~StandInFunction() { ServerUnlock(); }
+    LONG references_;
+    bool engine_;
+    char name_[kPageFunctionName];
+};
+
 class StandInScript : public IDispatch {
   public:
     StandInScript(const Page& page, const char* prefix) : references_(1), page_(&page) {
@@ -78,10 +133,13 @@ class StandInScript : public IDispatch {
             return DISP_E_MEMBERNOTFOUND;
         const char* path = members_[member - 1];
         if (flags & DISPATCH_PROPERTYGET) {
-            if (!IsObject(path) || !result)
+            const int function = FunctionIndex(path);
+            if ((function < 0 && !IsObject(path)) || !result)
                 return DISP_E_MEMBERNOTFOUND;
             result->vt = VT_DISPATCH;
-            result->pdispVal = NewStandInScript(*page_, path);
+            result->pdispVal = function >= 0 ? static_cast<IDispatch*>(new StandInFunction(
+                                                   path, page_->engineFunctions[function]))
+                                             : NewStandInScript(*page_, path);
             return S_OK;
         }
         if (!(flags & DISPATCH_METHOD) || !IsFunction(path))
@@ -93,13 +151,14 @@ class StandInScript : public IDispatch {
   private:
     virtual ~StandInScript() { ServerUnlock(); }
 
-    bool IsFunction(const char* path) const {
+    int FunctionIndex(const char* path) const {
         for (int i = 0; i < page_->functionCount; ++i) {
             if (lstrcmpA(page_->functions[i], path) == 0)
-                return true;
+                return i;
         }
-        return false;
+        return -1;
     }
+    bool IsFunction(const char* path) const { return FunctionIndex(path) >= 0; }
     bool IsObject(const char* path) const {
         const size_t length = strlen(path);
         for (int i = 0; i < page_->functionCount; ++i) {
