@@ -2,6 +2,8 @@
 
 #include "rules/exit_code.h"
 
+#include <string.h>
+
 namespace {
 
 // Automation names are compared without regard to case, as a script
@@ -18,6 +20,40 @@ bool IsName(const OLECHAR* name, const char* known) {
             return false;
     }
     return name[i] == 0;
+}
+
+// The bytes of a value of the type a reference (VT_BYREF) refers to; 0 for
+// a type a script engine does not pass (a date, currency, a decimal), which
+// is no value of the page's kinds.
+size_t ReferredSize(VARTYPE type) {
+    switch (type) {
+    case VT_I1:
+    case VT_UI1:
+        return 1;
+    case VT_I2:
+    case VT_UI2:
+        return 2;
+    case VT_BOOL:
+        return sizeof(VARIANT_BOOL);
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_R4:
+    case VT_ERROR:
+        return 4;
+    case VT_I8:
+    case VT_UI8:
+    case VT_R8:
+        return 8;
+    case VT_BSTR:
+        return sizeof(BSTR);
+    case VT_DISPATCH:
+    case VT_UNKNOWN:
+        return sizeof(void*);
+    default:
+        return 0;
+    }
 }
 
 // The positional arguments alone. A caller's own object handed along as
@@ -102,65 +138,12 @@ VARIANT ArgumentValue(const VARIANT& given) {
     const VARTYPE type = static_cast<VARTYPE>(V_VT(at) & ~VT_BYREF);
     if (V_BYREF(at) == nullptr || (type & (VT_ARRAY | VT_VECTOR)) != 0)
         return value;
+    const size_t size = ReferredSize(type);
+    if (size == 0)
+        return value;
+    // Every such value sits at the start of the variant's value union.
     V_VT(&value) = type;
-    switch (type) {
-    case VT_I1:
-        V_I1(&value) = *V_I1REF(at);
-        break;
-    case VT_UI1:
-        V_UI1(&value) = *V_UI1REF(at);
-        break;
-    case VT_I2:
-        V_I2(&value) = *V_I2REF(at);
-        break;
-    case VT_UI2:
-        V_UI2(&value) = *V_UI2REF(at);
-        break;
-    case VT_I4:
-        V_I4(&value) = *V_I4REF(at);
-        break;
-    case VT_UI4:
-        V_UI4(&value) = *V_UI4REF(at);
-        break;
-    case VT_INT:
-        V_INT(&value) = *V_INTREF(at);
-        break;
-    case VT_UINT:
-        V_UINT(&value) = *V_UINTREF(at);
-        break;
-    case VT_I8:
-        V_I8(&value) = *V_I8REF(at);
-        break;
-    case VT_UI8:
-        V_UI8(&value) = *V_UI8REF(at);
-        break;
-    case VT_R4:
-        V_R4(&value) = *V_R4REF(at);
-        break;
-    case VT_R8:
-        V_R8(&value) = *V_R8REF(at);
-        break;
-    case VT_BOOL:
-        V_BOOL(&value) = *V_BOOLREF(at);
-        break;
-    case VT_ERROR:
-        V_ERROR(&value) = *V_ERRORREF(at);
-        break;
-    case VT_BSTR:
-        V_BSTR(&value) = *V_BSTRREF(at);
-        break;
-    case VT_DISPATCH:
-        V_DISPATCH(&value) = *V_DISPATCHREF(at);
-        break;
-    case VT_UNKNOWN:
-        V_UNKNOWN(&value) = *V_UNKNOWNREF(at);
-        break;
-    default:
-        // A type a script engine does not pass (a date, currency, a decimal):
-        // no value of the page's kinds.
-        V_VT(&value) = VT_EMPTY;
-        break;
-    }
+    memcpy(&V_I1(&value), V_BYREF(at), size);
     return value;
 }
 

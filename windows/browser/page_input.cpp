@@ -44,7 +44,7 @@ void Give(const PageFunction& function, const std::string* line) {
         return;
     g_delivery->engineNoted = true;
     std::string note = "corvale: ";
-    note += g_channelOptions.inputFunction;
+    note += AppState.options.inputFunction;
     note += " is the browser's own function, not the page's: lines for it are dropped";
     StdErrorLine(note.data(), note.size());
 }

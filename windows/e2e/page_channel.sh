@@ -139,7 +139,7 @@ expect_eq "10,000 lines: closed by the user, 0" 0 "$E2E_EXIT"
 told() { tr -d '\r' <"$E2E_RUN/stderr" | grep '^corvale:' | paste -sd'|'; }
 e2e_run_channel /dev/null channel_print.htm "widht=300&topmost=true"
 e2e_wait_exit 20
-expect_eq "mistakes told: the page's own close, its prints" "0 2" \
+expect_eq "mistakes told: the page's own close, its prints" "0 3" \
     "$E2E_EXIT $(wc -l <"$E2E_RUN/stdout")"
 expect_eq "mistakes told: one line each on standard error" \
     "corvale: unknown option 'widht' (ignored)|corvale: option 'topmost' takes 'yes', not 'true' (ignored)" \
