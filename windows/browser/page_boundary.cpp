@@ -4,7 +4,6 @@
 #include "browser/browser_host.h"
 #include "browser/page_channel.h"
 #include "browser/page_external.h"
-#include "rules/utf8_text.h"
 
 #include <string_view>
 
@@ -28,13 +27,6 @@ struct Boundary {
 
 Boundary g_boundary;
 
-size_t WideLength(const WCHAR* text) {
-    size_t length = 0;
-    while (text[length] != 0)
-        ++length;
-    return length;
-}
-
 std::string TopAddress() {
     IWebBrowser2* browser = nullptr;
     g_browserHost.QueryControl(IID_IWebBrowser2, reinterpret_cast<void**>(&browser));
@@ -43,7 +35,7 @@ std::string TopAddress() {
     BSTR address = nullptr;
     std::string text;
     if (browser->get_LocationURL(&address) == S_OK)
-        text = Utf8OfWide(address);
+        text = Utf8OfBstr(address);
     SysFreeString(address);
     browser->Release();
     return text;
@@ -55,7 +47,7 @@ std::string AddressText(const VARIANT* url) {
     const VARIANT value = ArgumentValue(*url);
     if (V_VT(&value) != VT_BSTR)
         return std::string();
-    std::string text = Utf8OfWide(V_BSTR(&value));
+    std::string text = Utf8OfBstr(V_BSTR(&value));
     if (text.size() > kAddressLimit)
         text.resize(kAddressLimit);
     return text;
@@ -75,15 +67,6 @@ bool ReplacesTopDocument(const NavigationFacts& facts) {
 }
 
 } // namespace
-
-std::string Utf8OfWide(const WCHAR* text) {
-    std::string utf8;
-    if (text == nullptr)
-        return utf8;
-    AppendUtf8FromUtf16(
-        std::u16string_view(reinterpret_cast<const char16_t*>(text), WideLength(text)), &utf8);
-    return utf8;
-}
 
 void ExpectDocumentLoad() {
     g_boundary.documentExpected = true;
@@ -125,8 +108,8 @@ NavigationAnswer DecideBeforeNavigate(IDispatch* browser, const VARIANT* url,
 }
 
 NavigationAnswer DecideNewWindow(LONG flags, BSTR urlContext, BSTR url) {
-    const std::string address = Utf8OfWide(url);
-    const std::string opener = Utf8OfWide(urlContext);
+    const std::string address = Utf8OfBstr(url);
+    const std::string opener = Utf8OfBstr(urlContext);
     NavigationFacts facts;
     facts.target = TARGET_NEW_WINDOW;
     facts.kind = NAVIGATION_LINK;

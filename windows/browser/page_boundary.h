@@ -9,8 +9,6 @@
 #include "rules/page_navigation.h"
 #include "platform/win32.h"
 
-#include <string>
-
 // The program is about to load its document itself (at start): the top's
 // next BeforeNavigate2 is that load.
 void ExpectDocumentLoad();
@@ -31,6 +29,3 @@ bool TopShowsOwnPage();
 // NewWindow3's flags say that a click or a key press of the user's, or the
 // user's own "open in new window", started the window.
 bool IsUserStartedWindow(LONG flags);
-
-// UTF-16 text (a BSTR, null as empty) as UTF-8.
-std::string Utf8OfWide(const WCHAR* text);

@@ -15,15 +15,6 @@ namespace {
 
 bool g_formAnswered = false;
 
-std::string BstrUtf8(BSTR text) {
-    std::string utf8;
-    if (text == nullptr)
-        return utf8;
-    AppendUtf8FromUtf16(
-        std::u16string_view(reinterpret_cast<const char16_t*>(text), SysStringLen(text)), &utf8);
-    return utf8;
-}
-
 const char kObjectText[] = "[object Object]";
 
 std::string ValueText(const VARIANT& value);
@@ -65,7 +56,7 @@ std::string ValueText(const VARIANT& value) {
         return ScriptNumberText(number);
     switch (V_VT(&value)) {
     case VT_BSTR:
-        return BstrUtf8(V_BSTR(&value));
+        return Utf8OfBstr(V_BSTR(&value));
     case VT_BOOL:
         return V_BOOL(&value) != VARIANT_FALSE ? "true" : "false";
     case VT_NULL:
@@ -90,6 +81,15 @@ bool AddressQuery(const std::string& address, std::string_view* query) {
 }
 
 } // namespace
+
+std::string Utf8OfBstr(BSTR text) {
+    std::string utf8;
+    if (text == nullptr)
+        return utf8;
+    AppendUtf8FromUtf16(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text), SysStringLen(text)), &utf8);
+    return utf8;
+}
 
 HRESULT PageText(const VARIANT& given, std::string* text, EXCEPINFO* exception) {
     const VARIANT value = ArgumentValue(given);
@@ -124,7 +124,7 @@ void AnswerWithForm(const VARIANT* url) {
     const VARIANT address = ArgumentValue(*url);
     if (V_VT(&address) != VT_BSTR)
         return;
-    const std::string text = BstrUtf8(V_BSTR(&address));
+    const std::string text = Utf8OfBstr(V_BSTR(&address));
     std::string_view query;
     if (!AddressQuery(text, &query))
         return;

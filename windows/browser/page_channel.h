@@ -9,6 +9,9 @@
 
 #include <string>
 
+// A BSTR (null as empty) as UTF-8, unpaired surrogates as U+FFFD.
+std::string Utf8OfBstr(BSTR text);
+
 // The text print writes for a value, as the page's String() gives it: a
 // string as it is (in UTF-8), numbers in no locale, true, false, null,
 // undefined; an object by its default value (DISPID_VALUE), else

@@ -16,13 +16,11 @@ const LONG kLoggedCalls = 100;
 LONG g_textCalls = 0;
 char g_lastText[kLoggedBytes + 1];
 
-// A function of the page read as a value: its default value is its text.
-class StandInFunction : public IDispatch {
+// What every object of the page's script shares: one reference count, and
+// IDispatch without type information.
+class ScriptDispatch : public IDispatch {
   public:
-    StandInFunction(const char* name, bool engine) : references_(1), engine_(engine) {
-        lstrcpynA(name_, name, kPageFunctionName);
-        ServerLock();
-    }
+    ScriptDispatch() { ServerLock(); }
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (!out)
             return E_POINTER;
@@ -46,6 +44,20 @@ class StandInFunction : public IDispatch {
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+
+  protected:
+    virtual ~ScriptDispatch() { ServerUnlock(); }
+
+  private:
+    LONG references_ = 1;
+};
+
+// A function of the page read as a value: its default value is its text.
+class StandInFunction : public ScriptDispatch {
+  public:
+    StandInFunction(const char* name, bool engine) : engine_(engine) {
+        lstrcpynA(name_, name, kPageFunctionName);
+    }
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
         return DISP_E_UNKNOWNNAME;
     }
@@ -65,44 +77,17 @@ class StandInFunction : public IDispatch {
     }
 
   private:
-    virtual ~StandInFunction() { ServerUnlock(); }
-    LONG references_;
     bool engine_;
     char name_[kPageFunctionName];
 };
 
-class StandInScript : public IDispatch {
+class StandInScript : public ScriptDispatch {
   public:
-    StandInScript(const Page& page, const char* prefix) : references_(1), page_(&page) {
+    StandInScript(const Page& page, const char* prefix) : page_(&page) {
         lstrcpynA(prefix_, prefix, kPageFunctionName);
         for (int i = 0; i < kMaxPageFunctions; ++i)
             members_[i][0] = 0;
-        ServerLock();
     }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IDispatch)
-            return E_NOINTERFACE;
-        *out = static_cast<IDispatch*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&references_); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        LONG left = InterlockedDecrement(&references_);
-        if (left == 0)
-            delete this;
-        return left;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        if (count)
-            *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
 
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
                                             DISPID* ids) override {
@@ -149,8 +134,6 @@ class StandInScript : public IDispatch {
     }
 
   private:
-    virtual ~StandInScript() { ServerUnlock(); }
-
     int FunctionIndex(const char* path) const {
         for (int i = 0; i < page_->functionCount; ++i) {
             if (lstrcmpA(page_->functions[i], path) == 0)
@@ -193,7 +176,6 @@ class StandInScript : public IDispatch {
             LogLine("page function %s(%s) bytes %d", path, text, bytes > 0 ? bytes : 0);
     }
 
-    LONG references_;
     const Page* page_;
     char prefix_[kPageFunctionName];
     char members_[kMaxPageFunctions][kPageFunctionName];

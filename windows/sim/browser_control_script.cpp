@@ -117,11 +117,10 @@ std::string Utf8Of(BSTR text) {
 // dotted path leads to. Member ids index members_.
 IDispatch* NewFunctionObject(const ScriptFunction& function);
 
-class ScriptObject final : public IDispatch {
+// What the objects of the page's script share: a reference count of their
+// own, and IDispatch without type information.
+class ScriptDispatch : public IDispatch {
   public:
-    ScriptObject(const std::string& prefix, const ScriptFunctions& functions)
-        : prefix_(prefix), functions_(functions) {}
-
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
         if (object == nullptr)
             return E_POINTER;
@@ -145,6 +144,18 @@ class ScriptObject final : public IDispatch {
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+
+  protected:
+    virtual ~ScriptDispatch() = default;
+
+  private:
+    ULONG refs_ = 1;
+};
+
+class ScriptObject final : public ScriptDispatch {
+  public:
+    ScriptObject(const std::string& prefix, const ScriptFunctions& functions)
+        : prefix_(prefix), functions_(functions) {}
 
     // A script's names are case-sensitive.
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
@@ -190,8 +201,6 @@ class ScriptObject final : public IDispatch {
     }
 
   private:
-    ~ScriptObject() = default;
-
     std::string Path(const std::string& name) const {
         return prefix_.empty() ? name : prefix_ + "." + name;
     }
@@ -229,7 +238,6 @@ class ScriptObject final : public IDispatch {
         BrowserState().record.pageCalls.push_back(call);
     }
 
-    ULONG refs_ = 1;
     std::string prefix_;
     ScriptFunctions functions_;
     std::vector<std::string> members_;
@@ -238,32 +246,9 @@ class ScriptObject final : public IDispatch {
 // A function read as a value: its default value (DISPID_VALUE read as a
 // property) is its text, as String(f) gives it; the engine's own say
 // "[native code]".
-class FunctionObject final : public IDispatch {
+class FunctionObject final : public ScriptDispatch {
   public:
     explicit FunctionObject(const ScriptFunction& function) : function_(function) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr)
-            return E_POINTER;
-        *object = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IDispatch)
-            return E_NOINTERFACE;
-        *object = static_cast<IDispatch*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG refs = --refs_;
-        if (refs == 0)
-            delete this;
-        return refs;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        if (count != nullptr)
-            *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
         return DISP_E_UNKNOWNNAME;
     }
@@ -284,8 +269,6 @@ class FunctionObject final : public IDispatch {
     }
 
   private:
-    ~FunctionObject() = default;
-    ULONG refs_ = 1;
     ScriptFunction function_;
 };
 
