@@ -155,6 +155,17 @@ const LinkRow LINK_ROWS[] = {
      },
      "NULL open http://example.com/one \"\" NULL 5; NULL open http://example.com/two \"\" NULL 5",
      "0", "cancelled 2 opened 0", "Offer"},
+    // A window of a local page opens only for the popup's own page: not for a
+    // web page it was led to, and never for another machine's share.
+    {"a web page's window.open of a local page opens nothing", "",
+     [] {
+         SimBrowserFollowLink("http://example.com/offer");
+         SimBrowserOpenWindow("C:\\Apps\\next.htm");
+     },
+     "", "0", "cancelled 1 opened 0", "Offer"},
+    {"window.open of another host's share opens nothing", "",
+     [] { SimBrowserOpenWindow("\\\\other\\share\\page.htm"); }, "", "0", "cancelled 1 opened 0",
+     "Offer"},
     {"a storm of twenty window.open calls as the page loads opens nothing", "links=browser",
      [] {
          for (int i = 0; i < 20; ++i)

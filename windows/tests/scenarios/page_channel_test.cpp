@@ -127,6 +127,13 @@ const PrintRow PRINT_ROWS[] = {
          PrintAt(ACTION_AT + 2, Text(u""));
      },
      "J\xc3\xbcrgen \xe4\xb8\xad\\n1.5\\n\\n", "", CLOSE_AT},
+    {"with two arguments the first is written", SIM_STREAM_CAPTURED,
+     [] {
+         SimAt(ACTION_AT, [] {
+             SimBrowserCallExternal("print", {Text(u"first"), Text(u"second")});
+         });
+     },
+     "first\\n", "", CLOSE_AT},
     {"without a standard output nothing is written", SIM_STREAM_ABSENT,
      [] { PrintAt(ACTION_AT, Text(u"lost")); }, "", "", CLOSE_AT},
     {"a reader that has gone: nothing more is written, no fault", SIM_STREAM_READER_GONE,
