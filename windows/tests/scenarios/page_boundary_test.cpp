@@ -238,6 +238,31 @@ const VoiceRow VOICE_ROWS[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, PageVoice, ::testing::ValuesIn(VOICE_ROWS));
 
+// A document on a share: its own server's files are local, in a frame as a
+// share path or a file: address, and another server's are not; the page
+// itself speaks.
+TEST(PageVoiceOnAShare, TheDocumentsServerIsLocalAndNoOther) {
+    Scenario scenario = GuardScenario(TopCallsClose);
+    scenario.commandLine = "\\\\srv\\apps\\pop.exe page.htm";
+    scenario.files = {
+        {"\\\\srv\\apps\\pop.exe", "MZ"},
+        {"\\\\srv\\apps\\page.htm",
+         "<html><head><title>Offer</title></head><body><iframe src=\"side.htm\"></iframe>"
+         "<iframe src=\"file://SRV/apps/side.htm\"></iframe>"
+         "<iframe src=\"\\\\other\\apps\\side.htm\"></iframe></body></html>"},
+        {"\\\\srv\\apps\\side.htm", PageWithTitle("Side")}};
+    scenario.exitStatus = 9;
+    const std::function<void()> setup = scenario.setup;
+    scenario.setup = [setup] {
+        SimSetModulePath("\\\\srv\\apps\\pop.exe");
+        setup();
+    };
+    ScenarioReport report = RunScenario(scenario);
+    EXPECT_EQ(report.Fact("frames cancelled"), "1") << report.raw;
+    EXPECT_EQ(report.Fact("completions"), "259 259 259") << "two frames and the page";
+    EXPECT_EQ(report.Fact("faults"), "");
+}
+
 // Keys pressed in the page, as the loop fetches them for the control's
 // window: the page's own reach the control's accelerators, the browser's
 // shortcuts do not.
