@@ -13,9 +13,6 @@ namespace {
 const LONG kUserInitiated = 0x2;
 const LONG kUserRequested = 0x80;
 
-// The most of an address the rule is shown: the longest the control takes.
-const size_t kAddressLimit = 2084 * 4;
-
 struct Boundary {
     bool documentExpected;
     // The document's address as the control named it when it loaded it;
@@ -47,10 +44,7 @@ std::string AddressText(const VARIANT* url) {
     const VARIANT value = ArgumentValue(*url);
     if (V_VT(&value) != VT_BSTR)
         return std::string();
-    std::string text = Utf8OfBstr(V_BSTR(&value));
-    if (text.size() > kAddressLimit)
-        text.resize(kAddressLimit);
-    return text;
+    return Utf8OfBstr(V_BSTR(&value));
 }
 
 bool HasPostData(const VARIANT* postData) {

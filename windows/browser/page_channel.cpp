@@ -30,17 +30,11 @@ HRESULT DispatchText(IDispatch* object, std::string* text, EXCEPINFO* exception)
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
     VARIANT result;
     VariantInit(&result);
-    EXCEPINFO mine = {};
-    EXCEPINFO* info = exception != nullptr ? exception : &mine;
+    // The exception may be null: IDispatch lets a caller do without one.
     HRESULT hr = object->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET,
-                                &none, &result, info, nullptr);
+                                &none, &result, exception, nullptr);
     if (hr == DISP_E_EXCEPTION) {
         VariantClear(&result);
-        if (info == &mine) {
-            SysFreeString(mine.bstrSource);
-            SysFreeString(mine.bstrDescription);
-            SysFreeString(mine.bstrHelpFile);
-        }
         return hr;
     }
     const bool primitive = SUCCEEDED(hr) && V_VT(&result) != VT_DISPATCH &&

@@ -231,8 +231,6 @@ HRESULT PageExternal::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS
         return Call(member, params, result, exception);
     if ((flags & DISPATCH_PROPERTYGET) == 0)
         return DISP_E_MEMBERNOTFOUND;
-    if (params != nullptr && params->cArgs != 0)
-        return DISP_E_BADPARAMCOUNT;
     if (result == nullptr)
         return S_OK;
     V_VT(result) = VT_DISPATCH;

@@ -140,14 +140,18 @@ HRESULT Call(IDispatch* object, DISPID id, const std::string* text) {
 
 // An engine writes its own functions' text as "function NAME() { [native
 // code] }": the marker, then nothing but blanks and the closing brace.
-bool IsEngineSource(const std::u16string_view text) {
-    static const char16_t kMarker[] = u"[native code]";
-    const size_t at = text.rfind(kMarker);
-    if (at == std::u16string_view::npos)
+bool IsEngineSource(const OLECHAR* text, size_t length) {
+    static const char kMarker[] = "[native code]";
+    const size_t markerLength = sizeof kMarker - 1;
+    while (length > 0 &&
+           (text[length - 1] == ' ' || text[length - 1] == '\t' || text[length - 1] == '\n' ||
+            text[length - 1] == '\r' || text[length - 1] == '}'))
+        --length;
+    if (length < markerLength)
         return false;
-    for (size_t i = at + (sizeof kMarker / sizeof kMarker[0]) - 1; i < text.size(); ++i) {
-        const char16_t ch = text[i];
-        if (ch != u' ' && ch != u'\t' && ch != u'\n' && ch != u'\r' && ch != u'}')
+    const OLECHAR* tail = text + length - markerLength;
+    for (size_t i = 0; i < markerLength; ++i) {
+        if (tail[i] != static_cast<OLECHAR>(kMarker[i]))
             return false;
     }
     return true;
@@ -167,8 +171,7 @@ bool IsEngineFunction(IDispatch* holder, DISPID id) {
     ReleaseInterface(function);
     bool engine = FAILED(hr) || V_VT(&text) != VT_BSTR || V_BSTR(&text) == nullptr;
     if (!engine)
-        engine = IsEngineSource(std::u16string_view(
-            reinterpret_cast<const char16_t*>(V_BSTR(&text)), SysStringLen(V_BSTR(&text))));
+        engine = IsEngineSource(V_BSTR(&text), SysStringLen(V_BSTR(&text)));
     VariantClear(&text);
     return engine;
 }

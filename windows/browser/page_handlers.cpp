@@ -63,6 +63,16 @@ void OpenInBrowserOncePerTurn(const char* address) {
 }
 
 // Read afresh at every completion, as it always was.
+// A web address goes to the browser (at most once a turn); false for one
+// that is too long for the shell's buffer, which is left to the control.
+bool OpenedInBrowser(BSTR url) {
+    char address[ADDRESS_SIZE];
+    if (!WebAddressOf(url, address, ADDRESS_SIZE))
+        return false;
+    OpenInBrowserOncePerTurn(address);
+    return true;
+}
+
 bool ScrollBarOptionIsNo() {
     ReadCommandLineOption("scrollbar", &AppState.options);
     return AppState.options.noScrollBars;
@@ -123,14 +133,10 @@ void PopupEventHandler::BeforeNavigate2(IDispatch* dispatch, VARIANT* url, VARIA
         *cancel = VARIANT_TRUE;
         AnswerWithForm(url);
         return;
-    case NAVIGATION_TO_BROWSER: {
-        char address[ADDRESS_SIZE];
-        if (V_VT(url) != VT_BSTR || !WebAddressOf(V_BSTR(url), address, ADDRESS_SIZE))
-            return;
-        *cancel = VARIANT_TRUE;
-        OpenInBrowserOncePerTurn(address);
+    case NAVIGATION_TO_BROWSER:
+        if (V_VT(url) == VT_BSTR && OpenedInBrowser(V_BSTR(url)))
+            *cancel = VARIANT_TRUE;
         return;
-    }
     }
 }
 
@@ -145,14 +151,10 @@ void PopupEventHandler::NewWindow3(IDispatch**, VARIANT_BOOL* cancel, LONG flags
     switch (DecideNewWindow(flags, context, url)) {
     case NAVIGATION_ALLOW:
         return;
-    case NAVIGATION_TO_BROWSER: {
-        char address[ADDRESS_SIZE];
-        if (!WebAddressOf(url, address, ADDRESS_SIZE))
-            return;
-        *cancel = VARIANT_TRUE;
-        OpenInBrowserOncePerTurn(address);
+    case NAVIGATION_TO_BROWSER:
+        if (OpenedInBrowser(url))
+            *cancel = VARIANT_TRUE;
         return;
-    }
     default:
         *cancel = VARIANT_TRUE;
         return;
