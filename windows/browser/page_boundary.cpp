@@ -69,8 +69,9 @@ void ExpectDocumentLoad() {
 NavigationAnswer DecideBeforeNavigate(IDispatch* browser, const VARIANT* url,
                                       const VARIANT* postData) {
     const std::string address = AddressText(url);
-    // The program's own load comes to the top first.
-    const bool document = g_boundary.documentExpected;
+    // The program's own load is the top's next navigation to a file (one
+    // the control may make to about:blank before it is no document).
+    const bool document = g_boundary.documentExpected && IsLocalToDocument(address, address);
     if (document) {
         g_boundary.documentExpected = false;
         g_boundary.document = address;
