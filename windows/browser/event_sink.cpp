@@ -113,7 +113,7 @@ int ConvertTitle(BSTR title, char* out, int size) {
         }
         int take = bytes;
         if (take > limit - written) {
-            take = limit - written;
+            take = WholeCharacterCutLength(scratch, bytes, limit - written);
             cut = true;
         }
         for (int i = 0; i < take; ++i)
@@ -123,8 +123,8 @@ int ConvertTitle(BSTR title, char* out, int size) {
         if (cut)
             break;
     }
-    if (cut)
-        written = WholeCharacterLength(out, written);
+    // Each piece starts at a whole character, so a cut inside one at a whole
+    // character leaves the whole text whole.
     out[written] = 0;
     return cut ? 0 : 1;
 }

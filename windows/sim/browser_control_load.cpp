@@ -186,17 +186,29 @@ std::u16string FrameAddress(const std::u16string& url, const std::u16string& src
     return (slash == std::u16string::npos ? std::u16string() : url.substr(0, slash + 1)) + src;
 }
 
-std::u16string Widen(const std::string& text) {
+std::u16string Widen(const std::string& text, UINT codePage = CP_ACP) {
     SimOwnCalls own;
     if (text.empty())
         return std::u16string();
     int length = static_cast<int>(text.size());
-    int size = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
+    int size = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
     if (size <= 0)
         return std::u16string();
     std::u16string wide(static_cast<size_t>(size), u'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), length, &wide[0], size);
+    MultiByteToWideChar(codePage, 0, text.data(), length, &wide[0], size);
     return wide;
+}
+
+// A page is read in the encoding it declares, whatever the process's code
+// page; one that declares none, in the ANSI code page.
+UINT PageCodePage(const std::string& page) {
+    size_t at = FindTag(page, "charset=", 0);
+    if (at == std::string::npos)
+        return CP_ACP;
+    at += 8;
+    if (at < page.size() && (page[at] == '"' || page[at] == '\''))
+        ++at;
+    return FindTag(page, "utf-8", at) == at ? CP_UTF8 : CP_ACP;
 }
 
 BSTR AllocText(const std::u16string& text) {
@@ -252,7 +264,7 @@ void BrowserControl::PlanLoad(const std::u16string& url, LONG flags, bool askedB
         // A folder shows as a listing without a title of its own.
         steps = PageSteps(BrowserState().titleOverride, 0);
     } else if (!path.empty() && SimReadFile(path.c_str(), &page)) {
-        title_ = Widen(PageTitle(page));
+        title_ = Widen(PageTitle(page), PageCodePage(page));
         functions_ = PageFunctions(page);
         for (const std::string& frame : PageFrames(page))
             frames_.push_back(FrameAddress(url_, Widen(frame)));

@@ -1,4 +1,5 @@
-// ANSI code pages of the simulated desktop, switchable between 1252 and 932.
+// ANSI code pages of the simulated desktop, switchable between 1252, 932
+// and 65001 (UTF-8, a process's code page when its manifest asks for it).
 //
 // 1252 is carried in full: 0x00-0x7F and 0xA0-0xFF are their own code points,
 // 0x80-0x9F the Western punctuation and letters, and the five bytes the page
@@ -15,8 +16,16 @@
 // valid trail byte converts on its own, to U+30FB, and the byte after it is
 // read by itself (with MB_ERR_INVALID_CHARS the conversion fails instead).
 //
-// WideCharToMultiByte does no best-fit mapping: whatever the page cannot
-// represent becomes the default character.
+// 65001 is UTF-8 in full: an ill-formed sequence converts to U+FFFD (with
+// MB_ERR_INVALID_CHARS the conversion fails instead), a lone surrogate to
+// U+FFFD's bytes, and no byte is a lead byte for IsDBCSLeadByte. As on the
+// system, a default character or its flag cannot be asked for under it.
+//
+// WideCharToMultiByte into 1252 maps as the system's best fit does unless
+// WC_NO_BEST_FIT_CHARS is given: the fullwidth forms U+FF01-U+FF5E become
+// their ASCII look-alikes (U+FF02 a quotation mark). Whatever else a page
+// cannot represent becomes the default character. GetCommandLineA's line is
+// made from the typed line with the same mapping (SimSetTypedCommandLine).
 #include "fault_points.h"
 #include "call_log.h"
 #include "kernel_internal.h"
@@ -29,6 +38,8 @@ namespace {
 
 const UINT WESTERN = 1252;
 const UINT JAPANESE = 932;
+const UINT UTF8 = 65001;
+const WCHAR REPLACEMENT = 0xFFFD;
 const WCHAR JAPANESE_DEFAULT = 0x30FB;
 
 const WCHAR HIGH_1252[32] = {
@@ -101,11 +112,37 @@ WCHAR Double932(BYTE lead, BYTE trail) {
     return JAPANESE_DEFAULT;
 }
 
-// The bytes for a code point in the page (1 or 2 of them), or 0 when the page
+// The fullwidth forms of ASCII's printable characters.
+bool IsFullwidthAscii(WCHAR code) {
+    return code >= 0xFF01 && code <= 0xFF5E;
+}
+
+// A code point below 0x10000 as UTF-8 (a lone surrogate as U+FFFD).
+int EncodeUtf8(WCHAR code, BYTE* bytes) {
+    if (code >= 0xD800 && code <= 0xDFFF)
+        code = REPLACEMENT;
+    if (code < 0x800) {
+        bytes[0] = static_cast<BYTE>(0xC0 | (code >> 6));
+        bytes[1] = static_cast<BYTE>(0x80 | (code & 0x3F));
+        return 2;
+    }
+    bytes[0] = static_cast<BYTE>(0xE0 | (code >> 12));
+    bytes[1] = static_cast<BYTE>(0x80 | ((code >> 6) & 0x3F));
+    bytes[2] = static_cast<BYTE>(0x80 | (code & 0x3F));
+    return 3;
+}
+
+// The bytes for a code point in the page (1 to 3 of them), or 0 when the page
 // has no such character.
-int Encode(UINT page, WCHAR code, BYTE* bytes) {
+int Encode(UINT page, WCHAR code, bool bestFit, BYTE* bytes) {
     if (code < 0x80) {
         bytes[0] = static_cast<BYTE>(code);
+        return 1;
+    }
+    if (page == UTF8)
+        return EncodeUtf8(code, bytes);
+    if (page == WESTERN && bestFit && IsFullwidthAscii(code)) {
+        bytes[0] = static_cast<BYTE>(code - 0xFEE0);
         return 1;
     }
     if (page == WESTERN) {
@@ -140,14 +177,62 @@ int Encode(UINT page, WCHAR code, BYTE* bytes) {
 UINT ResolvePage(UINT codePage) {
     if (codePage == CP_ACP)
         return AnsiPage();
-    if (codePage == WESTERN || codePage == JAPANESE)
+    if (codePage == WESTERN || codePage == JAPANESE || codePage == UTF8)
         return codePage;
     return 0;
+}
+
+// The length of the well-formed UTF-8 sequence at text (count bytes left),
+// with its code point; 0 when it is ill-formed.
+int Utf8Sequence(const BYTE* text, int count, char32_t* code) {
+    const BYTE lead = text[0];
+    int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (lead < 0xC2 || lead > 0xF4 || length > count)
+        return 0;
+    char32_t value = lead & (0x3F >> (length - 1));
+    for (int i = 1; i < length; ++i) {
+        if ((text[i] & 0xC0) != 0x80)
+            return 0;
+        value = (value << 6) | (text[i] & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < least[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    *code = value;
+    return length;
+}
+
+bool DecodeUtf8(const BYTE* text, int count, bool strict, std::u16string* out) {
+    for (int i = 0; i < count;) {
+        if (text[i] < 0x80) {
+            out->push_back(text[i++]);
+            continue;
+        }
+        char32_t code = 0;
+        const int length = Utf8Sequence(text + i, count - i, &code);
+        if (length == 0) {
+            if (strict)
+                return false;
+            out->push_back(REPLACEMENT);
+            ++i;
+            continue;
+        }
+        i += length;
+        if (code < 0x10000) {
+            out->push_back(static_cast<char16_t>(code));
+            continue;
+        }
+        out->push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+        out->push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+    }
+    return true;
 }
 
 // Converts count bytes into code points. False for an invalid sequence when
 // the caller asked to be told.
 bool Decode(UINT page, const BYTE* text, int count, bool strict, std::u16string* out) {
+    if (page == UTF8)
+        return DecodeUtf8(text, count, strict, out);
     for (int i = 0; i < count; ++i) {
         BYTE ch = text[i];
         if (ch < 0x80) {
@@ -200,6 +285,36 @@ std::string LogBytes(const char* text, int count) {
     return "\"" + std::string(text, static_cast<size_t>(count)) + "\"";
 }
 
+// The units in the page; what it lacks becomes fallback. Under UTF-8 a
+// surrogate pair is one character of four bytes.
+std::string EncodeText(UINT page, const std::u16string& units, bool bestFit, BYTE fallback,
+                       bool* usedDefault) {
+    std::string converted;
+    for (size_t i = 0; i < units.size(); ++i) {
+        const WCHAR unit = units[i];
+        const bool pair = page == UTF8 && unit >= 0xD800 && unit <= 0xDBFF &&
+                          i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
+        if (pair) {
+            const char32_t code = 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            converted.push_back(static_cast<char>(0xF0 | (code >> 18)));
+            converted.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            converted.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            converted.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+            ++i;
+            continue;
+        }
+        BYTE bytes[3];
+        int length = Encode(page, unit, bestFit, bytes);
+        if (length == 0) {
+            bytes[0] = fallback;
+            length = 1;
+            *usedDefault = true;
+        }
+        converted.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+    }
+    return converted;
+}
+
 } // namespace
 
 bool SimIsLeadByteInAnsiPage(BYTE ch) {
@@ -216,8 +331,35 @@ void SimSetShortBufferWrites(bool writes) {
 }
 
 void SimSetCodePage(UINT codePage) {
-    if (codePage == WESTERN || codePage == JAPANESE)
+    if (codePage == WESTERN || codePage == JAPANESE || codePage == UTF8)
         AnsiPage() = codePage;
+}
+
+std::u16string SimAnsiToWide(const std::string& text) {
+    std::u16string wide;
+    Decode(AnsiPage(), reinterpret_cast<const BYTE*>(text.data()), static_cast<int>(text.size()),
+           false, &wide);
+    return wide;
+}
+
+std::string SimWideToAnsi(const std::u16string& wide, bool* lost) {
+    bool usedDefault = false;
+    std::string text = EncodeText(AnsiPage(), wide, true, '?', &usedDefault);
+    if (lost != nullptr)
+        *lost = usedDefault;
+    return text;
+}
+
+std::u16string SimUtf8ToWide(const std::string& text) {
+    std::u16string wide;
+    DecodeUtf8(reinterpret_cast<const BYTE*>(text.data()), static_cast<int>(text.size()), false,
+               &wide);
+    return wide;
+}
+
+std::string SimWideToUtf8(const std::u16string& wide) {
+    bool unused = false;
+    return EncodeText(UTF8, wide, false, '?', &unused);
 }
 
 UINT WINAPI GetACP() {
@@ -291,24 +433,16 @@ int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wid
         return 0;
     UINT page = ResolvePage(codePage);
     bool usable = page != 0 && wide != nullptr && wideCount != 0 && wideCount >= -1 &&
-                  multiByteCount >= 0 && (multiByteCount == 0 || multiByte != nullptr);
+                  multiByteCount >= 0 && (multiByteCount == 0 || multiByte != nullptr) &&
+                  (page != UTF8 || (defaultChar == nullptr && usedDefaultChar == nullptr));
     if (usedDefaultChar != nullptr)
         *usedDefaultChar = FALSE;
     std::string converted;
     bool usedDefault = false;
     if (usable) {
-        int count = WideCount(wide, wideCount);
         BYTE fallback = defaultChar != nullptr ? static_cast<BYTE>(defaultChar[0]) : '?';
-        for (int i = 0; i < count; ++i) {
-            BYTE bytes[2];
-            int length = Encode(page, wide[i], bytes);
-            if (length == 0) {
-                bytes[0] = fallback;
-                length = 1;
-                usedDefault = true;
-            }
-            converted.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
-        }
+        converted = EncodeText(page, std::u16string(wide, wide + WideCount(wide, wideCount)),
+                               (flags & WC_NO_BEST_FIT_CHARS) == 0, fallback, &usedDefault);
     }
     int result = 0;
     if (usable) {

@@ -22,19 +22,25 @@ std::map<std::string, FileEntry>& Table() {
     return table;
 }
 
+// Files added by their Unicode name (SimAddTypedFile), keyed by it in UTF-8.
+std::map<std::string, FileEntry>& TypedTable() {
+    static std::map<std::string, FileEntry> table;
+    return table;
+}
+
 bool IsSeparator(char ch) {
     return ch == '\\' || ch == '/';
 }
 
 // Cuts a path into its segments, folding ASCII letters to lower case. A
-// double-byte character stays whole: its trail byte is neither a separator
-// nor a letter.
-std::vector<std::string> Segments(const char* path) {
+// double-byte character of the ANSI code page stays whole: its trail byte is
+// neither a separator nor a letter. A UTF-8 path has no such bytes.
+std::vector<std::string> Segments(const char* path, bool utf8) {
     std::vector<std::string> segments;
     std::string current;
     for (const char* p = path; *p != 0; ++p) {
         unsigned char ch = static_cast<unsigned char>(*p);
-        if (SimIsLeadByteInAnsiPage(ch) && p[1] != 0) {
+        if (!utf8 && SimIsLeadByteInAnsiPage(ch) && p[1] != 0) {
             current += *p;
             current += *++p;
             continue;
@@ -56,9 +62,9 @@ bool IsDriveSegment(const std::string& segment) {
 
 // A path's segments as the table keys them: empty segments dropped, "."
 // dropped, ".." removing the segment before it (never the drive).
-std::vector<std::string> KeySegments(const char* path) {
+std::vector<std::string> KeySegments(const char* path, bool utf8 = false) {
     std::vector<std::string> kept;
-    for (const std::string& segment : Segments(path)) {
+    for (const std::string& segment : Segments(path, utf8)) {
         if (segment.empty() || segment == ".")
             continue;
         if (segment == "..") {
@@ -82,8 +88,8 @@ std::string Join(const std::vector<std::string>& segments, size_t count) {
     return key;
 }
 
-std::string KeyOf(const char* path) {
-    std::vector<std::string> segments = KeySegments(path);
+std::string KeyOf(const char* path, bool utf8 = false) {
+    std::vector<std::string> segments = KeySegments(path, utf8);
     return Join(segments, segments.size());
 }
 
@@ -101,6 +107,14 @@ FileEntry& AddEntry(const char* path) {
     return Table()[Join(segments, segments.size())];
 }
 
+// The typed file an ANSI path names: the path as the system widens it in
+// the ANSI code page, then the name it gives.
+const FileEntry* FindTyped(const char* path) {
+    const std::string name = SimWideToUtf8(SimAnsiToWide(path));
+    auto found = TypedTable().find(KeyOf(name.c_str(), true));
+    return found != TypedTable().end() ? &found->second : nullptr;
+}
+
 const FileEntry* Find(const char* path) {
     if (path == nullptr)
         return nullptr;
@@ -108,8 +122,12 @@ const FileEntry* Find(const char* path) {
     if (key.empty())
         return nullptr;
     auto found = Table().find(key);
-    if (found == Table().end())
-        return nullptr;
+    if (found == Table().end()) {
+        const FileEntry* typed = FindTyped(path);
+        if (typed == nullptr || (!typed->folder && EndsWithSeparator(path)))
+            return nullptr;
+        return typed;
+    }
     // "file\" names no file, as on Windows.
     if (!found->second.folder && EndsWithSeparator(path))
         return nullptr;
@@ -121,6 +139,16 @@ const FileEntry* Find(const char* path) {
 void SimResetFiles() {
     Table().clear();
     Table()["c:"].folder = true;
+    TypedTable().clear();
+}
+
+void SimAddTypedFile(const char* utf8Path, const std::string& content) {
+    std::vector<std::string> segments = KeySegments(utf8Path, true);
+    for (size_t count = 1; count < segments.size(); ++count)
+        TypedTable()[Join(segments, count)].folder = true;
+    FileEntry& entry = TypedTable()[Join(segments, segments.size())];
+    entry.folder = false;
+    entry.content = content;
 }
 
 void SimAddFile(const char* path, const std::string& content) {

@@ -122,6 +122,10 @@ void SimSetCommandLine(const char* line) {
     Process().commandLine = line != nullptr ? line : "";
 }
 
+void SimSetTypedCommandLine(const char* utf8) {
+    Process().commandLine = SimWideToAnsi(SimUtf8ToWide(utf8 != nullptr ? utf8 : ""), nullptr);
+}
+
 void SimSetStartupInfo(DWORD flags, WORD showWindow) {
     Process().startupFlags = flags;
     Process().showWindow = showWindow;

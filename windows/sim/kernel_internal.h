@@ -14,6 +14,14 @@ void SimResetResources();
 // IsDBCSLeadByte without the log entry, for the simulator's own scans.
 bool SimIsLeadByteInAnsiPage(BYTE ch);
 
+// Conversions for the simulator's own use, without log entries or fault
+// points: the ANSI code page as the system converts (into it with best fit;
+// lost says whether a character became the default one), and UTF-8.
+std::u16string SimAnsiToWide(const std::string& text);
+std::string SimWideToAnsi(const std::u16string& wide, bool* lost);
+std::u16string SimUtf8ToWide(const std::string& text);
+std::string SimWideToUtf8(const std::u16string& wide);
+
 // The shell's entry point. Production code reaches it only through
 // GetProcAddress(shell, "ShellExecuteA").
 HINSTANCE WINAPI SimShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,

@@ -16,6 +16,10 @@ void SimResetKernel();
 
 // Process and module.
 void SimSetCommandLine(const char* line);
+// The command line as its starter gave it (UTF-8 here for the system's
+// UTF-16): GetCommandLineA returns it in the ANSI code page of that moment,
+// with the system's best fit for what the page lacks, as the system makes it.
+void SimSetTypedCommandLine(const char* utf8);
 void SimSetStartupInfo(DWORD flags, WORD showWindow);
 void SimSetModulePath(const char* path);
 // The handle GetModuleHandleA(NULL) returns.
@@ -61,9 +65,15 @@ void SimAddFile(const char* path, const std::string& content);
 void SimAddFolder(const char* path);
 // False when the path names no file (a folder has no content).
 bool SimReadFile(const char* path, std::string* content);
+// A file named by its Unicode name (in UTF-8), with every folder above it,
+// as the file system holds names. An ANSI path reaches it when the path,
+// widened in the ANSI code page, gives that name; where the page lacks one
+// of its characters, no ANSI path does.
+void SimAddTypedFile(const char* utf8Path, const std::string& content);
 bool SimIsFolder(const char* path);
 
-// The ANSI code page: 1252 (Western) or 932 (Japanese, double-byte).
+// The ANSI code page: 1252 (Western), 932 (Japanese, double-byte) or 65001
+// (UTF-8, as a manifest's activeCodePage sets it).
 // See sim/code_pages.cpp for the double-byte characters the table holds.
 void SimSetCodePage(UINT codePage);
 // Whether a conversion into a too-small output writes the part that fits before it

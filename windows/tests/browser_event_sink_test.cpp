@@ -36,9 +36,9 @@ class RecordingHandler : public IBrowserEventHandler {
     // a test can see the flag reach the control's own variable.
     void BeforeNavigate2(IDispatch* dispatch, VARIANT* url, VARIANT* flags, VARIANT* frame,
                          VARIANT* postData, VARIANT* headers, VARIANT_BOOL* cancel) override {
-        Add(std::string("BeforeNavigate2(") + (dispatch ? "ptr" : "null") + ", " +
-            Describe(url) + ", " + Describe(flags) + ", " + Describe(frame) + ", " +
-            Describe(postData) + ", " + Describe(headers) + ")");
+        Add(std::string("BeforeNavigate2(") + (dispatch ? "ptr" : "null") + ", " + Describe(url) +
+            ", " + Describe(flags) + ", " + Describe(frame) + ", " + Describe(postData) + ", " +
+            Describe(headers) + ")");
         *cancel = VARIANT_TRUE;
     }
     void StatusTextChange(const char* text) override {
@@ -262,9 +262,11 @@ TEST_F(EventSinkTest, CancellableEventsReachTheHandlerWithTheirArguments) {
         {251, {cancelArg, newWindowArg}, "NewWindow2(ptr)"},
         {263, {cancelArg, Bool(VARIANT_FALSE)}, "WindowClosing(0)"},
         {263, {cancelArg, Bool(VARIANT_TRUE)}, "WindowClosing(-1)"},
-        {273, {Text(url), Text(context), Long(0x10006), cancelArg, newWindowArg},
+        {273,
+         {Text(url), Text(context), Long(0x10006), cancelArg, newWindowArg},
          "NewWindow3(ptr, 65542, C:\\Apps\\page.htm, http://example.com/)"},
-        {273, {Text(nullptr), Text(nullptr), Long(0), cancelArg, newWindowArg},
+        {273,
+         {Text(nullptr), Text(nullptr), Long(0), cancelArg, newWindowArg},
          "NewWindow3(ptr, 0, null, null)"},
     };
     for (const Case& c : cases) {
@@ -381,9 +383,10 @@ TEST_F(EventSinkTest, ComRules) {
     EXPECT_EQ(42, id);
 }
 
-// The reference: convert the whole title, cut it at size - 1 bytes and, in a
-// double-byte code page, drop a lead byte that lost its trail byte.
-std::string WholeConversion(const std::u16string& title, bool doubleByte, size_t size) {
+// The reference: convert the whole title, cut it at size - 1 bytes and drop
+// a character the cut split: in a double-byte code page a lead byte that lost
+// its trail byte, in UTF-8 the start of a sequence that lost its end.
+std::string WholeConversion(const std::u16string& title, UINT codePage, size_t size) {
     std::string all;
     if (!title.empty()) {
         int needed =
@@ -395,12 +398,16 @@ std::string WholeConversion(const std::u16string& title, bool doubleByte, size_t
     if (all.size() <= size - 1)
         return all;
     std::string cut = all.substr(0, size - 1);
-    if (!doubleByte)
+    if (codePage == 1252)
         return cut;
     size_t i = 0;
     while (i < cut.size()) {
         unsigned char ch = static_cast<unsigned char>(cut[i]);
-        size_t step = ((ch >= 0x81 && ch <= 0x9F) || (ch >= 0xE0 && ch <= 0xFC)) ? 2 : 1;
+        size_t step = 1;
+        if (codePage == 932)
+            step = ((ch >= 0x81 && ch <= 0x9F) || (ch >= 0xE0 && ch <= 0xFC)) ? 2 : 1;
+        else
+            step = ch >= 0xF0 ? 4 : ch >= 0xE0 ? 3 : ch >= 0xC0 ? 2 : 1;
         if (i + step > cut.size())
             return cut.substr(0, i);
         i += step;
@@ -456,6 +463,18 @@ TEST_F(EventSinkTest, TitlesInBothCodePages) {
         {"double-byte exact fit", 932, u"a" + Repeat(hiragana, 600), 511, "a\x82\xA0"},
         {"mixed widths", 932, Repeat(u"a" + yen + u"\uFF71", 200), 511, "a\x95\x5C\xB1"},
         {"unrepresentable in 932", 932, u"\u00E9" + cjk, 2, "??"},
+        // UTF-8, the code page a manifest asks for: every character fits,
+        // and a cut never ends inside one.
+        {"every script in UTF-8", 65001, u"\u00C9t\u00E9 " + cjk + u"\u041E" + pair, 15,
+         "\xC3\x89t\xC3\xA9 \xE4\xB8\xAD\xD0\x9E\xF0\x9F\x98\x80"},
+        {"three-byte characters never split", 65001, u"ab" + Repeat(hiragana, 600), 509,
+         "ab\xE3\x81\x82"},
+        {"two-byte characters never split", 65001, u"\u0416" + Repeat(u"\u0416", 600), 510,
+         "\xD0\x96"},
+        {"four-byte characters never split", 65001, u"abc" + Repeat(pair, 300), 511,
+         "abc\xF0\x9F\x98\x80"},
+        {"four-byte characters across a piece boundary", 65001, u"a" + Repeat(pair, 300), 509,
+         "a\xF0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -465,7 +484,7 @@ TEST_F(EventSinkTest, TitlesInBothCodePages) {
             EXPECT_EQ(static_cast<size_t>(c.expectedLength), got.size());
         if (c.expectedPrefix)
             EXPECT_EQ(0, got.compare(0, strlen(c.expectedPrefix), c.expectedPrefix)) << got;
-        EXPECT_EQ(WholeConversion(c.title, c.codePage == 932, 512), got);
+        EXPECT_EQ(WholeConversion(c.title, c.codePage, 512), got);
     }
     SimSetCodePage(1252);
     EXPECT_EQ("", TitleThroughSink(sink_, handler_, nullptr)) << "a null title";
@@ -473,16 +492,16 @@ TEST_F(EventSinkTest, TitlesInBothCodePages) {
 
 TEST_F(EventSinkTest, TenMegabyteTitleReadsOnlyWhatItNeeds) {
     const size_t units = 5 * 1024 * 1024; // 10 MB of UTF-16
-    for (UINT codePage : {1252u, 932u}) {
+    for (UINT codePage : {1252u, 932u, 65001u}) {
         SCOPED_TRACE(codePage);
         SimSetCodePage(codePage);
-        std::u16string title(units, codePage == 932 ? u'\u3042' : u'T');
+        std::u16string title(units, codePage != 1252 ? u'\u3042' : u'T');
         title[0] = u'<';
         size_t mark = SimCallMark();
         std::string got = TitleThroughSink(sink_, handler_, &title);
         EXPECT_EQ(511u, got.size()) << "one byte, then whole characters up to the cut";
         EXPECT_EQ('<', got[0]);
-        EXPECT_EQ(WholeConversion(title.substr(0, 1024), codePage == 932, 512), got);
+        EXPECT_EQ(WholeConversion(title.substr(0, 1024), codePage, 512), got);
         // A handful of pieces, not one conversion of the whole text.
         EXPECT_LE(SimCallsSince(mark, {"WideCharToMultiByte"}).size(), 4u);
     }
@@ -498,7 +517,7 @@ TEST_F(EventSinkTest, GeneratedTitlesMatchTheWholeConversion) {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) & 0x7FFF;
     };
-    for (UINT codePage : {1252u, 932u}) {
+    for (UINT codePage : {1252u, 932u, 65001u}) {
         SimSetCodePage(codePage);
         for (int round = 0; round < 200; ++round) {
             std::u16string title;
@@ -507,7 +526,7 @@ TEST_F(EventSinkTest, GeneratedTitlesMatchTheWholeConversion) {
                 title += pieces[next() % (sizeof pieces / sizeof pieces[0])];
             SCOPED_TRACE(testing::Message() << "code page " << codePage << ", round " << round
                                             << ", " << title.size() << " units");
-            EXPECT_EQ(WholeConversion(title, codePage == 932, 512),
+            EXPECT_EQ(WholeConversion(title, codePage, 512),
                       TitleThroughSink(sink_, handler_, &title));
         }
     }

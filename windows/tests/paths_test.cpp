@@ -150,6 +150,46 @@ TEST_F(PathsTest, ResolveDocumentPathCutsALongPath) {
     EXPECT_EQ(std::string(out), "C:\\Apps\\" + std::string(255 - 8, 'p'));
 }
 
+// The whole path or a refusal: false whenever any part of the path was cut.
+TEST_F(PathsTest, ResolveWholeDocumentPathTellsACut) {
+    const struct {
+        std::string modulePath;
+        std::string argument;
+        int size;
+        bool whole;
+    } rows[] = {
+        {"C:\\Apps\\pop.exe", "page.htm", 256, true},
+        {"C:\\Apps\\pop.exe", std::string(247, 'p'), 256, true}, // 255 bytes exactly
+        {"C:\\Apps\\pop.exe", std::string(248, 'p'), 256, false},
+        {"C:\\Apps\\pop.exe", "\\" + std::string(247, 'p'), 256, true}, // one backslash dropped
+        {"C:\\Apps\\pop.exe", "." + std::string(247, 'p'), 256, true},  // glued: C:\Apps.pp...
+        // The program folder alone fills the path.
+        {"C:\\" + std::string(251, 'd') + "\\pop.exe", "", 256, true},
+        {"C:\\" + std::string(252, 'd') + "\\pop.exe", "", 256, false},
+        // A directory of 255 bytes fits its part of the split; one more does
+        // not, however large the path's buffer.
+        {"C:\\" + std::string(253, 'd') + "\\pop.exe", "a", 512, true},
+        {"C:\\" + std::string(254, 'd') + "\\pop.exe", "a", 512, false},
+        // A name too long for its part leaves the folder whole.
+        {"C:\\Apps\\" + std::string(300, 'n') + ".exe", "a", 256, true},
+        // A program path that fills GetModuleFileNameA's 512 bytes is cut,
+        // and where it was cut cannot be told.
+        {"C:\\" + std::string(100, 'd') + "\\" + std::string(500, 'n') + ".exe", "a", 512, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << row.modulePath.size() << "-byte program path, " << row.argument.size()
+                     << "-byte argument, size " << row.size);
+        SimSetModulePath(row.modulePath.c_str());
+        char out[512];
+        EXPECT_EQ(ResolveWholeDocumentPath(row.argument.c_str(), out, row.size), row.whole);
+        EXPECT_LT(strlen(out), static_cast<size_t>(row.size));
+    }
+    char out[16] = "kept";
+    EXPECT_FALSE(ResolveWholeDocumentPath(nullptr, out, sizeof out));
+    EXPECT_STREQ(out, "kept");
+}
+
 TEST_F(PathsTest, ResolveDocumentPathRefusesNull) {
     char out[16] = "kept";
     EXPECT_FALSE(ResolveDocumentPath(nullptr, out, sizeof out));

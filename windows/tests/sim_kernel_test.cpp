@@ -146,6 +146,10 @@ TEST_F(SimKernelTest, MultiByteToWideCharMapsTheAnsiPage) {
         {932, "\x88\x9F", std::u16string(u"\u30FB", 2)},   // a pair outside the table
         {932, "\x81 a", std::u16string(u"\u30FB a", 4)},   // a lead byte without its trail
         {932, "a\x81", std::u16string(u"a\u30FB", 3)},     // a lead byte before the zero
+        {65001, "\xC3\x89t\xC3\xA9\xE6\x97\xA5", std::u16string(u"\u00C9t\u00E9\u65E5", 5)},
+        {65001, "\xF0\x9F\x98\x80", std::u16string(u"\U0001F600", 3)}, // a surrogate pair
+        {65001, "\xC3(", std::u16string(u"\uFFFD(", 3)},               // a sequence cut short
+        {65001, "\xC0\xAF\xED\xA0\x80", std::u16string(u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", 6)},
     };
     for (const ToWideRow& row : rows) {
         SCOPED_TRACE(testing::Message() << "page " << row.page << " [" << row.text << "]");
@@ -164,12 +168,17 @@ TEST_F(SimKernelTest, MultiByteToWideCharCountsAndShortBuffers) {
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "", -1, nullptr, 0), 1);
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abc", 0, nullptr, 0), 0);
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, nullptr, -1, nullptr, 0), 0);
-    EXPECT_EQ(MultiByteToWideChar(65001, 0, "abc", -1, nullptr, 0), 0) << "no other page";
+    EXPECT_EQ(MultiByteToWideChar(437, 0, "abc", -1, nullptr, 0), 0) << "no other page";
 
     WCHAR out[5] = {'X', 'X', 'X', 'X', 'X'};
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abcd", -1, out, 3), 0);
     EXPECT_EQ(std::u16string(out, 3), u"abc") << "what fits is written";
     EXPECT_EQ(out[3], 'X');
+
+    SimSetCodePage(65001);
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, "\xC0\xAF", -1, nullptr, 0), 0)
+        << "an overlong slash";
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xE2\x82\xAC", -1, nullptr, 0), 2);
 
     SimSetCodePage(932);
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, "\x81 ", -1, nullptr, 0), 0);
@@ -212,6 +221,86 @@ TEST_F(SimKernelTest, WideCharToMultiByteUsesTheDefaultCharacter) {
     EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"abc", -1, small, 2, nullptr, nullptr), 0);
 }
 
+// Into 1252 the system maps fullwidth forms to their ASCII look-alikes unless
+// told not to; UTF-8 holds every character and takes no default character.
+TEST_F(SimKernelTest, WideCharToMultiByteBestFitAndUtf8) {
+    const struct {
+        UINT page;
+        DWORD flags;
+        std::u16string wide;
+        std::string bytes;
+    } rows[] = {
+        {1252, 0, u"a\uFF02 b\uFF06c", "a\" b&c"},
+        {1252, 0, u"\uFF01\uFF5E\uFF00\uFF5F", "!~??"}, // the range's ends
+        {1252, WC_NO_BEST_FIT_CHARS, u"a\uFF02b", "a?b"},
+        {932, 0, u"a\uFF02", "a?"}, // the simulated 932 maps no look-alikes
+        {65001, 0, u"a\uFF02\u00E9", "a\xEF\xBC\x82\xC3\xA9"},
+        {65001, 0, u"\U0001F600", "\xF0\x9F\x98\x80"},
+        {65001, 0, u"x\xD800y", "x\xEF\xBF\xBDy"}, // a lone surrogate
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << "page " << row.page << " expecting [" << row.bytes << "]");
+        SimSetCodePage(row.page);
+        char out[16] = {};
+        const int count = static_cast<int>(row.wide.size());
+        ASSERT_EQ(WideCharToMultiByte(CP_ACP, row.flags, row.wide.c_str(), count, out, 16, nullptr,
+                                      nullptr),
+                  static_cast<int>(row.bytes.size()));
+        EXPECT_EQ(std::string(out, row.bytes.size()), row.bytes);
+    }
+    BOOL usedDefault = FALSE;
+    char out[8];
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"a", 1, out, 8, nullptr, &usedDefault), 0)
+        << "UTF-8 takes no default-character flag";
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"a", 1, out, 8, "*", nullptr), 0);
+}
+
+// The same names under each code page: the command line a starter typed as
+// GetCommandLineA gives it, and whether that name reaches the file of that
+// Unicode name.
+TEST_F(SimKernelTest, TypedNamesArriveAsTheCodePageCarriesThem) {
+    const struct {
+        UINT page;
+        const char* name; // UTF-8
+        const char* line; // what GetCommandLineA gives after "pop.exe "
+        bool found;
+    } rows[] = {
+        {1252, "\xE3\x81\x8A\xE7\x9F\xA5\xE3\x82\x89\xE3\x81\x9B.htm", "????.htm", false},
+        {65001, "\xE3\x81\x8A\xE7\x9F\xA5\xE3\x82\x89\xE3\x81\x9B.htm",
+         "\xE3\x81\x8A\xE7\x9F\xA5\xE3\x82\x89\xE3\x81\x9B.htm", true},
+        {1252, "\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82.htm", "?????.htm", false},
+        {65001, "\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82.htm",
+         "\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82.htm", true},
+        {1252, "\xC3\x89t\xC3\xA9.htm", "\xC9t\xE9.htm", true},
+        {65001, "\xC3\x89t\xC3\xA9.htm", "\xC3\x89t\xC3\xA9.htm", true},
+        {932, "\xE6\x97\xA5\xE6\x9C\xAC.htm", "\x93\xFA\x96\x7B.htm", true},
+        {65001, "\xE6\x97\xA5\xE6\x9C\xAC.htm", "\xE6\x97\xA5\xE6\x9C\xAC.htm", true},
+        // A fullwidth quotation mark: under 1252 a quote the starter never typed.
+        {1252,
+         "a\xEF\xBC\x82"
+         "b.htm",
+         "a\"b.htm", false},
+        {65001,
+         "a\xEF\xBC\x82"
+         "b.htm",
+         "a\xEF\xBC\x82"
+         "b.htm",
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "page " << row.page << " [" << row.line << "]");
+        SimResetKernel();
+        SimSetCodePage(row.page);
+        SimAddTypedFile((std::string("C:\\Apps\\") + row.name).c_str(), "page");
+        SimSetTypedCommandLine((std::string("pop.exe ") + row.name).c_str());
+        const std::string line = GetCommandLineA();
+        EXPECT_EQ(line, std::string("pop.exe ") + row.line);
+        const std::string path = "C:\\Apps\\" + line.substr(8);
+        EXPECT_EQ(GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES, row.found);
+    }
+}
+
 TEST_F(SimKernelTest, CodePagesRoundTrip) {
     // Every byte of 1252, and every single byte and every tabled pair of 932,
     // comes back as itself.
@@ -240,6 +329,9 @@ TEST_F(SimKernelTest, CodePagesRoundTrip) {
 
 TEST_F(SimKernelTest, LeadBytesFollowTheCodePage) {
     EXPECT_FALSE(IsDBCSLeadByte(0x81)) << "1252 has none";
+    SimSetCodePage(65001);
+    EXPECT_FALSE(IsDBCSLeadByte(0xE3)) << "nor has UTF-8";
+    EXPECT_EQ(GetACP(), 65001u);
     SimSetCodePage(932);
     const struct {
         BYTE ch;

@@ -175,6 +175,44 @@ TEST(WidenText, StoresEachByteAsOneCharacterAndCuts) {
     EXPECT_EQ(out[0], 0) << "the destination is emptied even without a source";
 }
 
+// The caption's copy cuts where it must at a whole character of the code
+// page: never after a lead byte, never inside a UTF-8 sequence.
+TEST(BoundedCopyWhole, CutsAtAWholeCharacterOfTheCodePage) {
+    struct Row {
+        UINT codePage;
+        const char* source;
+        int size;
+        const char* expected;
+        int result;
+    };
+    const Row rows[] = {
+        {1252, "caf\xE9s", 5, "caf\xE9", 0}, // every byte is a character
+        {932, "a\x82\xA0\x82\xA0", 5, "a\x82\xA0", 0},
+        {932, "a\x82\xA0\x82\xA0", 4, "a\x82\xA0", 0},
+        {932, "\x83\\x", 3, "\x83\\", 0}, // a trail byte of 0x5C
+        // UTF-8: a cut before a continuation byte goes back to the lead byte.
+        {65001, "a\xE3\x81\x82\xE3\x81\x82", 6, "a\xE3\x81\x82", 0},
+        {65001, "a\xE3\x81\x82\xE3\x81\x82", 5, "a\xE3\x81\x82", 0},
+        {65001, "a\xE3\x81\x82\xE3\x81\x82", 4, "a", 0},
+        {65001, "\xD0\x96\xD0\x96x", 4, "\xD0\x96", 0},
+        {65001, "\xF0\x9F\x98\x80!", 4, "", 0},
+        {65001, "ab\xC3\xA9", 3, "ab", 0},
+        {65001, "ab\xC3\xA9", 5, "ab\xC3\xA9", 1},
+        {65001, "\xC3\xA9z", 3, "\xC3\xA9", 0}, // a cut before an ASCII byte
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "page " << row.codePage << " size " << row.size << " ["
+                                        << row.source << "]");
+        SimResetKernel();
+        SimSetCodePage(row.codePage);
+        GuardedBuffer out(row.size);
+        EXPECT_EQ(BoundedCopyWhole(out.Data(), row.source, row.size), row.result);
+        EXPECT_STREQ(out.Data(), row.expected);
+        EXPECT_TRUE(out.GuardsIntact());
+    }
+    SimResetKernel();
+}
+
 class AnsiToBstrTest : public testing::Test {
   protected:
     void SetUp() override { SimResetKernel(); }
@@ -201,6 +239,8 @@ TEST_F(AnsiToBstrTest, EveryCharacterConvertedAndTheTerminatingZeroAtTheLength) 
     const Row rows[] = {
         {"C:\\Apps\\page.htm", 1252, u"C:\\Apps\\page.htm"},
         {"\x93\xFA\x96\x7B\\a", 932, u"\u65E5\u672C\\a"},
+        {"C:\\Apps\\\xD0\x9F\xD0\xB0\\\xE3\x81\x8A.htm", 65001,
+         u"C:\\Apps\\\u041F\u0430\\\u304A.htm"},
         {"x", 1252, u"x"},
     };
     for (const Row& row : rows) {

@@ -1,6 +1,10 @@
 // The two widenings the browser control needs.
 #include "text/bounded_text.h"
 
+#include "rules/utf8_text.h"
+
+#include <string_view>
+
 WCHAR* WidenText(const char* source, WCHAR* destination, int size) {
     if (destination != nullptr)
         destination[0] = 0;
@@ -50,14 +54,24 @@ int WholeCharacterLength(const char* text, int length) {
     return length;
 }
 
+int WholeCharacterCutLength(const char* text, int length, int limit) {
+    if (length <= limit)
+        return length;
+    // Under UTF-8 no byte is a lead byte for IsDBCSLeadByte, so the cut goes
+    // back over continuation bytes instead. A cut in front of an ASCII byte
+    // is whole under UTF-8, so only a cut before a high byte asks the page.
+    if (static_cast<BYTE>(text[limit]) >= 0x80 && GetACP() == CP_UTF8)
+        return static_cast<int>(WholeCharacterCut(
+            std::string_view(text, static_cast<size_t>(length)), static_cast<size_t>(limit)));
+    return WholeCharacterLength(text, limit);
+}
+
 int BoundedCopyWhole(char* destination, const char* source, int size) {
     if (BoundedCopy(destination, source, size))
         return 1;
-    if (destination == nullptr || size < 1)
+    if (destination == nullptr || source == nullptr || size < 1)
         return 0;
-    int length = 0;
-    while (destination[length] != 0)
-        ++length;
-    destination[WholeCharacterLength(destination, length)] = 0;
+    // The source is longer than size - 1 bytes: its byte at the cut is there.
+    destination[WholeCharacterCutLength(source, size, size - 1)] = 0;
     return 0;
 }

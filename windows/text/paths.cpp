@@ -29,7 +29,8 @@ bool CopyPart(char* part, int partSize, const char* text, int from, int to) {
     return to - from < partSize;
 }
 
-// False when the program's path filled its buffer or a part of it was cut.
+// False when the program's folder may be wrong: its path filled the buffer
+// (the cut may lie inside the folder) or the folder's part of it was cut.
 bool SplitModulePath(PathParts* parts) {
     char modulePath[MODULE_PATH_SIZE] = {};
     DWORD length = GetModuleFileNameA(GetModuleHandleA(nullptr), modulePath, MODULE_PATH_SIZE);
@@ -110,13 +111,15 @@ bool SplitPath(const char* path, PathParts* parts) {
         ++end;
     }
 
-    bool whole = CopyPart(parts->directory, sizeof parts->directory, path, 0, nameStart);
+    const bool folderWhole =
+        CopyPart(parts->directory, sizeof parts->directory, path, 0, nameStart);
     if (lastDot >= nameStart) {
-        whole =
-            CopyPart(parts->baseName, sizeof parts->baseName, path, nameStart, lastDot) && whole;
-        return CopyPart(parts->extension, sizeof parts->extension, path, lastDot, end) && whole;
+        CopyPart(parts->baseName, sizeof parts->baseName, path, nameStart, lastDot);
+        CopyPart(parts->extension, sizeof parts->extension, path, lastDot, end);
+        return folderWhole;
     }
-    return CopyPart(parts->baseName, sizeof parts->baseName, path, nameStart, end) && whole;
+    CopyPart(parts->baseName, sizeof parts->baseName, path, nameStart, end);
+    return folderWhole;
 }
 
 bool GetProgramFolder(char* out, int size) {

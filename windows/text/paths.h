@@ -11,7 +11,9 @@ struct PathParts {
 };
 
 // Splits a path by the C runtime's _splitpath rules; each part is cut to 255
-// characters. False when a part was cut (or parts is null).
+// characters. False when the directory was cut (or parts is null): the folder
+// a cut directory names is another one. A cut name or extension only names
+// no file.
 bool SplitPath(const char* path, PathParts* parts);
 
 bool GetProgramFolder(char* out, int size);

@@ -101,11 +101,19 @@ int ConvertWhole(BSTR title, std::vector<char>* out) {
     return WideCharToMultiByte(CP_ACP, 0, title, -1, out->data(), needed, nullptr, nullptr);
 }
 
+// The bytes of the character that starts with lead, in the code page.
+int CharacterBytes(BYTE lead, bool utf8) {
+    if (!utf8)
+        return IsDBCSLeadByte(lead) ? 2 : 1;
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
 // True when length bytes of text end on a character boundary.
 bool EndsOnCharacter(const char* text, int length) {
+    const bool utf8 = GetACP() == CP_UTF8;
     int i = 0;
     while (i < length)
-        i += IsDBCSLeadByte(static_cast<BYTE>(text[i])) ? 2 : 1;
+        i += CharacterBytes(static_cast<BYTE>(text[i]), utf8);
     return i == length;
 }
 
@@ -139,8 +147,11 @@ void CheckConversion(BSTR title, int size) {
     FUZZ_CHECK(result == 0, "cut title reported whole");
     FUZZ_CHECK(memcmp(out.Data(), whole.data(), length) == 0, "'%s' is no prefix of '%s'",
                out.Data(), whole.data());
-    FUZZ_CHECK(length >= size - 2 && EndsOnCharacter(whole.data(), length), "cut at %d of %d bytes",
-               length, size);
+    // A cut drops at most the bytes of one character but the last: one in a
+    // double-byte page, three in UTF-8.
+    const int dropped = GetACP() == CP_UTF8 ? 3 : 1;
+    FUZZ_CHECK(length >= size - 1 - dropped && EndsOnCharacter(whole.data(), length),
+               "cut at %d of %d bytes", length, size);
 }
 
 void CheckInvoke(BSTR title) {
@@ -167,7 +178,7 @@ void CheckInvoke(BSTR title) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
     uint8_t flags = input.Byte();
-    SimSetCodePage(flags & 1 ? 932 : 1252);
+    SimSetCodePage((flags & 2) != 0 ? 65001 : (flags & 1) != 0 ? 932 : 1252);
     int outputSize = input.Size(700);
     EventShape shape = ReadShape(input);
     static WCHAR units[2048];

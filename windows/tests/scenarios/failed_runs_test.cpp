@@ -22,15 +22,8 @@ namespace {
 
 const char kPage[] = "C:\\Apps\\promo.htm";
 
-std::string Shown(const std::string& bytes) {
-    std::string shown;
-    for (char ch : bytes)
-        shown += ch == '\n' ? std::string("\\n") : std::string(1, ch);
-    return shown;
-}
-
 void ReportStandardError() {
-    SimReport("standard error: %s", Shown(SimStreamText(STD_ERROR_HANDLE)).c_str());
+    SimReport("standard error: %s", ShownLineEnds(SimStreamText(STD_ERROR_HANDLE)).c_str());
     SimReport("message boxes: %zu", SimMessageBoxes().size());
 }
 

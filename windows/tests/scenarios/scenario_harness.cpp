@@ -477,6 +477,13 @@ void FireTitleEvent(const char16_t* text) {
     SysFreeString(title.bstrVal);
 }
 
+std::string ShownLineEnds(const std::string& bytes) {
+    std::string shown;
+    for (char ch : bytes)
+        shown += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+    return shown;
+}
+
 std::string PageWithTitle(const char* title) {
     std::string head = title != nullptr ? "<title>" + std::string(title) + "</title>" : "";
     return "<html><head>" + head + "</head><body>Offer</body></html>";

@@ -96,6 +96,9 @@ std::string RectText(LONG left, LONG top, LONG right, LONG bottom);
 std::string TimelineLine(DWORD ms, bool shown, const RECT& rect, const std::string& region,
                          const std::string& caption, bool hostShown);
 
+// Bytes with each line end written as \n, for a fact of one line.
+std::string ShownLineEnds(const std::string& bytes);
+
 // Lines in which the two sequences differ, both listed in full; empty when equal.
 std::string DiffLines(const std::vector<std::string>& actual,
                       const std::vector<std::string>& expected);
