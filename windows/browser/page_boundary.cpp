@@ -60,6 +60,21 @@ bool ReplacesTopDocument(const NavigationFacts& facts) {
     return KindOfAddress(facts.address, facts.document) != ADDRESS_SCRIPT;
 }
 
+// What every question of the page asks with: the options, the document, the
+// record, and that window.external reaches frames too (the container offers
+// it to every document). BeforeNavigate2 never says whether the user asked.
+NavigationFacts PageFacts(std::string_view address) {
+    NavigationFacts facts;
+    facts.address = address;
+    facts.document = g_boundary.document;
+    facts.gesture = GESTURE_UNKNOWN;
+    facts.linksToBrowser = AppState.options.behaviour.linksToBrowser;
+    facts.formJson = AppState.options.formJson;
+    facts.framesReachBridge = true;
+    facts.topShowsOwnPage = g_boundary.ownPage;
+    return facts;
+}
+
 } // namespace
 
 void ExpectDocumentLoad() {
@@ -76,14 +91,7 @@ NavigationAnswer DecideBeforeNavigate(IDispatch* browser, const VARIANT* url,
         g_boundary.documentExpected = false;
         g_boundary.document = address;
     }
-    NavigationFacts facts;
-    facts.address = address;
-    facts.document = g_boundary.document;
-    facts.gesture = GESTURE_UNKNOWN;
-    facts.linksToBrowser = AppState.options.behaviour.linksToBrowser;
-    facts.formJson = AppState.options.formJson;
-    facts.framesReachBridge = true;
-    facts.topShowsOwnPage = g_boundary.ownPage;
+    NavigationFacts facts = PageFacts(address);
     facts.kind = HasPostData(postData) ? NAVIGATION_FORM_POST : NAVIGATION_UNTOLD_GET;
     if (document)
         facts.kind = NAVIGATION_DOCUMENT;
@@ -105,17 +113,11 @@ NavigationAnswer DecideBeforeNavigate(IDispatch* browser, const VARIANT* url,
 NavigationAnswer DecideNewWindow(LONG flags, BSTR urlContext, BSTR url) {
     const std::string address = Utf8OfBstr(url);
     const std::string opener = Utf8OfBstr(urlContext);
-    NavigationFacts facts;
+    NavigationFacts facts = PageFacts(address);
     facts.target = TARGET_NEW_WINDOW;
     facts.kind = NAVIGATION_LINK;
     facts.gesture = IsUserStartedWindow(flags) ? GESTURE_USER : GESTURE_NONE;
-    facts.address = address;
     facts.opener = opener;
-    facts.document = g_boundary.document;
-    facts.topShowsOwnPage = g_boundary.ownPage;
-    facts.linksToBrowser = AppState.options.behaviour.linksToBrowser;
-    facts.formJson = AppState.options.formJson;
-    facts.framesReachBridge = true;
     return DecideNavigation(facts);
 }
 

@@ -56,6 +56,32 @@ size_t ReferredSize(VARTYPE type) {
     }
 }
 
+// IUnknown and IDispatch, the only interfaces of both objects.
+HRESULT QueryDispatch(IDispatch* self, REFIID iid, void** object) {
+    if (object == nullptr)
+        return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IDispatch))
+        return E_NOINTERFACE;
+    self->AddRef();
+    *object = self;
+    return S_OK;
+}
+
+// Neither object has type information: no count, and no type.
+HRESULT NoTypeInfo(UINT* count) {
+    if (count == nullptr)
+        return E_POINTER;
+    *count = 0;
+    return S_OK;
+}
+
+HRESULT NoTypeInfo(ITypeInfo** info) {
+    if (info != nullptr)
+        *info = nullptr;
+    return E_NOTIMPL;
+}
+
 // The positional arguments alone. A caller's own object handed along as
 // DISPID_THIS (as an engine may when it calls a function value) is no
 // argument and is passed over; any other named argument is refused.
@@ -164,15 +190,7 @@ PageExternal::PageExternal() {
 }
 
 HRESULT PageExternal::QueryInterface(REFIID iid, void** object) {
-    if (object == nullptr)
-        return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) {
-        AddRef();
-        *object = static_cast<IDispatch*>(this);
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return QueryDispatch(this, iid, object);
 }
 
 ULONG PageExternal::AddRef() {
@@ -185,16 +203,11 @@ ULONG PageExternal::Release() {
 }
 
 HRESULT PageExternal::GetTypeInfoCount(UINT* count) {
-    if (count == nullptr)
-        return E_POINTER;
-    *count = 0;
-    return S_OK;
+    return NoTypeInfo(count);
 }
 
 HRESULT PageExternal::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-    if (info != nullptr)
-        *info = nullptr;
-    return E_NOTIMPL;
+    return NoTypeInfo(info);
 }
 
 // Only the methods' own names are known; named arguments are not.
@@ -255,27 +268,15 @@ HRESULT PageExternal::Call(DISPID member, DISPPARAMS* given, VARIANT*, EXCEPINFO
 }
 
 HRESULT PageMethod::QueryInterface(REFIID iid, void** object) {
-    if (object == nullptr)
-        return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) {
-        *object = static_cast<IDispatch*>(this);
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return QueryDispatch(this, iid, object);
 }
 
 HRESULT PageMethod::GetTypeInfoCount(UINT* count) {
-    if (count == nullptr)
-        return E_POINTER;
-    *count = 0;
-    return S_OK;
+    return NoTypeInfo(count);
 }
 
 HRESULT PageMethod::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-    if (info != nullptr)
-        *info = nullptr;
-    return E_NOTIMPL;
+    return NoTypeInfo(info);
 }
 
 // A method object has no members of its own.
