@@ -3,7 +3,9 @@
 // output stays inside its buffer, a lookup without a match leaves the output
 // as the caller left it, a found value is a piece of the command line no
 // longer than 511 characters, and every answer matches a plain reading of the
-// pair rules over the option string.
+// pair rules over the option string. The same string read into the record and
+// walked for its mistakes: every line told is one line of the program's, within
+// its bound.
 #include "fuzz_support.h"
 
 #include "call_log.h"
@@ -103,6 +105,31 @@ void CheckValueReaders(const char* value) {
                    OptionNumber(value), expected);
 }
 
+// A line told about a mistake: "corvale: " and printable text, no line end,
+// within the line's bound.
+void CheckToldLine(const char* line, size_t length) {
+    FUZZ_CHECK(length < 512, "a line of %zu bytes", length);
+    FUZZ_CHECK(length > 9 && memcmp(line, "corvale: ", 9) == 0, "line '%.*s'",
+               static_cast<int>(length), line);
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char ch = static_cast<unsigned char>(line[i]);
+        FUZZ_CHECK(ch >= 0x20 && ch != 0x7F, "a control character in '%.*s'",
+                   static_cast<int>(length), line);
+    }
+}
+
+void CheckRecordAndMistakes() {
+    char options[OPTION_STRING_SIZE];
+    const bool cut = ReadOptionString(options);
+    LaunchOptions record;
+    ReadLaunchOptions(options, &record);
+    FUZZ_CHECK(memchr(record.icon, 0, sizeof record.icon) != nullptr, "icon unterminated");
+    FUZZ_CHECK(strlen(record.inputFunction) <= SCRIPT_FUNCTION_NAME_MAX, "input too long");
+    FUZZ_CHECK(strlen(record.popupName) <= POPUP_NAME_MAX, "id too long");
+    FUZZ_CHECK(record.behaviour.timeoutSeconds >= 0, "timeout %d", record.behaviour.timeoutSeconds);
+    TellOptionMistakes(options, cut, CheckToldLine);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -117,6 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         name = input.TextUntil('\n', customName, sizeof customName);
     static char commandLine[4096];
     SimSetCommandLine(input.RestAsText(commandLine, sizeof commandLine));
+    CheckRecordAndMistakes();
 
     GuardedBuffer output(outputSize);
     output.Preset(kKeep);
