@@ -205,7 +205,7 @@ bool ReadsAsItShould(const OptionRule& rule, const Reading& reading, int valueLe
 // One line for standard error, built within its bound.
 class Line {
   public:
-    Line() { Add("corvale: "); }
+    Line() { BoundedCopy(text_, "corvale: ", LINE_SIZE); }
     void Add(const char* text) { BoundedAppend(text_, text, LINE_SIZE); }
     // Text of the user's within quotes: control characters as "?", and a
     // long text shortened, so that the line stays one short line.
@@ -243,7 +243,7 @@ class Line {
   private:
     static const int LINE_SIZE = 512;
     static const int QUOTED_MAX = 80;
-    char text_[LINE_SIZE] = {};
+    char text_[LINE_SIZE];
 };
 
 // The reading is of the value as the record holds it; the value is quoted
@@ -360,7 +360,9 @@ bool ReadLaunchOption(const char* options, const char* name, LaunchOptions* reco
     const OptionRule* rule = FindRule(name);
     if (rule == nullptr || record == nullptr)
         return false;
-    Value value = {};
+    // An absent option reads as the empty text.
+    Value value;
+    value.text[0] = 0;
     FindOption(options, rule->name, value.text, OPTION_VALUE_SIZE);
     Store(*rule, Read(*rule, value.text), record);
     return true;
@@ -396,7 +398,7 @@ bool TellOptionMistakes(const char* options, bool cut, OptionLineSink tell) {
             continue;
         }
         seen[index] = true;
-        Value value = {};
+        Value value;
         BoundedCopyN(value.text, pair.value, pair.valueLength, OPTION_VALUE_SIZE);
         const Reading reading = Read(*rule, value.text);
         if (ReadsAsItShould(*rule, reading, pair.valueLength))
