@@ -58,7 +58,7 @@ endfunction()
 # shared host), the others would take the time they measure. Their time limit
 # leaves room for a slide launched again after a missed timing (lx_watch_slide).
 set(CORVALE_LINUX_TIMED_TESTS closing monitors scale slide wayland_keys wayland_slide stack input_slide
-    named_replace)
+    named_replace wayland_named)
 
 file(GLOB CORVALE_LINUX_TEST_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/linux/tests/*.sh)
 foreach(script IN LISTS CORVALE_LINUX_TEST_SCRIPTS)
