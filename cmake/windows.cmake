@@ -188,27 +188,39 @@ function(corvale_e2e_test name seconds)
                          TIMEOUT ${seconds} ${ARGN})
 endfunction()
 
-if(CORVALE_OBJDUMP)
-    corvale_e2e_test(imports 30)
-endif()
-if(NOT CORVALE_WINE OR NOT CORVALE_XVFB)
-    message(STATUS "e2e: Wine or Xvfb missing, so no end-to-end tests")
-    return()
-endif()
+# corvale_e2e_cannot_run NAME WHY: a test that cannot run here still shows,
+# as skipped, and its output says why.
+function(corvale_e2e_cannot_run name why)
+    add_test(NAME e2e.${name} COMMAND sh -c "echo 'e2e.${name} cannot run: ${why}'; exit 77")
+    set_tests_properties(e2e.${name} PROPERTIES SKIP_RETURN_CODE 77)
+endfunction()
+
+# Every script in windows/e2e/ but the shared steps (lib.sh) is a test: the
+# executable's own checks (imports.sh) need objdump, the others Wine and Xvfb
+# and the private prefixes that prefixes.sh makes once per build tree.
+file(GLOB CORVALE_E2E_SCRIPTS CONFIGURE_DEPENDS ${CORVALE_WINDOWS_DIR}/e2e/*.sh)
+list(REMOVE_ITEM CORVALE_E2E_SCRIPTS ${CORVALE_WINDOWS_DIR}/e2e/lib.sh)
 set(CORVALE_E2E_TIMED_TESTS slide_in corner timeout)
-# The private Wine prefixes are made once per build tree, then copied per test.
-corvale_e2e_test(prefixes 300 FIXTURES_SETUP e2e_prefixes)
-foreach(name IN ITEMS stand_in_probe wine_control shown titles refresh keys region slide_in
-             icon web_address missing_document command_tail dpi monitors corner focus timeout
-             escape links page_actions console_requests stack boundary page_channel)
-    if(NOT EXISTS ${CORVALE_WINDOWS_DIR}/e2e/${name}.sh)
-        continue()
-    endif()
-    # Wine and Xvfb take about two processors per test; more at once would
-    # starve the timing checks. The tests that time the popup (the slide's
-    # steps, the timeout) run alone, since the processor count can overstate
-    # what a shared machine gives.
-    if(name IN_LIST CORVALE_E2E_TIMED_TESTS)
+if(NOT CORVALE_WINE OR NOT CORVALE_XVFB)
+    message(STATUS "e2e: Wine or Xvfb missing, so the end-to-end tests are skipped")
+endif()
+foreach(script IN LISTS CORVALE_E2E_SCRIPTS)
+    get_filename_component(name ${script} NAME_WE)
+    if(name STREQUAL "imports")
+        if(CORVALE_OBJDUMP)
+            corvale_e2e_test(imports 30)
+        else()
+            corvale_e2e_cannot_run(imports "no i686-w64-mingw32-objdump (apt-get install -y binutils-mingw-w64-i686)")
+        endif()
+    elseif(NOT CORVALE_WINE OR NOT CORVALE_XVFB)
+        corvale_e2e_cannot_run(${name} "Wine or Xvfb is not installed (scripts/lib/ensure.sh: ensure_wine_tools)")
+    elseif(name STREQUAL "prefixes")
+        corvale_e2e_test(prefixes 300 FIXTURES_SETUP e2e_prefixes)
+    elseif(name IN_LIST CORVALE_E2E_TIMED_TESTS)
+        # Wine and Xvfb take about two processors per test; more at once would
+        # starve the timing checks. The tests that time the popup (the slide's
+        # steps, the timeout) run alone, since the processor count can overstate
+        # what a shared machine gives.
         corvale_e2e_test(${name} 120 FIXTURES_REQUIRED e2e_prefixes PROCESSORS 2 RUN_SERIAL TRUE)
     else()
         corvale_e2e_test(${name} 120 FIXTURES_REQUIRED e2e_prefixes PROCESSORS 2)

@@ -11,6 +11,7 @@ set -euo pipefail
 : "${CORVALE_SOURCE:?set by the build}"
 
 . "$CORVALE_SOURCE/scripts/lib/magick.sh"
+. "$CORVALE_SOURCE/scripts/lib/screenshots.sh"
 . "$CORVALE_SOURCE/scripts/lib/checks.sh"
 
 LX_TESTS_SOURCE=$CORVALE_SOURCE/linux/tests
@@ -445,37 +446,12 @@ lx_watch_slide() {
 
 # --- screenshots ----------------------------------------------------------------------
 
-lx_screenshot() {
-    local file=$LX_RUN/$1.png
-    if [ "$CORVALE_MAGICK" = corvale_magick_missing ]; then
-        lx_note "FAIL screenshot $1: ImageMagick is not installed (apt-get install -y imagemagick)"
-        exit 1
-    fi
-    xwd -root -silent -display "$DISPLAY" | "$CORVALE_MAGICK" xwd:- "$file"
-    cp "$file" "$CORVALE_LINUX_TESTS_DIR/screenshots/$(basename "$LX_RUN")-$1.png"
-    printf '%s' "$file"
-}
-
-# lx_pixel FILE X Y: the colour at one pixel as rrggbb.
-lx_pixel() {
-    "$CORVALE_MAGICK" "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6 | tr 'A-F' 'a-f'
-}
-
-# lx_colours FILE X Y W H: the colours in a rectangle, one rrggbb per line, most frequent first.
-lx_colours() {
-    "$CORVALE_MAGICK" "$1" -crop "$4x$5+$2+$3" +repage -format %c histogram:info: |
-        sort -rn | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'A-F' 'a-f'
-}
-
-# lx_only_colour FILE X Y W H RRGGBB: every pixel of the rectangle has the colour.
-lx_only_colour() {
-    [ "$(lx_colours "$1" "$2" "$3" "$4" "$5" | tr '\n' ' ')" = "$6 " ]
-}
-
-# lx_has_colour FILE X Y W H RRGGBB: the rectangle holds at least one pixel of the colour.
-lx_has_colour() {
-    lx_colours "$1" "$2" "$3" "$4" "$5" | grep -qx "$6"
-}
+# The shared screenshot helpers (scripts/lib/screenshots.sh) under the names the tests use.
+lx_screenshot() { screenshot_take "$LX_RUN" "$1" "$CORVALE_LINUX_TESTS_DIR/screenshots"; }
+lx_pixel() { screenshot_pixel "$@"; }
+lx_colours() { screenshot_colours "$@"; }
+lx_only_colour() { screenshot_only_colour "$@"; }
+lx_has_colour() { screenshot_has_colour "$@"; }
 
 # lx_page_on_screen WHAT SHOT CLIENT WIDTH HEIGHT [SCALE]: the page (test.css) fills the
 # bottom WIDTH x HEIGHT (times SCALE, in device pixels) of the client window CLIENT

@@ -13,6 +13,7 @@ set -euo pipefail
 : "${CORVALE_E2E_SOURCE:?set by the build}"
 
 . "$CORVALE_E2E_SOURCE/scripts/lib/magick.sh"
+. "$CORVALE_E2E_SOURCE/scripts/lib/screenshots.sh"
 . "$CORVALE_E2E_SOURCE/scripts/lib/checks.sh"
 
 export WINEARCH=win32
@@ -225,35 +226,11 @@ e2e_probe() {
     wine "$CORVALE_E2E_PROBE" "$@" 2>/dev/null | tr -d '\r' || true
 }
 
-e2e_screenshot() {
-    local file=$E2E_RUN/$1.png
-    if [ "$CORVALE_MAGICK" = corvale_magick_missing ]; then
-        e2e_note "FAIL screenshot $1: ImageMagick is not installed (apt-get install -y imagemagick)"
-        exit 1
-    fi
-    xwd -root -silent -display "$DISPLAY" | "$CORVALE_MAGICK" xwd:- "$file"
-    cp "$file" "$CORVALE_E2E_DIR/screenshots/$(basename "$E2E_RUN")-$1.png"
-    printf '%s' "$file"
-}
-
-# e2e_pixel FILE X Y: the colour at one pixel as rrggbb.
-e2e_pixel() {
-    "$CORVALE_MAGICK" "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6 | tr 'A-F' 'a-f'
-}
-
-# e2e_has_colour FILE X Y W H RRGGBB: the rectangle holds at least one pixel of the colour.
-e2e_has_colour() {
-    local colours
-    colours=$("$CORVALE_MAGICK" "$1" -crop "$4x$5+$2+$3" +repage -format %c histogram:info:) || return 2
-    grep -qi "#$6" <<<"$colours"
-}
-
-# e2e_lacks_colour FILE X Y W H RRGGBB: the rectangle was read and holds no pixel of the colour.
-e2e_lacks_colour() {
-    local colours
-    colours=$("$CORVALE_MAGICK" "$1" -crop "$4x$5+$2+$3" +repage -format %c histogram:info:) || return 1
-    ! grep -qi "#$6" <<<"$colours"
-}
+# The shared screenshot helpers (scripts/lib/screenshots.sh) under the names the tests use.
+e2e_screenshot() { screenshot_take "$E2E_RUN" "$1" "$CORVALE_E2E_DIR/screenshots"; }
+e2e_pixel() { screenshot_pixel "$@"; }
+e2e_has_colour() { screenshot_has_colour "$@"; }
+e2e_lacks_colour() { screenshot_lacks_colour "$@"; }
 
 # --- checks -------------------------------------------------------------------------
 
