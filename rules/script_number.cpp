@@ -3,13 +3,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
 // The digits of a positive finite value and the place of its decimal point:
-// value = 0.DIGITS x 10^point.
+// value = 0.DIGITS x 10^point. Seventeen digits always suffice for a double.
+// Plain characters rather than strings: the rule runs in corvale.exe, where
+// every string operation is code of the program's own.
 struct Digits {
-    std::string digits;
+    char digits[24];
+    int count;
     int point;
 };
 
@@ -21,8 +25,8 @@ Digits RoundedDigits(double value, int count) {
     Digits rounded = {};
     const char* at = text;
     for (; *at != 0 && *at != 'e'; ++at) {
-        if (*at >= '0' && *at <= '9')
-            rounded.digits.push_back(*at);
+        if (*at >= '0' && *at <= '9' && rounded.count < 17)
+            rounded.digits[rounded.count++] = *at;
     }
     rounded.point = (*at == 'e' ? std::atoi(at + 1) : 0) + 1;
     return rounded;
@@ -31,15 +35,16 @@ Digits RoundedDigits(double value, int count) {
 // Digits and an exponent with no decimal point read back the same in every
 // locale.
 double ReadBack(const Digits& digits) {
-    const int exponent = digits.point - static_cast<int>(digits.digits.size());
-    const std::string text = digits.digits + "e" + std::to_string(exponent);
-    return std::strtod(text.c_str(), nullptr);
+    char text[48];
+    snprintf(text, sizeof text, "%.*se%d", digits.count, digits.digits,
+             digits.point - digits.count);
+    return std::strtod(text, nullptr);
 }
 
 // The next decimal of as many digits above (step 1) or below (step -1).
 Digits Neighbour(Digits digits, int step) {
-    std::string& d = digits.digits;
-    size_t at = d.size();
+    char* d = digits.digits;
+    int at = digits.count;
     while (at > 0) {
         --at;
         const char limit = step > 0 ? '9' : '0';
@@ -49,16 +54,19 @@ Digits Neighbour(Digits digits, int step) {
         }
         d[at] = step > 0 ? '0' : '9';
         if (at == 0 && step > 0) {
-            d.insert(d.begin(), '1');
+            memmove(d + 1, d, static_cast<size_t>(digits.count));
+            d[0] = '1';
+            ++digits.count;
             ++digits.point;
         }
     }
-    if (d.size() > 1 && d[0] == '0') {
-        d.erase(d.begin());
+    if (digits.count > 1 && d[0] == '0') {
+        memmove(d, d + 1, static_cast<size_t>(digits.count - 1));
+        --digits.count;
         --digits.point;
     }
-    while (d.size() > 1 && d.back() == '0')
-        d.pop_back();
+    while (digits.count > 1 && d[digits.count - 1] == '0')
+        --digits.count;
     return digits;
 }
 
@@ -79,8 +87,16 @@ Digits ShortestDigits(double value) {
     return RoundedDigits(value, 17);
 }
 
-std::string ExponentText(int exponent) {
-    return (exponent < 0 ? "e-" : "e+") + std::to_string(std::abs(exponent));
+// Appends count copies of ch.
+char* Repeat(char* out, char ch, int count) {
+    for (int i = 0; i < count; ++i)
+        *out++ = ch;
+    return out;
+}
+
+char* Append(char* out, const char* text, int count) {
+    memcpy(out, text, static_cast<size_t>(count));
+    return out + count;
 }
 
 } // namespace
@@ -92,17 +108,33 @@ std::string ScriptNumberText(double value) {
         return "0";
     if (std::isinf(value))
         return value < 0 ? "-Infinity" : "Infinity";
-    const std::string sign = value < 0 ? "-" : "";
     const Digits shortest = ShortestDigits(std::fabs(value));
-    const std::string& d = shortest.digits;
-    const int k = static_cast<int>(d.size());
+    const char* d = shortest.digits;
+    const int k = shortest.count;
     const int n = shortest.point;
-    if (k <= n && n <= 21)
-        return sign + d + std::string(n - k, '0');
-    if (0 < n && n <= 21)
-        return sign + d.substr(0, n) + "." + d.substr(n);
-    if (-6 < n && n <= 0)
-        return sign + "0." + std::string(-n, '0') + d;
-    const std::string mantissa = k == 1 ? d : d.substr(0, 1) + "." + d.substr(1);
-    return sign + mantissa + ExponentText(n - 1);
+    // At most a sign, 21 digits and a point, or "0." and 5 zeros before 17
+    // digits, or a mantissa of 17 digits and "e-324".
+    char text[48];
+    char* out = text;
+    if (value < 0)
+        *out++ = '-';
+    if (k <= n && n <= 21) {
+        out = Repeat(Append(out, d, k), '0', n - k);
+    } else if (0 < n && n <= 21) {
+        out = Append(out, d, n);
+        *out++ = '.';
+        out = Append(out, d + n, k - n);
+    } else if (-6 < n && n <= 0) {
+        out = Repeat(Append(out, "0.", 2), '0', -n);
+        out = Append(out, d, k);
+    } else {
+        *out++ = d[0];
+        if (k > 1) {
+            *out++ = '.';
+            out = Append(out, d + 1, k - 1);
+        }
+        out += snprintf(out, static_cast<size_t>(text + sizeof text - out), "e%c%d",
+                        n - 1 < 0 ? '-' : '+', std::abs(n - 1));
+    }
+    return std::string(text, static_cast<size_t>(out - text));
 }
