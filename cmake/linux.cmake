@@ -45,6 +45,13 @@ set_target_properties(corvale_page PROPERTIES OUTPUT_NAME corvale-page
                       LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/web-extension)
 corvale_reproducible(corvale_page)
 add_dependencies(corvale corvale_page)
+# The web process is WebKit's own, built without the sanitizers, whose run time
+# must come first in a process: the program's part in it is built without them
+# too, or the web process ends as it loads it.
+if(CORVALE_SANITIZE)
+    target_compile_options(corvale_page PRIVATE -fno-sanitize=all)
+    target_link_options(corvale_page PRIVATE -fno-sanitize=all)
+endif()
 
 include(cmake/linux_install.cmake)
 

@@ -10,6 +10,8 @@
 //   browser-cache  WebKit's default cache model instead of the document viewer's
 //   window-first   the window is built before the page starts loading
 //   dmabuf         WebKit's DMA-BUF renderer is left on
+//   web-extension  corvale's own part in the web process (the script errors'
+//                  report) is loaded, from the build's web-extension/ folder
 // A page's window.webkit.messageHandlers.marks.postMessage(TEXT) prints TEXT
 // on a line of standard output: the bench page gives its performance marks so.
 #include "linux/web_sandbox.h"
@@ -70,6 +72,14 @@ int main(int argc, char** argv) {
                                                     ? WEBKIT_CACHE_MODEL_WEB_BROWSER
                                                     : WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     EnableWebSandbox(context);
+    if (HasLever(argc, argv, "web-extension")) {
+        g_autofree char* program = g_file_read_link("/proc/self/exe", nullptr);
+        g_autofree char* folder = program ? g_path_get_dirname(program) : nullptr;
+        g_autofree char* modules =
+            folder ? g_build_filename(folder, "..", "web-extension", nullptr) : nullptr;
+        if (modules)
+            webkit_web_context_set_web_extensions_directory(context, modules);
+    }
     g_autoptr(WebKitSettings) settings = webkit_settings_new();
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);

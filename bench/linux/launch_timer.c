@@ -49,7 +49,7 @@
 #include <time.h>
 #include <unistd.h>
 
-enum { kMaxRuns = 64, kMaxPrograms = 12, kMaxProcesses = 4096, kSquare = 16 };
+enum { kMaxRuns = 64, kMaxPrograms = 16, kMaxProcesses = 4096, kSquare = 16 };
 static const double kTimeoutMs = 30000.0;
 static const double kSettleMs = 1000.0;
 static const double kEndMs = 5000.0;
