@@ -75,8 +75,7 @@ const OptionRow kRows[] = {
      "corvale: option 'width' takes a number of 1 or more, not '300, height=200' (read as 300)\n",
      true, ""},
     {"width=\"640\"", [](LaunchOptions* o) { o->widthGiven = true; },
-     "corvale: option 'width' takes a number of 1 or more, not '\"640\"' (read as 0)\n", true,
-     "Windows: width given but 0, so the first size stays 510 wide; Linux: 0 is the default 510"},
+     "corvale: option 'width' takes a number of 1 or more, not '\"640\"' (read as 0)\n", true, ""},
     {"width=0&height=200",
      [](LaunchOptions* o) { o->widthGiven = true, o->height = 200, o->heightGiven = true; },
      "corvale: option 'width' takes a number of 1 or more, not '0' (read as 0)\n", true,
@@ -100,7 +99,7 @@ const OptionRow kRows[] = {
          o->noMaximize = true, o->fixedSize = true, o->noScrollBars = true, o->region = true;
          o->animate = true;
      },
-     "", true, "Linux: a region without both sizes is none"},
+     "", true, ""},
     {"icon=my.ico&scale=auto",
      [](LaunchOptions* o) {
          snprintf(o->icon, sizeof o->icon, "my.ico");
