@@ -38,9 +38,11 @@ wait_for_null() {
 e2e_run_channel /dev/null channel_print.htm ""
 e2e_wait_exit 20
 expect_eq "print page: closed itself with 0" 0 "$E2E_EXIT"
-expect_eq "print: UTF-8 text, a number in no locale, the first of two arguments, a line each" \
-    "$(printf 'J\xc3\xbcrgen \xe4\xb8\xad\xe6\x96\x87\n1.5\nfirst\n' | od -An -tx1)" \
+expect_eq "print: UTF-8 text, a number in no locale, the first of two arguments, print read as a value, a line each" \
+    "$(printf 'J\xc3\xbcrgen \xe4\xb8\xad\xe6\x96\x87\n1.5\nfirst\nvalue\n' | od -An -tx1)" \
     "$(od -An -tx1 <"$E2E_RUN/stdout")"
+expect_log "print with a named argument: DISP_E_NONAMEDARGS" \
+    "page action external print with a named argument: get 0x00000000 call 0x80020007"
 
 # A reader that has gone: the prints find a closed pipe, the page goes on.
 E2E_LAUNCH_MS=$(date +%s%3N)
@@ -139,7 +141,7 @@ expect_eq "10,000 lines: closed by the user, 0" 0 "$E2E_EXIT"
 told() { tr -d '\r' <"$E2E_RUN/stderr" | grep '^corvale:' | paste -sd'|'; }
 e2e_run_channel /dev/null channel_print.htm "widht=300&topmost=true"
 e2e_wait_exit 20
-expect_eq "mistakes told: the page's own close, its prints" "0 3" \
+expect_eq "mistakes told: the page's own close, its prints" "0 4" \
     "$E2E_EXIT $(wc -l <"$E2E_RUN/stdout")"
 expect_eq "mistakes told: one line each on standard error" \
     "corvale: unknown option 'widht' (ignored)|corvale: option 'topmost' takes 'yes', not 'true' (ignored)" \

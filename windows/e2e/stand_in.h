@@ -45,6 +45,8 @@ void MarkTime(int mark);
 //                          (one word of the page's UTF-8; "%20" a blank)
 //   print-number NUMBER    the script calls window.external.print(NUMBER)
 //   print-two TEXT         the script calls window.external.print("TEXT", "second")
+//   print-value TEXT       var f = window.external.print; f("TEXT")
+//   print-named TEXT       window.external.print with "TEXT" as a named argument
 //   frame-external ADDRESS a frame navigates to ADDRESS and, once loaded,
 //                          its script calls window.external.print and close(9)
 //   submit QUERY           the user submits a get form: the page's address

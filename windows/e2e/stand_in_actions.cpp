@@ -109,7 +109,8 @@ void StandInControl::RunPageAction(int index) {
     else if (lstrcmpA(action.verb, "download") == 0)
         StartDownload(action.address);
     else if (lstrcmpA(action.verb, "print") == 0 || lstrcmpA(action.verb, "print-number") == 0 ||
-             lstrcmpA(action.verb, "print-two") == 0)
+             lstrcmpA(action.verb, "print-two") == 0 || lstrcmpA(action.verb, "print-value") == 0 ||
+             lstrcmpA(action.verb, "print-named") == 0)
         CallPrint(action);
     else if (lstrcmpA(action.verb, "submit") == 0)
         SubmitForm(action.address);
@@ -224,7 +225,9 @@ void StandInControl::CallPrint(const PageAction& action) {
     text[used] = 0;
     argument.vt = VT_BSTR;
     argument.bstrVal = SysAllocString(text);
-    if (lstrcmpA(action.verb, "print-two") == 0) {
+    if (lstrcmpA(action.verb, "print-value") == 0 || lstrcmpA(action.verb, "print-named") == 0) {
+        CallExternalAsValue(L"print", argument, lstrcmpA(action.verb, "print-named") == 0);
+    } else if (lstrcmpA(action.verb, "print-two") == 0) {
         VARIANT second;
         VariantInit(&second);
         second.vt = VT_BSTR;
@@ -295,6 +298,53 @@ void StandInControl::CallExternalWith(const WCHAR* wideName, VARIANT argument, c
     external->Release();
     LogLine("page action external %s(%s): names 0x%08lx id %ld invoke 0x%08lx", name, shown,
             static_cast<unsigned long>(named), id, static_cast<unsigned long>(invoked));
+}
+
+// var f = window.external.NAME; f(argument): the member read as a value,
+// then called through its default member. With named, the call is made as
+// window.external.NAME(text: argument) instead, a named argument.
+void StandInControl::CallExternalAsValue(const WCHAR* wideName, VARIANT argument, bool named) {
+    char name[64];
+    NarrowText(wideName, name, sizeof(name));
+    IDocHostUIHandler* handler = nullptr;
+    if (clientSite_)
+        clientSite_->QueryInterface(IID_IDocHostUIHandler, reinterpret_cast<void**>(&handler));
+    IDispatch* external = nullptr;
+    if (handler) {
+        handler->GetExternal(&external);
+        handler->Release();
+    }
+    if (!external) {
+        LogLine("page action external %s as a value: no object", name);
+        return;
+    }
+    WCHAR nameCopy[32];
+    lstrcpynW(nameCopy, wideName, 32);
+    LPOLESTR names[1] = {nameCopy};
+    DISPID id = DISPID_UNKNOWN;
+    external->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    DISPID argumentName = 1;
+    DISPPARAMS params = {&argument, named ? &argumentName : nullptr, 1, named ? 1u : 0u};
+    DISPPARAMS none = {nullptr, nullptr, 0, 0};
+    VARIANT value;
+    VariantInit(&value);
+    HRESULT got = S_OK;
+    HRESULT called = E_FAIL;
+    if (named) {
+        called = external->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
+                                  nullptr, nullptr, nullptr);
+    } else {
+        got = external->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
+                               &value, nullptr, nullptr);
+        if (SUCCEEDED(got) && value.vt == VT_DISPATCH && value.pdispVal)
+            called = value.pdispVal->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT,
+                                            DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+    }
+    VariantClear(&value);
+    external->Release();
+    LogLine("page action external %s %s: get 0x%08lx call 0x%08lx", name,
+            named ? "with a named argument" : "as a value", static_cast<unsigned long>(got),
+            static_cast<unsigned long>(called));
 }
 
 // A frame of the page navigates: BeforeNavigate2 with the frame's own browser.

@@ -112,6 +112,7 @@ class StandInControl : public IWebBrowser2Stubs,
     // True when the frame loaded.
     bool FireFrameNavigation(const WCHAR* address);
     void FrameCallsExternal(const WCHAR* address);
+    void CallExternalAsValue(const WCHAR* name, VARIANT argument, bool named);
     void RaiseScriptError();
     void StartDownload(const WCHAR* address);
     void FireWindowClosing();

@@ -231,6 +231,7 @@ bool ReadAction(const char* text, PageAction* action) {
         return true;
     }
     if (lstrcmpA(verb, "print") == 0 || lstrcmpA(verb, "print-two") == 0 ||
+        lstrcmpA(verb, "print-value") == 0 || lstrcmpA(verb, "print-named") == 0 ||
         lstrcmpA(verb, "submit") == 0) {
         if (read < 3)
             return false;
