@@ -43,6 +43,7 @@ const char HELP_BODY[] =
     "  scale=auto       accepted; GTK already draws at the screen's scale\n"
     "  activate=no      shown without taking the keyboard focus\n"
     "  timeout=N        closes N seconds after it was first shown\n"
+    "  loadwait=N       shows a page still loading after N seconds (5)\n"
     "  escape=yes       Escape closes the popup\n"
     "  corner=WHERE     bottom-right, bottom-left, top-right or top-left\n"
     "  links=browser    web links open in the default web browser\n"

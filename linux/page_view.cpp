@@ -5,6 +5,7 @@
 #include "linux/script_errors.h"
 #include "linux/page_source.h"
 #include "linux/popup_window.h"
+#include "linux/time_limit.h"
 #include "linux/web_sandbox.h"
 #include "linux/website_data.h"
 #include "rules/page_title.h"
@@ -27,10 +28,38 @@ char* CaptionText(const char* title) {
     return g_strndup(title, WholeCharacterCut(title, CAPTION_BYTES));
 }
 
+void EndLoadDeadline(Popup* popup) {
+    if (popup->loadDeadline == 0)
+        return;
+    g_source_remove(popup->loadDeadline);
+    popup->loadDeadline = 0;
+}
+
 void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     if (event != WEBKIT_LOAD_FINISHED)
         return;
-    ShowPopupForPage(static_cast<Popup*>(data));
+    Popup* popup = static_cast<Popup*>(data);
+    EndLoadDeadline(popup);
+    ShowPopupForPage(popup);
+}
+
+// A page whose load never finishes (a picture from a server that never
+// answers) is shown as it stands; one that "hidden" keeps back for a proper
+// title stays hidden, and its time limit counts from now.
+gboolean OnLoadDeadline(gpointer data) {
+    Popup* popup = static_cast<Popup*>(data);
+    popup->loadDeadline = 0;
+    ShowPopupForPage(popup);
+    if (!popup->shownOnce)
+        StartTimeLimit(popup);
+    return G_SOURCE_REMOVE;
+}
+
+void StartLoadDeadline(Popup* popup) {
+    const unsigned long long ms =
+        static_cast<unsigned long long>(popup->options.behaviour.loadWaitSeconds) * 1000u;
+    const guint wait = ms > G_MAXUINT ? G_MAXUINT : static_cast<guint>(ms);
+    popup->loadDeadline = g_timeout_add(wait, OnLoadDeadline, popup);
 }
 
 // WebKit reports an empty title for a page without one; that is no title, so
@@ -105,6 +134,7 @@ void CreatePageView(Popup* popup) {
                      popup);
     AddPagePolicy(popup, context);
 
+    StartLoadDeadline(popup);
     LoadLocalFile(popup, popup->documentPath);
 }
 

@@ -41,4 +41,7 @@ struct Popup {
     // A new popup with the same id= took this one's place.
     bool replaced;
     TimeLimit limit;
+    // The load deadline's GLib source until the page's load finishes or the
+    // deadline passes; 0 otherwise.
+    guint loadDeadline;
 };

@@ -107,9 +107,9 @@ gboolean OnFocusChange(GtkWidget*, GdkEventFocus* event, gpointer data) {
 
 void StartTimeLimit(Popup* popup) {
     const int seconds = popup->options.behaviour.timeoutSeconds;
-    if (seconds <= 0)
-        return;
     Countdown& countdown = popup->limit.countdown;
+    if (seconds <= 0 || countdown.Started())
+        return;
     GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(popup->window)));
     int x = -1;
     int y = -1;

@@ -16,7 +16,9 @@ struct TimeLimit {
     guint source = 0;
 };
 
-// Called once, as the popup is first shown.
+// Starts the time limit, if there is one and it has not started: as the
+// popup is first shown, or as the load deadline passes for a popup that
+// stays hidden.
 void StartTimeLimit(Popup* popup);
 
 // Connects the pointer's crossings and moves and the focus changes of the

@@ -6,6 +6,10 @@
 
 #include "rules/slide_path.h"
 
+// Seconds a popup waits for its page to finish loading before it shows all
+// the same, unless "loadwait" says otherwise.
+enum { LOAD_WAIT_SECONDS = 5 };
+
 struct BehaviourOptions {
     // activate=no: shown without taking the focus or the foreground.
     bool noActivate = false;
@@ -26,4 +30,8 @@ struct BehaviourOptions {
     // stack=yes: a popup that ends in a corner takes the free place nearest
     // it among the other stacked popups there.
     bool stack = false;
+    // loadwait=N with N a number of 1 or more: seconds from the page's
+    // request to the show of a page whose load has not completed (a picture
+    // from a server that never answers); LOAD_WAIT_SECONDS otherwise.
+    int loadWaitSeconds = LOAD_WAIT_SECONDS;
 };

@@ -51,7 +51,7 @@ struct OptionRule {
     bool usageError;
     unsigned short field;
     // READ_SIZE and READ_CORNER: the bool that says it was given; text: the
-    // field's size.
+    // field's size; READ_POSITIVE_NUMBER: the value when none reads.
     unsigned short extra;
 };
 
@@ -71,6 +71,8 @@ const OptionRule kRules[] = {
     {"scale", "auto", READ_WORD, false, FIELD(scaleToDpi), 0},
     {"activate", "no", READ_WORD, false, FIELD(behaviour.noActivate), 0},
     {"timeout", nullptr, READ_POSITIVE_NUMBER, false, FIELD(behaviour.timeoutSeconds), 0},
+    {"loadwait", nullptr, READ_POSITIVE_NUMBER, false, FIELD(behaviour.loadWaitSeconds),
+     LOAD_WAIT_SECONDS},
     {"escape", "yes", READ_WORD, false, FIELD(behaviour.escapeCloses), 0},
     {"corner", nullptr, READ_CORNER, false, FIELD(behaviour.corner), FIELD(behaviour.cornerGiven)},
     {"links", "browser", READ_WORD, false, FIELD(behaviour.linksToBrowser), 0},
@@ -99,7 +101,7 @@ void Store(const OptionRule& rule, const Reading& reading, LaunchOptions* record
         *At<bool>(record, rule.extra) = reading.value[0] != 0;
         return;
     case READ_POSITIVE_NUMBER:
-        *At<int>(record, rule.field) = reading.on ? reading.number : 0;
+        *At<int>(record, rule.field) = reading.on ? reading.number : rule.extra;
         return;
     case READ_CORNER:
         *At<SlideCorner>(record, rule.field) = reading.corner;
@@ -295,7 +297,11 @@ void TellUnreadable(const OptionRule& rule, const Reading& reading, const Option
         line.Tell(tell);
         return;
     }
-    if (rule.reader == READ_SIZE || rule.reader == READ_POSITIVE_NUMBER) {
+    if (rule.reader == READ_POSITIVE_NUMBER && !reading.on && rule.extra != 0) {
+        line.Add(" (");
+        line.AddNumber(rule.extra);
+        line.Add(" holds)");
+    } else if (rule.reader == READ_SIZE || rule.reader == READ_POSITIVE_NUMBER) {
         line.Add(" (read as ");
         line.AddNumber(reading.number);
         line.Add(")");

@@ -30,11 +30,11 @@ std::string Describe(const LaunchOptions& o) {
          << o.fixedSize << ", topmost " << o.topmost << ", hidden " << o.hidden << ", region "
          << o.region << ", animate " << o.animate << ", noScrollBars " << o.noScrollBars
          << ", icon [" << o.icon << "], scaleToDpi " << o.scaleToDpi << ", noActivate "
-         << b.noActivate << ", timeout " << b.timeoutSeconds << ", escape " << b.escapeCloses
-         << ", corner " << b.corner << (b.cornerGiven ? " given" : "") << ", links "
-         << b.linksToBrowser << ", monitorAtCursor " << b.monitorAtCursor << ", stack " << b.stack
-         << ", formJson " << o.formJson << ", input [" << o.inputFunction << "], id ["
-         << o.popupName << "]";
+         << b.noActivate << ", timeout " << b.timeoutSeconds << ", loadwait " << b.loadWaitSeconds
+         << ", escape " << b.escapeCloses << ", corner " << b.corner
+         << (b.cornerGiven ? " given" : "") << ", links " << b.linksToBrowser
+         << ", monitorAtCursor " << b.monitorAtCursor << ", stack " << b.stack << ", formJson "
+         << o.formJson << ", input [" << o.inputFunction << "], id [" << o.popupName << "]";
     return text.str();
 }
 
@@ -140,6 +140,14 @@ const OptionRow kRows[] = {
     {"timeout= 12s", [](LaunchOptions* o) { o->behaviour.timeoutSeconds = 12; },
      "corvale: option 'timeout' takes a number of 1 or more, not ' 12s' (read as 12)\n", true, ""},
     {"timeout=2147483647", [](LaunchOptions* o) { o->behaviour.timeoutSeconds = 2147483647; }, "",
+     true, ""},
+    // The load deadline: 5 s unless a number of 1 or more says otherwise.
+    {"loadwait=12", [](LaunchOptions* o) { o->behaviour.loadWaitSeconds = 12; }, "", true, ""},
+    {"LoadWait= 3s", [](LaunchOptions* o) { o->behaviour.loadWaitSeconds = 3; },
+     "corvale: option 'loadwait' takes a number of 1 or more, not ' 3s' (read as 3)\n", true, ""},
+    {"loadwait=0&timeout=0", Defaults,
+     "corvale: option 'loadwait' takes a number of 1 or more, not '0' (5 holds)\n"
+     "corvale: option 'timeout' takes a number of 1 or more, not '0' (read as 0)\n",
      true, ""},
     // An empty value reads as an absent option.
     {"width=&height=2&links=", [](LaunchOptions* o) { o->height = 2, o->heightGiven = true; }, "",

@@ -36,6 +36,7 @@ const char HELP_TEXT[] =
     "  scale=auto       sizes in 96-DPI pixels, scaled to the monitor's DPI\r\n"
     "  activate=no      shown without taking the focus\r\n"
     "  timeout=N        closes N seconds after it was first shown\r\n"
+    "  loadwait=N       shows a page still loading after N seconds (5)\r\n"
     "  escape=yes       Escape closes the popup\r\n"
     "  corner=WHERE     bottom-right, bottom-left, top-right or top-left\r\n"
     "  links=browser    web links open in the default browser\r\n"

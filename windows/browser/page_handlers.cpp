@@ -7,6 +7,7 @@
 #include "browser/page_channel.h"
 #include "popup/popup_window.h"
 #include "popup/slide_in.h"
+#include "popup/time_limit.h"
 #include "text/bounded_text.h"
 #include "text/launch_options.h"
 #include "rules/page_title.h"
@@ -17,6 +18,8 @@ namespace {
 
 // The longest address the system's browser takes, and its zero.
 const int ADDRESS_SIZE = 2084;
+// The longest period a window timer takes, in milliseconds.
+const unsigned long long LONGEST_TIMER_MS = 0x7FFFFFFF;
 
 // Page events change nothing once the popup or the host window is gone.
 bool WindowsExist() {
@@ -78,6 +81,34 @@ bool ScrollBarOptionIsNo() {
     return AppState.options.noScrollBars;
 }
 
+// A completed page, or one the load deadline shows as it stands: one more
+// slide step (empty once the slide is over) and the slide's timer set again,
+// which replaces the running one; shown unless "hidden" waits for a title.
+void ShowLoadedPage() {
+    if (AppState.options.animate) {
+        SlideStep();
+        SetTimer(AppState.popupWindow, SLIDE_TIMER_ID, SLIDE_TIMER_PERIOD, NULL);
+    }
+    if (ScrollBarOptionIsNo())
+        g_browserHost.SetScrollBar(false);
+    ShowWindow(g_browserHost.m_hWnd, SW_SHOW);
+    if (AppState.options.hidden)
+        return;
+    g_browserHost.SetVisible(true);
+    ShowPopup();
+}
+
+// The deadline runs from the page's first Navigate to its first
+// DocumentComplete.
+bool g_loadDeadlineRunning = false;
+
+void EndLoadDeadline() {
+    if (!g_loadDeadlineRunning)
+        return;
+    g_loadDeadlineRunning = false;
+    KillTimer(AppState.popupWindow, LOAD_DEADLINE_TIMER_ID);
+}
+
 } // namespace
 
 // A proper title becomes the caption and shows the popup, whatever the
@@ -97,22 +128,31 @@ void PopupEventHandler::TitleChange(const char* title) {
     ShowPopup();
 }
 
-// Runs in full at every completion: one more slide step (empty once the slide
-// is over) and the timer set again, which replaces the running one.
+// Runs in full at every completion, a frame's too.
 void PopupEventHandler::DocumentComplete(IDispatch*, VARIANT*) {
+    EndLoadDeadline();
     if (!WindowsExist())
         return;
-    if (AppState.options.animate) {
-        SlideStep();
-        SetTimer(AppState.popupWindow, SLIDE_TIMER_ID, SLIDE_TIMER_PERIOD, NULL);
-    }
-    if (ScrollBarOptionIsNo())
-        g_browserHost.SetScrollBar(false);
-    ShowWindow(g_browserHost.m_hWnd, SW_SHOW);
-    if (AppState.options.hidden)
+    ShowLoadedPage();
+}
+
+void StartLoadDeadline() {
+    unsigned long long ms =
+        static_cast<unsigned long long>(AppState.options.behaviour.loadWaitSeconds) * 1000u;
+    if (ms > LONGEST_TIMER_MS)
+        ms = LONGEST_TIMER_MS;
+    g_loadDeadlineRunning = true;
+    SetTimer(AppState.popupWindow, LOAD_DEADLINE_TIMER_ID, static_cast<UINT>(ms), NULL);
+}
+
+void PassLoadDeadline() {
+    const bool running = g_loadDeadlineRunning;
+    EndLoadDeadline();
+    if (!running || !WindowsExist())
         return;
-    g_browserHost.SetVisible(true);
-    ShowPopup();
+    ShowLoadedPage();
+    if (!AppState.shownOnce)
+        StartTimeLimit();
 }
 
 // The rule decides (page_boundary.h): a frame loads only local content and

@@ -35,3 +35,16 @@ class PopupEventHandler : public IBrowserEventHandler {
 
 // The program's one handler, handed to the browser host when the popup is created.
 extern PopupEventHandler g_popupEventHandler;
+
+// The load deadline's timer on the popup; the slide's is 1, the time limit's 2.
+enum { LOAD_DEADLINE_TIMER_ID = 3 };
+
+// Started as the page is asked for: a page whose load never completes (a
+// picture from a server that never answers) would keep the popup hidden for
+// ever. The first DocumentComplete ends it.
+void StartLoadDeadline();
+
+// The deadline's tick: the page is shown as it stands, as a completed one is;
+// a popup that "hidden" keeps back for a proper title stays hidden, and its
+// time limit counts from now.
+void PassLoadDeadline();

@@ -76,6 +76,9 @@ struct Page {
     COLORREF background;
     COLORREF foreground;
     bool loaded;
+    // A picture from a web server, which the stand-in never fetches: the
+    // page's download never ends and its load never completes.
+    bool waitsOnServer;
     PageAction actions[8];
     int actionCount;
     char functions[kMaxPageFunctions][kPageFunctionName];

@@ -10,6 +10,10 @@ const WCHAR kViewClass[] = L"CorvaleStandInView";
 const DISPID kNavigateEvents[] = {DISPID_BEFORENAVIGATE2,  DISPID_DOWNLOADBEGIN,
                                   DISPID_DOWNLOADCOMPLETE, DISPID_NAVIGATECOMPLETE2,
                                   DISPID_TITLECHANGE,      DISPID_DOCUMENTCOMPLETE};
+// A page waiting on a server: its download never ends, so neither
+// DownloadComplete nor DocumentComplete comes.
+const DISPID kWaitingEvents[] = {DISPID_BEFORENAVIGATE2, DISPID_DOWNLOADBEGIN,
+                                 DISPID_NAVIGATECOMPLETE2, DISPID_TITLECHANGE};
 const DISPID kMissingEvents[] = {DISPID_BEFORENAVIGATE2, DISPID_DOWNLOADBEGIN,
                                  DISPID_DOWNLOADCOMPLETE, DISPID_NAVIGATEERROR};
 const DISPID kRefreshEvents[] = {DISPID_DOWNLOADBEGIN, DISPID_TITLECHANGE, DISPID_DOWNLOADCOMPLETE};
@@ -279,6 +283,10 @@ void StandInControl::LoadAddress(const WCHAR* address, bool askedBefore) {
         LogLine("page %s cannot be read", target);
         events = kMissingEvents;
         count = ARRAYSIZE(kMissingEvents);
+    } else if (page_.waitsOnServer) {
+        LogLine("page waits on a server that never answers");
+        events = kWaitingEvents;
+        count = ARRAYSIZE(kWaitingEvents);
     }
     if (askedBefore) {
         ++events;

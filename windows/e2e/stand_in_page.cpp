@@ -278,6 +278,23 @@ void ExtractActions(const char* html, Page* page) {
     }
 }
 
+// Whether an <img> of the page has its src on a web server.
+bool WaitsOnServer(const char* html) {
+    for (const char* tag = StrStrIA(html, "<img"); tag != nullptr;
+         tag = StrStrIA(tag + 4, "<img")) {
+        const char* end = strchr(tag, '>');
+        const char* src = StrStrIA(tag, "src=");
+        if (end == nullptr || src == nullptr || src > end)
+            continue;
+        src += 4;
+        if (*src == '"' || *src == '\'')
+            ++src;
+        if (StartsWithNoCase(src, "http://") || StartsWithNoCase(src, "https://"))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool LoadPage(const WCHAR* address, Page* page) {
@@ -291,6 +308,7 @@ bool LoadPage(const WCHAR* address, Page* page) {
     page->foreground = RGB(0, 0, 0);
     page->actionCount = 0;
     page->functionCount = 0;
+    page->waitsOnServer = false;
     if (ReadFileBytes(path, html, kMaxFile) < 0)
         return false;
     ExtractTitle(html, page);
@@ -298,6 +316,7 @@ bool LoadPage(const WCHAR* address, Page* page) {
     BodyColour(html, "bgcolor", &page->background);
     BodyColour(html, "text", &page->foreground);
     ExtractActions(html, page);
+    page->waitsOnServer = WaitsOnServer(html);
     page->loaded = true;
     return true;
 }

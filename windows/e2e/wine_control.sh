@@ -1,10 +1,20 @@
 # Wine's own browser control (no stand-in): it is created and in-place
 # activated, but with no engine it cannot load the page, so no page event
 # shows the popup. The popup exists, hidden, with the size and styles of the
-# options, the host fills it, and WM_CLOSE ends the program with 0.
+# options, the host fills it, until the load deadline shows it; WM_CLOSE ends
+# the program with 0.
 . "$(dirname "$0")/lib.sh"
 
 e2e_begin wine_control wine
+
+# visible_within TENTHS: 1 once the popup is visible within that many tenths of a second, else 0.
+visible_within() {
+    for _ in $(seq "$1"); do
+        [ "$(value visible "$(e2e_probe info CORVALE)")" = 1 ] && echo 1 && return
+        sleep 0.1
+    done
+    echo 0
+}
 e2e_launch promo.htm "width=300&height=200&topmost=yes&nomaximize=yes"
 created=$(e2e_probe wait CORVALE 15000)
 expect_eq "popup created" 1 "$(value found "$created")"
@@ -27,7 +37,23 @@ expect_eq "Wine's control has its window in the host" 1 "$(value view "$info")"
 e2e_note "note Wine's control window: $(value view_class "$info") at $(value view_rect "$info")"
 expect_eq "nothing of ours in this prefix" 0 "$(grep -c . "$E2E_RUN/stand_in.log" || true)"
 
+# The load never completes: at the load deadline (5 s from the page's request)
+# the popup shows all the same, with whatever Wine's control draws.
+expect_eq "shown at the load deadline" 1 "$(visible_within 60)"
+e2e_note "note shown $(( $(date +%s%3N) - E2E_LAUNCH_MS )) ms after launch"
+e2e_screenshot deadline >/dev/null || true
+
 e2e_probe close CORVALE >/dev/null
 e2e_wait_exit 15
 expect_eq "exit code after WM_CLOSE" 0 "$E2E_EXIT"
+
+# Without an argument the popup shows the program's own folder: no engine
+# loads that either, and it too shows at the deadline.
+e2e_launch
+expect_eq "popup created without an argument" 1 "$(value found "$(e2e_probe wait CORVALE 15000)")"
+expect_eq "hidden before the deadline" 0 "$(value visible "$(e2e_probe info CORVALE)")"
+expect_eq "without an argument: shown at the load deadline" 1 "$(visible_within 90)"
+e2e_probe close CORVALE >/dev/null
+e2e_wait_exit 15
+expect_eq "without an argument: exit code after WM_CLOSE" 0 "$E2E_EXIT"
 e2e_end

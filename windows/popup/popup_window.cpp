@@ -7,6 +7,7 @@
 #include "browser/browser_host.h"
 #include "browser/page_boundary.h"
 #include "browser/page_channel.h"
+#include "browser/page_handlers.h"
 #include "browser/page_input.h"
 #include "popup/dpi_scaling.h"
 #include "popup/popup_monitor.h"
@@ -249,8 +250,13 @@ LRESULT OnActivate(HWND window, WPARAM wParam, LPARAM lParam) {
 }
 
 // The slide steps at every tick, whatever the timer; only the time limit's
-// own tick, once the limit has been started, closes the popup instead.
+// own tick, once the limit has been started, closes the popup instead, and
+// the load deadline's shows a page that has not completed.
 LRESULT OnTimer(HWND window, WPARAM id) {
+    if (id == LOAD_DEADLINE_TIMER_ID) {
+        PassLoadDeadline();
+        return 0;
+    }
     if (id == TIME_LIMIT_TIMER_ID && AppState.options.behaviour.timeoutSeconds > 0) {
         KillTimer(window, TIME_LIMIT_TIMER_ID);
         ClosePopup();
@@ -339,6 +345,7 @@ int CreatePopupWindow(HINSTANCE instance, HICON icon) {
     // page at hand may fire the whole load from inside Navigate, and what the
     // page's events show must stay shown.
     ShowWindow(popup, SW_HIDE);
+    StartLoadDeadline();
     g_browserHost.Navigate(AppState.documentPath, false);
     return 1;
 }

@@ -76,9 +76,9 @@ void PointerLeft(HWND window) {
 
 void StartTimeLimit() {
     const int seconds = AppState.options.behaviour.timeoutSeconds;
-    if (seconds <= 0)
-        return;
     TimeLimit& limit = AppState.limit;
+    if (seconds <= 0 || limit.countdown.Started())
+        return;
     POINT rest = {};
     if (GetCursorPos(&rest))
         limit.countdown.RestAt(rest.x, rest.y);

@@ -21,8 +21,9 @@ struct TimeLimit {
     unsigned long long clockMs = 0;
 };
 
-// Starts the time limit, if there is one. Called once, as the popup is first
-// shown.
+// Starts the time limit, if there is one and it has not started: as the
+// popup is first shown, or as the load deadline passes for a popup that
+// stays hidden.
 void StartTimeLimit();
 
 // The message loop offers every message: the pointer's moves over the popup

@@ -10,6 +10,7 @@
 #include "sim_kernel_control.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -30,6 +31,18 @@ std::vector<LoadStep> PageSteps(bool pageTitle, size_t frames) {
     for (size_t i = 0; i < frames; ++i)
         steps.push_back({DISPID_DOCUMENTCOMPLETE, 3, static_cast<int>(i)});
     steps.push_back({DISPID_DOCUMENTCOMPLETE, 3, -1});
+    return steps;
+}
+
+// A load whose download never ends stops short of DownloadComplete: no
+// DocumentComplete follows, for the page or any frame.
+std::vector<LoadStep> UntilDownloadEnds(std::vector<LoadStep> steps) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].dispid == DISPID_DOWNLOADCOMPLETE) {
+            steps.resize(i);
+            break;
+        }
+    }
     return steps;
 }
 
@@ -139,10 +152,11 @@ std::string PageTitle(const std::string& page) {
     return page.substr(start, end - start);
 }
 
-// The src of every <frame> and <iframe> of the page, in order, as written.
-std::vector<std::string> PageFrames(const std::string& page) {
+// The src of every tag of the kinds given, in order, as written.
+std::vector<std::string> TagSources(const std::string& page,
+                                    std::initializer_list<const char*> tags) {
     std::vector<std::string> frames;
-    for (const char* tag : {"<frame", "<iframe"}) {
+    for (const char* tag : tags) {
         for (size_t at = FindTag(page, tag, 0); at != std::string::npos;
              at = FindTag(page, tag, at + 1)) {
             size_t end = page.find('>', at);
@@ -161,6 +175,21 @@ std::vector<std::string> PageFrames(const std::string& page) {
         }
     }
     return frames;
+}
+
+// The src of every <frame> and <iframe> of the page, in order, as written.
+std::vector<std::string> PageFrames(const std::string& page) {
+    return TagSources(page, {"<frame", "<iframe"});
+}
+
+// A picture from a web server: the simulated desktop has no network, and its
+// server never answers, so the page's download never ends.
+bool WaitsOnServer(const std::string& page) {
+    for (const std::string& src : TagSources(page, {"<img"})) {
+        if (src.compare(0, 7, "http://") == 0 || src.compare(0, 8, "https://") == 0)
+            return true;
+    }
+    return false;
 }
 
 // Whether a frame's src is an address of its own ("http://...", "about:blank",
@@ -270,6 +299,8 @@ void BrowserControl::PlanLoad(const std::u16string& url, LONG flags, bool askedB
             frames_.push_back(FrameAddress(url_, Widen(frame)));
         framesLoaded_.assign(frames_.size(), false);
         steps = PageSteps(!title_.empty() || BrowserState().titleOverride, frames_.size());
+        if (WaitsOnServer(page))
+            steps = UntilDownloadEnds(steps);
     }
     if (askedBefore)
         steps.erase(steps.begin());

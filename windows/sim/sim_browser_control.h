@@ -32,7 +32,10 @@
 //   250 BeforeNavigate2(the frame's dispatch object, that address), and when a sink
 //   cancels that, the frame stays empty without its DocumentComplete
 //   (framesCancelled). Last 259 DocumentComplete(the
-//   control, the url) (+3). A missing file: 250, 106, 105, 102, 104 (+10),
+//   control, the url) (+3). A page with an <img> whose src is an http: or
+//   https: address waits on a server that never answers: its load stops
+//   before 104 DownloadComplete, and no DocumentComplete comes at all. A
+//   missing file: 250, 106, 105, 102, 104 (+10),
 //   271 NavigateError(status INET_E_RESOURCE_NOT_FOUND) (+1), and no
 //   document. A sink that sets BeforeNavigate2's cancel stops it there.
 // - Advise asks the sink for DWebBrowserEvents2 and takes no other answer;

@@ -19,13 +19,18 @@ HWND CreateEditor() {
     return editor;
 }
 
-void ReportEndAndTimeLimit() {
-    SimReport("ended at: %u", static_cast<unsigned>(SimNow()));
+std::string TimerCalls(const std::string& id) {
     std::string calls;
     for (const std::string& call :
          SimCallsSince(SimProcessStartMark(), {"SetTimer(", "KillTimer("})) {
-        if (call.find(", 0x2,") != std::string::npos || call.find(", 0x2)") != std::string::npos)
+        if (call.find(", " + id + ",") != std::string::npos ||
+            call.find(", " + id + ")") != std::string::npos)
             calls += (calls.empty() ? "" : "; ") + call;
     }
-    SimReport("time limit calls: %s", calls.c_str());
+    return calls;
+}
+
+void ReportEndAndTimeLimit() {
+    SimReport("ended at: %u", static_cast<unsigned>(SimNow()));
+    SimReport("time limit calls: %s", TimerCalls("0x2").c_str());
 }

@@ -266,7 +266,8 @@ TEST(NoPageEvents, PopupStaysHiddenUntilClosed) {
         TimelineLine(0, false, {257, 169, 767, 599}, "none", "", false)};
     EXPECT_EQ(DiffLines(report.timeline, timeline), "") << report.raw;
     EXPECT_EQ(report.Fact("popup"), "exists hidden");
-    EXPECT_EQ(report.Fact("timers"), "") << "no document completion, no slide";
+    EXPECT_EQ(report.Fact("timers"), "3/5000")
+        << "no document completion, no slide: only the load deadline's timer, not yet due";
     EXPECT_EQ(report.Fact("quit posts"), "1");
     EXPECT_EQ(report.exitCode, "0");
     EXPECT_EQ(report.exitStatus, 0);
