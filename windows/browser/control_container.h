@@ -1,7 +1,14 @@
-// The ActiveX control container: the module object, the "AtlAxWin" window
-// class with its two registered query messages, the window-object bases
-// (CWindow, CAxWindow, CWindowImpl) and the container object that
-// AtlAxCreateControlEx attaches to a window to host one control in it.
+// Our own small implementation of the control-container names the browser
+// host is written against, not the ATL library they come from: mingw-w64 has
+// no ATL, and this file holds only what the host uses. The names, the window
+// classes ("AtlAxWin", the "ATL:%8.8X" superclass) and the registered
+// messages are kept as ATL has them, since the control's window layout and
+// the simulated desktop's call logs expect them.
+//
+// What it holds: the module object, the "AtlAxWin" window class with its two
+// registered query messages, the window-object bases (CWindow, CAxWindow,
+// CWindowImpl) and the container object that AtlAxCreateControlEx attaches
+// to a window to host one control in it.
 #pragma once
 
 #include "platform/win32.h"

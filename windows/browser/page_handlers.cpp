@@ -208,21 +208,3 @@ void PopupEventHandler::WindowClosing(VARIANT_BOOL, VARIANT_BOOL* cancel) {
     *cancel = VARIANT_TRUE;
     ClosePopup();
 }
-
-// The events the popup does not react to. NewWindow2 carries no address, so
-// it cannot tell a web window from a local one: NewWindow3 decides.
-void PopupEventHandler::CommandStateChange(LONG, LONG) {}
-void PopupEventHandler::ProgressChange(LONG, LONG) {}
-void PopupEventHandler::StatusTextChange(const char*) {}
-void PopupEventHandler::DownloadBegin() {}
-void PopupEventHandler::DownloadComplete() {}
-void PopupEventHandler::PropertyChange(BSTR) {}
-void PopupEventHandler::NewWindow2(IDispatch**, VARIANT_BOOL*) {}
-void PopupEventHandler::NavigateComplete2(IDispatch*, VARIANT*) {}
-void PopupEventHandler::OnQuit() {}
-void PopupEventHandler::OnVisible(LONG) {}
-void PopupEventHandler::OnToolBar(LONG) {}
-void PopupEventHandler::OnMenuBar(LONG) {}
-void PopupEventHandler::OnStatusBar(LONG) {}
-void PopupEventHandler::OnFullScreen(LONG) {}
-void PopupEventHandler::OnTheaterMode(LONG) {}

@@ -6,28 +6,16 @@
 
 #include "browser/event_handler.h"
 
+// The other events keep the base's empty handling. NewWindow2 among them
+// carries no address, so it cannot tell a web window from a local one:
+// NewWindow3 decides.
 class PopupEventHandler : public IBrowserEventHandler {
   public:
-    void CommandStateChange(LONG command, LONG enable) override;
-    void ProgressChange(LONG progress, LONG progressMax) override;
     void BeforeNavigate2(IDispatch* dispatch, VARIANT* url, VARIANT* flags,
                          VARIANT* targetFrameName, VARIANT* postData, VARIANT* headers,
                          VARIANT_BOOL* cancel) override;
-    void StatusTextChange(const char* text) override;
-    void DownloadBegin() override;
-    void DownloadComplete() override;
     void TitleChange(const char* title) override;
-    void PropertyChange(BSTR property) override;
-    void NewWindow2(IDispatch** dispatch, VARIANT_BOOL* cancel) override;
-    void NavigateComplete2(IDispatch* dispatch, VARIANT* address) override;
     void DocumentComplete(IDispatch* dispatch, VARIANT* address) override;
-    void OnQuit() override;
-    void OnVisible(LONG visible) override;
-    void OnToolBar(LONG toolBar) override;
-    void OnMenuBar(LONG menuBar) override;
-    void OnStatusBar(LONG statusBar) override;
-    void OnFullScreen(LONG fullScreen) override;
-    void OnTheaterMode(LONG theaterMode) override;
     void WindowClosing(VARIANT_BOOL isChildWindow, VARIANT_BOOL* cancel) override;
     void NewWindow3(IDispatch** dispatch, VARIANT_BOOL* cancel, LONG flags, BSTR urlContext,
                     BSTR url) override;
