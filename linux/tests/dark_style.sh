@@ -1,6 +1,7 @@
 # The page's prefers-color-scheme follows the desktop: a settings portal of
 # ours on a private session bus says dark (and then light, while the popup is
-# shown), and without a portal GTK's own setting holds. Read back from the
+# shown), a change of another of its settings leaves the style alone, and
+# without a portal GTK's own setting holds. Read back from the
 # colours of samples/scheme.htm in screenshots: light #f6f1e7, dark #1e242c.
 . "$(dirname "$0")/lib.sh"
 
@@ -76,6 +77,23 @@ if lx_launch_shown "portal dark" DBUS_SESSION_BUS_ADDRESS="$BUS_ADDRESS" -- sche
     kill -USR1 "$PORTAL_PID"
     expect_eq "portal switched to light while shown: the page follows" "$LIGHT" \
         "$(wait_colour portal-light "$LIGHT")"
+fi
+lx_stop_app
+stop_bus
+
+# Another key of the same namespace changes (contrast, to 1, which as a colour
+# scheme would read dark): the page stays light; the colour scheme's own change
+# afterwards still reaches it.
+start_bus 2 1
+if lx_launch_shown "portal contrast" DBUS_SESSION_BUS_ADDRESS="$BUS_ADDRESS" -- scheme.htm \
+    "width=300&height=200"; then
+    expect_eq "portal light: the page is light" "$LIGHT" "$(wait_colour contrast-before "$LIGHT")"
+    kill -USR2 "$PORTAL_PID"
+    sleep 1
+    expect_eq "contrast changed: the style stays light" "$LIGHT" "$(page_colour contrast-after)"
+    kill -USR1 "$PORTAL_PID"
+    expect_eq "then the colour scheme switched to dark: the page follows" "$DARK" \
+        "$(wait_colour contrast-then-dark "$DARK")"
 fi
 lx_stop_app
 stop_bus

@@ -2,7 +2,9 @@
 """A settings portal for the tests: org.freedesktop.portal.Settings on the
 bus in DBUS_SESSION_BUS_ADDRESS, answering org.freedesktop.appearance
 color-scheme with the number given. SIGUSR1 switches it to the second number
-and emits SettingChanged, as a desktop does when the user changes the style.
+and emits SettingChanged, as a desktop does when the user changes the style;
+SIGUSR2 emits SettingChanged for another key of the namespace, contrast, with
+the second number, and leaves the colour scheme as it is.
 Writes "ready" to the file named last once it owns its name."""
 import signal
 import sys
@@ -71,8 +73,17 @@ def on_switch():
     return GLib.SOURCE_CONTINUE
 
 
+def on_contrast():
+    connection.emit_signal(None, "/org/freedesktop/portal/desktop",
+                           "org.freedesktop.portal.Settings", "SettingChanged",
+                           GLib.Variant("(ssv)", ("org.freedesktop.appearance", "contrast",
+                                                  GLib.Variant("u", switched))))
+    return GLib.SOURCE_CONTINUE
+
+
 Gio.bus_own_name(Gio.BusType.SESSION, "org.freedesktop.portal.Desktop",
                  Gio.BusNameOwnerFlags.NONE, on_bus, on_name, None)
 GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, on_switch)
+GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR2, on_contrast)
 GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, lambda: sys.exit(0))
 GLib.MainLoop().run()

@@ -13,6 +13,7 @@ HANDLE const CONSOLE = reinterpret_cast<HANDLE>(0x108);
 
 struct SessionState {
     bool stationVisible = true;
+    bool stationQueryFails = false;
     bool parentConsole = false;
     bool attached = false;
     int openHandles = 0;
@@ -32,6 +33,10 @@ void SimResetSession() {
 
 void SimSetWindowStationVisible(bool visible) {
     Session().stationVisible = visible;
+}
+
+void SimSetWindowStationQueryFails(bool fails) {
+    Session().stationQueryFails = fails;
 }
 
 void SimSetParentConsole(bool present) {
@@ -65,7 +70,8 @@ BOOL WINAPI GetUserObjectInformationA(HANDLE object, int index, LPVOID info, DWO
     const bool known = object == static_cast<HANDLE>(STATION) && index == UOI_FLAGS;
     if (needed != nullptr)
         *needed = sizeof(USEROBJECTFLAGS);
-    if (!known || info == nullptr || size < sizeof(USEROBJECTFLAGS)) {
+    if (!known || info == nullptr || size < sizeof(USEROBJECTFLAGS) ||
+        Session().stationQueryFails) {
         SimLog("GetUserObjectInformationA(%p, %d, %u) = FALSE", object, index, size);
         return FALSE;
     }

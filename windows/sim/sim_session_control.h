@@ -13,6 +13,9 @@ void SimResetSession();
 
 // A service's or a scheduled task's window station is not visible.
 void SimSetWindowStationVisible(bool visible);
+// When set, GetUserObjectInformationA fails for the station: what the station
+// is cannot be told.
+void SimSetWindowStationQueryFails(bool fails);
 // When set, AttachConsole(ATTACH_PARENT_PROCESS) succeeds: the starter is a
 // console program (cmd, PowerShell).
 void SimSetParentConsole(bool present);

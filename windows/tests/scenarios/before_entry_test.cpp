@@ -37,6 +37,8 @@ struct BeforeEntryRow {
     bool winMainRuns;         // WinMain made calls of its own
     const char* consoleStart; // what the console's text begins with ("" for nothing)
     const char* redirectedStart;
+    // GetUserObjectInformationA fails for the station.
+    bool stationQueryFails = false;
 };
 
 void PrintTo(const BeforeEntryRow& row, std::ostream* out) {
@@ -59,10 +61,12 @@ TEST_P(BeforeEntry, SettlesTheRunBeforeWinMain) {
     scenario.exitStatus = row.exitStatus;
     const Starter starter = row.starter;
     const bool visible = row.stationVisible;
-    scenario.setup = [starter, visible] {
+    const bool queryFails = row.stationQueryFails;
+    scenario.setup = [starter, visible, queryFails] {
         SimSetParentConsole(starter == FROM_CONSOLE);
         SimSetRedirectedOutput(starter == REDIRECTED);
         SimSetWindowStationVisible(visible);
+        SimSetWindowStationQueryFails(queryFails);
     };
     ScenarioReport report = RunScenario(scenario);
 
@@ -108,6 +112,9 @@ const BeforeEntryRow ROWS[] = {
      FROM_EXPLORER, false, EXIT_CODE_NO_VISIBLE_DESKTOP, STATION_CALLS, false, "", ""},
     {"an invisible station hands no web address on", "C:\\Apps\\pop.exe https://example.com/",
      FROM_EXPLORER, false, EXIT_CODE_NO_VISIBLE_DESKTOP, STATION_CALLS, false, "", ""},
+    {"a station that cannot be asked what it is: the popup runs",
+     "C:\\Apps\\pop.exe promo.htm width=300", FROM_EXPLORER, false, 0, STATION_CALLS, true, "", "",
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, BeforeEntry, ::testing::ValuesIn(ROWS));

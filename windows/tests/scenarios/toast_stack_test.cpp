@@ -200,30 +200,56 @@ TEST(StackedToast, CornerWithoutTheSlideTakesTheNextPlace) {
     EXPECT_EQ(b.left, 0);
 }
 
-// With scale=auto the sizes and the gap are 96-DPI pixels: at 144 DPI the
-// toasts are 300 high and 12 pixels apart.
-void Monitor144() {
-    SimSetMonitors({{{0, 0, 1536, 1152}, {0, 0, 1536, 1092}, 144}});
-}
+// Two toasts one after the other with the options, on the desktop that
+// before sets up: the second finds the first's published place. Their final
+// places, or empty ones when a run had a fault.
+struct TwoPlaces {
+    RECT first;
+    RECT second;
+};
 
-TEST(StackedToast, GapScaledWithTheSizes) {
+TwoPlaces TwoToasts(const std::string& options, const std::function<void()>& before) {
     std::vector<Published> published;
     RECT places[2] = {};
     for (int k = 0; k < 2; ++k) {
-        Scenario scenario = ToastScenario("animate=1&scale=auto", published);
+        Scenario scenario = ToastScenario(options, published);
         const std::function<void()> base = scenario.setup;
-        scenario.setup = [base] {
-            Monitor144();
+        scenario.setup = [before, base] {
+            before();
             base();
         };
         ScenarioReport report = RunScenario(scenario);
-        ASSERT_EQ(report.Fact("faults"), "") << report.raw;
+        EXPECT_EQ(report.Fact("faults"), "") << report.raw;
         places[k] = ReadRect(Seen(report, "final place"));
         published.push_back({Seen(report, "published place"), Seen(report, "published size")});
     }
-    EXPECT_EQ(places[0].bottom, 1092);
-    EXPECT_EQ(places[0].bottom - places[0].top, 300);
-    EXPECT_EQ(places[1].bottom, places[0].top - 12);
+    return {places[0], places[1]};
+}
+
+// With scale=auto the sizes and the gap are 96-DPI pixels: at 144 DPI the
+// toasts are 300 high and 12 pixels apart.
+TEST(StackedToast, GapScaledWithTheSizes) {
+    const TwoPlaces places = TwoToasts("animate=1&scale=auto", [] {
+        SimSetMonitors({{{0, 0, 1536, 1152}, {0, 0, 1536, 1092}, 144}});
+    });
+    EXPECT_EQ(places.first.bottom, 1092);
+    EXPECT_EQ(places.first.bottom - places.first.top, 300);
+    EXPECT_EQ(places.second.bottom, places.first.top - 12);
+}
+
+// A monitor above the primary one has a work area with a negative top: a
+// toast there publishes its place with negative coordinates, and the next
+// toast reads them back as they were and stands above it.
+TEST(StackedToast, PlaceAboveThePrimaryMonitorReadsBackNegative) {
+    const TwoPlaces places = TwoToasts("animate=1&monitor=cursor", [] {
+        SimSetMonitors({{{0, 0, 1024, 768}, {0, 0, 1024, 728}, 96},
+                        {{0, -768, 1024, 0}, {0, -768, 1024, -40}, 96}});
+        SimSetCursorPos(500, -300);
+    });
+    EXPECT_EQ(places.first.bottom, -40);
+    EXPECT_EQ(places.first.top, -40 - HEIGHT);
+    EXPECT_EQ(places.second.bottom, places.first.top - GAP);
+    EXPECT_EQ(places.second.top, places.first.top - GAP - HEIGHT);
 }
 
 // The work area (728 high) holds three toasts of 200: a fourth finds no free
