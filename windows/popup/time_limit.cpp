@@ -25,13 +25,15 @@ void SetLimitTimer(unsigned long long ms) {
     SetTimer(AppState.popupWindow, TIME_LIMIT_TIMER_ID, static_cast<UINT>(ms), NULL);
 }
 
+// The countdown's clock: only a started countdown reads it.
+unsigned long long CountdownNow() {
+    return AppState.limit.countdown.Started() ? Now() : 0;
+}
+
 // Carries a change of the countdown out on the timer: no timer while it is
 // held, one for the time left once it goes on.
-template <typename Change> void Follow(Change change) {
+void FollowHold(bool wasHeld, unsigned long long now) {
     Countdown& countdown = AppState.limit.countdown;
-    const bool wasHeld = countdown.Held();
-    const unsigned long long now = countdown.Started() ? Now() : 0;
-    change(countdown, now);
     if (countdown.Held() == wasHeld)
         return;
     if (countdown.Held()) {
@@ -51,9 +53,10 @@ bool IsPopupOrInside(HWND window) {
 // for a pointer at rest asks for none.
 void PointerSeenOver(HWND window, bool nonClient, POINT at) {
     TimeLimit& limit = AppState.limit;
-    Follow([at](Countdown& countdown, unsigned long long now) {
-        countdown.PointerOver(now, at.x, at.y);
-    });
+    const bool wasHeld = limit.countdown.Held();
+    const unsigned long long now = CountdownNow();
+    limit.countdown.PointerOver(now, at.x, at.y);
+    FollowHold(wasHeld, now);
     if (!limit.countdown.PointerHolds() || limit.leaveTracked == window)
         return;
     TRACKMOUSEEVENT track = {};
@@ -69,7 +72,10 @@ void PointerLeft(HWND window) {
     if (window != limit.leaveTracked)
         return;
     limit.leaveTracked = NULL;
-    Follow([](Countdown& countdown, unsigned long long now) { countdown.PointerOut(now); });
+    const bool wasHeld = limit.countdown.Held();
+    const unsigned long long now = CountdownNow();
+    limit.countdown.PointerOut(now);
+    FollowHold(wasHeld, now);
 }
 
 } // namespace
@@ -110,11 +116,12 @@ void FollowPointerForTimeLimit(const MSG* message) {
 }
 
 void FollowActivationForTimeLimit(WPARAM wParam) {
-    const bool active = LOWORD(wParam) != WA_INACTIVE;
-    Follow([active](Countdown& countdown, unsigned long long now) {
-        if (active)
-            countdown.FocusIn(now);
-        else
-            countdown.FocusOut(now);
-    });
+    Countdown& countdown = AppState.limit.countdown;
+    const bool wasHeld = countdown.Held();
+    const unsigned long long now = CountdownNow();
+    if (LOWORD(wParam) != WA_INACTIVE)
+        countdown.FocusIn(now);
+    else
+        countdown.FocusOut(now);
+    FollowHold(wasHeld, now);
 }
