@@ -5,12 +5,13 @@
 
 namespace {
 
-// The longest wait a GLib timeout takes in milliseconds; a longer limit goes
-// on after it by the same rule.
-const unsigned long long LONGEST_WAIT_MS = G_MAXUINT;
+// The longest wait for the limit's tick, in milliseconds, shorter than the
+// countdown's clock wraps; a longer limit goes on after it by the same rule.
+const unsigned long long LONGEST_WAIT_MS = 0x7FFFFFFF;
 
-unsigned long long Now() {
-    return static_cast<unsigned long long>(g_get_monotonic_time() / 1000);
+// The monotonic clock in milliseconds, as the countdown reads it.
+CountdownClock Now() {
+    return static_cast<CountdownClock>(g_get_monotonic_time() / 1000);
 }
 
 gboolean OnLimitTick(gpointer data);
@@ -36,7 +37,7 @@ gboolean OnLimitTick(gpointer data) {
 
 // Carries a change of the countdown out on the timer: none while it is held,
 // one for the time left once it goes on.
-void FollowHold(Popup* popup, bool wasHeld, unsigned long long now) {
+void FollowHold(Popup* popup, bool wasHeld, CountdownClock now) {
     TimeLimit& limit = popup->limit;
     if (limit.countdown.Held() == wasHeld)
         return;
@@ -50,7 +51,7 @@ void FollowHold(Popup* popup, bool wasHeld, unsigned long long now) {
 void PointerOver(Popup* popup, double x, double y) {
     Countdown& countdown = popup->limit.countdown;
     const bool wasHeld = countdown.Held();
-    const unsigned long long now = Now();
+    const CountdownClock now = Now();
     countdown.PointerOver(now, x, y);
     FollowHold(popup, wasHeld, now);
 }
@@ -67,7 +68,7 @@ gboolean OnCrossing(GtkWidget*, GdkEventCrossing* event, gpointer data) {
     }
     Countdown& countdown = popup->limit.countdown;
     const bool wasHeld = countdown.Held();
-    const unsigned long long now = Now();
+    const CountdownClock now = Now();
     countdown.PointerOut(now);
     FollowHold(popup, wasHeld, now);
     return FALSE;
@@ -94,7 +95,7 @@ gboolean OnFocusChange(GtkWidget*, GdkEventFocus* event, gpointer data) {
     Popup* popup = static_cast<Popup*>(data);
     Countdown& countdown = popup->limit.countdown;
     const bool wasHeld = countdown.Held();
-    const unsigned long long now = Now();
+    const CountdownClock now = Now();
     if (event->in != 0)
         countdown.FocusIn(now);
     else
@@ -115,7 +116,7 @@ void StartTimeLimit(Popup* popup) {
     int y = -1;
     gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &x, &y);
     countdown.RestAt(x, y);
-    const unsigned long long now = Now();
+    const CountdownClock now = Now();
     const unsigned long long left = static_cast<unsigned long long>(seconds) * 1000u;
     // The window manager gives the focus a shown popup asks for after it
     // has mapped it.

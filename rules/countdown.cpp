@@ -6,7 +6,7 @@ void Countdown::RestAt(double x, double y) {
     restY_ = y;
 }
 
-void Countdown::Start(unsigned long long nowMs, unsigned long long leftMs, bool focusComing) {
+void Countdown::Start(CountdownClock nowMs, unsigned long long leftMs, bool focusComing) {
     started_ = true;
     held_ = false;
     leftMs_ = leftMs;
@@ -16,7 +16,7 @@ void Countdown::Start(unsigned long long nowMs, unsigned long long leftMs, bool 
     Follow(nowMs);
 }
 
-void Countdown::PointerOver(unsigned long long nowMs, double x, double y) {
+void Countdown::PointerOver(CountdownClock nowMs, double x, double y) {
     const bool resting = restKnown_ && x == restX_ && y == restY_;
     if (!pointerMoved_ && resting)
         return;
@@ -26,13 +26,13 @@ void Countdown::PointerOver(unsigned long long nowMs, double x, double y) {
 }
 
 // The pointer can only leave by moving.
-void Countdown::PointerOut(unsigned long long nowMs) {
+void Countdown::PointerOut(CountdownClock nowMs) {
     pointerMoved_ = true;
     pointerOver_ = false;
     Follow(nowMs);
 }
 
-void Countdown::FocusIn(unsigned long long nowMs) {
+void Countdown::FocusIn(CountdownClock nowMs) {
     focused_ = true;
     if (focusComing_)
         focusIsShows_ = true;
@@ -40,21 +40,21 @@ void Countdown::FocusIn(unsigned long long nowMs) {
     Follow(nowMs);
 }
 
-void Countdown::FocusOut(unsigned long long nowMs) {
+void Countdown::FocusOut(CountdownClock nowMs) {
     focused_ = false;
     focusIsShows_ = false;
     focusComing_ = false;
     Follow(nowMs);
 }
 
-unsigned long long Countdown::LeftMs(unsigned long long nowMs) const {
+unsigned long long Countdown::LeftMs(CountdownClock nowMs) const {
     if (!started_ || held_)
         return leftMs_;
-    const unsigned long long elapsed = nowMs > sinceMs_ ? nowMs - sinceMs_ : 0;
+    const CountdownClock elapsed = nowMs - sinceMs_;
     return elapsed < leftMs_ ? leftMs_ - elapsed : 0;
 }
 
-void Countdown::Follow(unsigned long long nowMs) {
+void Countdown::Follow(CountdownClock nowMs) {
     if (!started_)
         return;
     const bool hold = pointerOver_ || (focused_ && !focusIsShows_);

@@ -13,6 +13,12 @@
 //   never holds (a popup shown with the focus would never close).
 #pragma once
 
+// The time the countdown is told comes from a millisecond clock that may
+// wrap (the system's tick count does after 49 days): only differences are
+// read, modulo 2^32, so each stretch it runs between two events must be
+// shorter than that (each program's timer waits at most 24 days).
+typedef unsigned int CountdownClock;
+
 class Countdown {
   public:
     // Where the pointer rests as the countdown starts; without a call the
@@ -24,15 +30,15 @@ class Countdown {
     // that maps it first); that focus, like one the popup already has now, is
     // the show's own until the popup first loses it. Focus and pointer news
     // that came before the start count from the start.
-    void Start(unsigned long long nowMs, unsigned long long leftMs, bool focusComing);
+    void Start(CountdownClock nowMs, unsigned long long leftMs, bool focusComing);
 
     // The pointer over some part of the popup at x, y (an entry or a move),
     // and the pointer gone from the popup.
-    void PointerOver(unsigned long long nowMs, double x, double y);
-    void PointerOut(unsigned long long nowMs);
+    void PointerOver(CountdownClock nowMs, double x, double y);
+    void PointerOut(CountdownClock nowMs);
 
-    void FocusIn(unsigned long long nowMs);
-    void FocusOut(unsigned long long nowMs);
+    void FocusIn(CountdownClock nowMs);
+    void FocusOut(CountdownClock nowMs);
 
     bool Started() const { return started_; }
     bool Held() const { return held_; }
@@ -40,15 +46,15 @@ class Countdown {
     bool PointerHolds() const { return pointerOver_; }
     // The time left at nowMs: what was left when it was last held while it
     // is held, 0 once it has run out.
-    unsigned long long LeftMs(unsigned long long nowMs) const;
+    unsigned long long LeftMs(CountdownClock nowMs) const;
 
   private:
-    void Follow(unsigned long long nowMs);
+    void Follow(CountdownClock nowMs);
 
     bool started_ = false;
     bool held_ = false;
     unsigned long long leftMs_ = 0;
-    unsigned long long sinceMs_ = 0;
+    CountdownClock sinceMs_ = 0;
     bool restKnown_ = false;
     double restX_ = 0;
     double restY_ = 0;

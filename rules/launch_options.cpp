@@ -297,13 +297,11 @@ void TellUnreadable(const OptionRule& rule, const Reading& reading, const Option
         line.Tell(tell);
         return;
     }
-    if (rule.reader == READ_POSITIVE_NUMBER && !reading.on && rule.extra != 0) {
-        line.Add(" (");
-        line.AddNumber(rule.extra);
-        line.Add(" holds)");
-    } else if (rule.reader == READ_SIZE || rule.reader == READ_POSITIVE_NUMBER) {
+    if (rule.reader == READ_SIZE || rule.reader == READ_POSITIVE_NUMBER) {
+        // A number with a default of its own that none reads is that default.
+        const bool byDefault = rule.reader == READ_POSITIVE_NUMBER && !reading.on;
         line.Add(" (read as ");
-        line.AddNumber(reading.number);
+        line.AddNumber(byDefault && rule.extra != 0 ? rule.extra : reading.number);
         line.Add(")");
     } else {
         line.Add(" (ignored)");

@@ -10,7 +10,7 @@ namespace {
 enum Kind { OVER, OUT, FOCUS_IN, FOCUS_OUT, START, START_FOCUS_COMING };
 
 struct Event {
-    unsigned long long at;
+    CountdownClock at;
     Kind kind;
     double x;
     double y;
@@ -21,7 +21,7 @@ struct Row {
     bool rests;
     std::vector<Event> events;
     // Read at the end.
-    unsigned long long at;
+    CountdownClock at;
     unsigned long long left;
     bool held;
 };
@@ -182,11 +182,11 @@ TEST(Countdown, EventsToTimeLeftAndHeld) {
          3000,
          500,
          false},
-        {"a clock read before the start's own does not add time",
+        {"a clock that wrapped since the start reads on across the wrap",
          true,
-         {{500, START}},
-         400,
-         1000,
+         {{0xFFFFFF00u, START}},
+         0x100,
+         488,
          false},
     };
     for (const Row& row : rows) {

@@ -146,7 +146,7 @@ const OptionRow kRows[] = {
     {"LoadWait= 3s", [](LaunchOptions* o) { o->behaviour.loadWaitSeconds = 3; },
      "corvale: option 'loadwait' takes a number of 1 or more, not ' 3s' (read as 3)\n", true, ""},
     {"loadwait=0&timeout=0", Defaults,
-     "corvale: option 'loadwait' takes a number of 1 or more, not '0' (5 holds)\n"
+     "corvale: option 'loadwait' takes a number of 1 or more, not '0' (read as 5)\n"
      "corvale: option 'timeout' takes a number of 1 or more, not '0' (read as 0)\n",
      true, ""},
     // An empty value reads as an absent option.

@@ -18,8 +18,8 @@ namespace {
 
 // The longest address the system's browser takes, and its zero.
 const int ADDRESS_SIZE = 2084;
-// The longest period a window timer takes, in milliseconds.
-const unsigned long long LONGEST_TIMER_MS = 0x7FFFFFFF;
+// The longest period a window timer takes, in whole seconds.
+const int LONGEST_TIMER_SECONDS = 0x7FFFFFFF / 1000;
 
 // Page events change nothing once the popup or the host window is gone.
 bool WindowsExist() {
@@ -137,12 +137,12 @@ void PopupEventHandler::DocumentComplete(IDispatch*, VARIANT*) {
 }
 
 void StartLoadDeadline() {
-    unsigned long long ms =
-        static_cast<unsigned long long>(AppState.options.behaviour.loadWaitSeconds) * 1000u;
-    if (ms > LONGEST_TIMER_MS)
-        ms = LONGEST_TIMER_MS;
+    int seconds = AppState.options.behaviour.loadWaitSeconds;
+    if (seconds > LONGEST_TIMER_SECONDS)
+        seconds = LONGEST_TIMER_SECONDS;
     g_loadDeadlineRunning = true;
-    SetTimer(AppState.popupWindow, LOAD_DEADLINE_TIMER_ID, static_cast<UINT>(ms), NULL);
+    SetTimer(AppState.popupWindow, LOAD_DEADLINE_TIMER_ID, static_cast<UINT>(seconds) * 1000u,
+             NULL);
 }
 
 void PassLoadDeadline() {
@@ -151,8 +151,9 @@ void PassLoadDeadline() {
     if (!running || !WindowsExist())
         return;
     ShowLoadedPage();
-    if (!AppState.shownOnce)
-        StartTimeLimit();
+    // A popup still hidden counts its time limit from now; a shown one
+    // started it as it showed.
+    StartTimeLimit();
 }
 
 // The rule decides (page_boundary.h): a frame loads only local content and

@@ -8,14 +8,6 @@ namespace {
 // The longest period a window timer takes, in milliseconds.
 const unsigned long long LONGEST_TIMER_MS = 0x7FFFFFFF;
 
-unsigned long long Now() {
-    TimeLimit& limit = AppState.limit;
-    const DWORD tick = GetTickCount();
-    limit.clockMs += static_cast<DWORD>(tick - limit.lastTick);
-    limit.lastTick = tick;
-    return limit.clockMs;
-}
-
 // A time limit longer than a timer can wait is held to the longest wait.
 void SetLimitTimer(unsigned long long ms) {
     if (ms > LONGEST_TIMER_MS)
@@ -25,14 +17,9 @@ void SetLimitTimer(unsigned long long ms) {
     SetTimer(AppState.popupWindow, TIME_LIMIT_TIMER_ID, static_cast<UINT>(ms), NULL);
 }
 
-// The countdown's clock: only a started countdown reads it.
-unsigned long long CountdownNow() {
-    return AppState.limit.countdown.Started() ? Now() : 0;
-}
-
 // Carries a change of the countdown out on the timer: no timer while it is
 // held, one for the time left once it goes on.
-void FollowHold(bool wasHeld, unsigned long long now) {
+void FollowHold(bool wasHeld, CountdownClock now) {
     Countdown& countdown = AppState.limit.countdown;
     if (countdown.Held() == wasHeld)
         return;
@@ -54,7 +41,7 @@ bool IsPopupOrInside(HWND window) {
 void PointerSeenOver(HWND window, bool nonClient, POINT at) {
     TimeLimit& limit = AppState.limit;
     const bool wasHeld = limit.countdown.Held();
-    const unsigned long long now = CountdownNow();
+    const CountdownClock now = GetTickCount();
     limit.countdown.PointerOver(now, at.x, at.y);
     FollowHold(wasHeld, now);
     if (!limit.countdown.PointerHolds() || limit.leaveTracked == window)
@@ -73,7 +60,7 @@ void PointerLeft(HWND window) {
         return;
     limit.leaveTracked = NULL;
     const bool wasHeld = limit.countdown.Held();
-    const unsigned long long now = CountdownNow();
+    const CountdownClock now = GetTickCount();
     limit.countdown.PointerOut(now);
     FollowHold(wasHeld, now);
 }
@@ -88,13 +75,11 @@ void StartTimeLimit() {
     POINT rest = {};
     if (GetCursorPos(&rest))
         limit.countdown.RestAt(rest.x, rest.y);
-    limit.lastTick = GetTickCount();
     const unsigned long long left = static_cast<unsigned long long>(seconds) * 1000u;
     // The activation comes with the show itself: the popup has it now if it
-    // took it at all.
-    limit.countdown.Start(limit.clockMs, left, false);
-    if (!limit.countdown.Held())
-        SetLimitTimer(left);
+    // took it at all, and that never holds it; no pointer is followed before.
+    limit.countdown.Start(GetTickCount(), left, false);
+    SetLimitTimer(left);
 }
 
 void FollowPointerForTimeLimit(const MSG* message) {
@@ -115,10 +100,11 @@ void FollowPointerForTimeLimit(const MSG* message) {
     }
 }
 
+// Before the start the countdown only notes the focus: no clock is read.
 void FollowActivationForTimeLimit(WPARAM wParam) {
     Countdown& countdown = AppState.limit.countdown;
     const bool wasHeld = countdown.Held();
-    const unsigned long long now = CountdownNow();
+    const CountdownClock now = countdown.Started() ? GetTickCount() : 0;
     if (LOWORD(wParam) != WA_INACTIVE)
         countdown.FocusIn(now);
     else

@@ -15,10 +15,6 @@ struct TimeLimit {
     // The window whose leave notice has been asked for: the one the pointer
     // was last seen over.
     HWND leaveTracked = NULL;
-    // The system's tick count wraps after 49 days; the countdown's clock
-    // goes on from the last tick read.
-    DWORD lastTick = 0;
-    unsigned long long clockMs = 0;
 };
 
 // Starts the time limit, if there is one and it has not started: as the
