@@ -1,6 +1,7 @@
 #include "linux/form_submission.h"
 
 #include "linux/page_bridge.h"
+#include "linux/page_policy.h"
 #include "linux/page_print.h"
 #include "linux/popup_window.h"
 #include "linux/std_output.h"
@@ -11,63 +12,87 @@
 #include <utility>
 #include <vector>
 
-// The getters are taken before the page's own script runs, so that neither a
-// field named "method" or "action" (which the form's properties return) nor a
-// replaced getter changes what is read. The submit event gives the submitter,
-// whose formmethod and formaction override the form's; the entry list itself
-// comes with the formdata event, which every submission fires (form.submit()
-// too), and so does new FormData(form): the navigation that follows decides.
-// Line breaks become CR LF, as a submission sends them, so the answer is the
-// one the submission itself carries.
+// The watch runs inside the bridge's script, with its send(), its call-bound
+// getters and its apply. What it reads is taken before the page's own script
+// runs, so that neither a field named "method" or "action" (which the form's
+// properties return) nor a replaced getter changes what is read. A
+// submission counts when the user or the page's own script submits one of
+// the top page's own forms: a trusted submit event that was not cancelled,
+// whose dispatch is over, or the form's submit(). The formdata event that
+// new FormData(form) fires is none of these. Only the first submission of a
+// turn is reported: the engine goes on with the last one's navigation, the
+// answer is the first's. The submitter's formmethod and formaction override
+// the form's.
 const char FORM_WATCH_SCRIPT[] =
     "  (function () {\n"
-    "    function getter(type, name) {\n"
-    "      return Object.getOwnPropertyDescriptor(type.prototype, name).get;\n"
-    "    }\n"
     "    var formMethod = getter(HTMLFormElement, 'method');\n"
     "    var formAction = getter(HTMLFormElement, 'action');\n"
     "    var buttonMethod = getter(HTMLButtonElement, 'formMethod');\n"
     "    var buttonAction = getter(HTMLButtonElement, 'formAction');\n"
     "    var inputMethod = getter(HTMLInputElement, 'formMethod');\n"
     "    var inputAction = getter(HTMLInputElement, 'formAction');\n"
-    "    var hasAttribute = Element.prototype.hasAttribute;\n"
-    "    var isButton = function (e) { return e instanceof HTMLButtonElement; };\n"
-    "    var lastSubmit = null;\n"
+    "    var submitterOf = getter(SubmitEvent, 'submitter');\n"
+    "    var formDataOf = getter(FormDataEvent, 'formData');\n"
+    "    var fileName = getter(File, 'name');\n"
+    "    var eventPhase = getter(Event, 'eventPhase');\n"
+    "    var defaultPrevented = getter(Event, 'defaultPrevented');\n"
+    "    var hasAttribute = call.bind(Element.prototype.hasAttribute);\n"
+    "    var forEachEntry = call.bind(FormData.prototype.forEach);\n"
+    "    var submit = HTMLFormElement.prototype.submit;\n"
+    "    var submitting = null, submitted = null, reported = false;\n"
+    "    HTMLFormElement.prototype.submit = function () {\n"
+    "      var was = submitting;\n"
+    "      submitting = this;\n"
+    "      try { return apply(submit, this, arguments); } finally { submitting = was; }\n"
+    "    };\n"
+    "    function either(element, forButton, forInput) {\n"
+    "      try { return forButton(element); } catch (e) { return forInput(element); }\n"
+    "    }\n"
     "    window.addEventListener('submit', function (event) {\n"
-    "      lastSubmit = { form: event.target, submitter: event.submitter };\n"
-    "      setTimeout(function () { lastSubmit = null; }, 0);\n"
+    "      if (event.isTrusted)\n"
+    "        submitted = { form: eventTarget(event), event: event, submitter: submitterOf(event) "
+    "};\n"
     "    }, true);\n"
     "    window.addEventListener('formdata', function (event) {\n"
-    "      var form = event.target;\n"
-    "      var submitter = lastSubmit && lastSubmit.form === form ? lastSubmit.submitter : null;\n"
-    "      lastSubmit = null;\n"
-    "      var method = formMethod.call(form), action = formAction.call(form);\n"
-    "      if (submitter && hasAttribute.call(submitter, 'formmethod'))\n"
-    "        method = (isButton(submitter) ? buttonMethod : inputMethod).call(submitter);\n"
-    "      if (submitter && hasAttribute.call(submitter, 'formaction'))\n"
-    "        action = (isButton(submitter) ? buttonAction : inputAction).call(submitter);\n"
-    "      var entries = [];\n"
-    "      var lines = function (text) { return text.replace(/\\r\\n|\\r|\\n/g, '\\r\\n'); };\n"
-    "      event.formData.forEach(function (value, name) {\n"
-    "        entries.push([lines(name), lines(typeof value === 'string' ? value : value.name)]);\n"
+    "      var form = eventTarget(event), submitter = null;\n"
+    "      var s = submitted;\n"
+    "      if (s !== null && s.form === form && eventPhase(s.event) === 0 &&\n"
+    "          !defaultPrevented(s.event))\n"
+    "        submitter = s.submitter;\n"
+    "      else if (submitting !== form)\n"
+    "        return;\n"
+    "      submitted = null;\n"
+    "      if (reported)\n"
+    "        return;\n"
+    "      reported = true;\n"
+    "      later(function () { reported = false; });\n"
+    "      var method = formMethod(form), action = formAction(form);\n"
+    "      if (submitter && hasAttribute(submitter, 'formmethod'))\n"
+    "        method = either(submitter, buttonMethod, inputMethod);\n"
+    "      if (submitter && hasAttribute(submitter, 'formaction'))\n"
+    "        action = either(submitter, buttonAction, inputAction);\n"
+    "      var entries = [], count = 0;\n"
+    "      forEachEntry(formDataOf(event), function (value, name) {\n"
+    "        entries[count++] = [text(name), typeof value === 'string' ? value : "
+    "fileName(value)];\n"
     "      });\n"
-    "      send('formdata', [method, action, entries]);\n"
+    "      send('formdata', [text(method), text(action), entries]);\n"
     "    }, true);\n"
     "  })();\n";
 
 namespace {
 
 struct FormReport {
-    bool get;
+    bool get = false;
     std::string action;
     std::vector<FormField> fields;
 };
 
 struct FormState {
-    // The top frame's last entry list, until a navigation takes it.
+    // The top page's last submission, until the next navigation takes it.
     bool reported = false;
     FormReport report;
-    // A submission by "get" to the report's action, awaiting its load.
+    // A submission of the top page's own form by get, awaiting its load.
     char* address = nullptr;
     std::vector<FormField> fields;
     bool answered = false;
@@ -75,9 +100,22 @@ struct FormState {
 
 FormState state;
 
-// An address without its query and fragment: the document a form goes to.
-std::string_view DocumentOf(std::string_view address) {
-    return address.substr(0, address.find_first_of("?#"));
+// Line breaks become CR LF, as a submission sends them, so that the answer
+// is the one the submission itself carries.
+std::string SubmittedLines(const std::string& text) {
+    std::string lines;
+    lines.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch != '\r' && ch != '\n') {
+            lines.push_back(ch);
+            continue;
+        }
+        lines.append("\r\n");
+        if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+    }
+    return lines;
 }
 
 std::string ArgumentText(JSCValue* arguments, unsigned int index) {
@@ -95,38 +133,10 @@ std::vector<FormField> ReportedFields(JSCValue* entries) {
         g_autoptr(JSCValue) entry = jsc_value_object_get_property_at_index(entries, i);
         if (!jsc_value_is_array(entry))
             continue;
-        fields.push_back({ArgumentText(entry, 0), ArgumentText(entry, 1)});
+        fields.push_back(
+            {SubmittedLines(ArgumentText(entry, 0)), SubmittedLines(ArgumentText(entry, 1))});
     }
     return fields;
-}
-
-void NoteSubmission(Popup* popup, WebKitNavigationPolicyDecision* decision) {
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(decision);
-    if (webkit_navigation_action_get_navigation_type(action) !=
-        WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED)
-        return;
-    const bool reported = state.reported;
-    state.reported = false;
-    const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (!reported || !state.report.get || !IsLocalAddress(target))
-        return;
-    if (!ShowsLocalPage(popup))
-        return;
-    if (DocumentOf(target) != DocumentOf(state.report.action))
-        return;
-    g_free(state.address);
-    state.address = g_strdup(target);
-    state.fields = std::move(state.report.fields);
-}
-
-bool IsAnswer(WebKitResponsePolicyDecision* decision) {
-    if (state.address == nullptr ||
-        !webkit_response_policy_decision_is_main_frame_main_resource(decision))
-        return false;
-    const char* uri =
-        webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(decision));
-    return g_strcmp0(uri, state.address) == 0;
 }
 
 void Answer(Popup* popup) {
@@ -134,23 +144,6 @@ void Answer(Popup* popup) {
     state.answered = true;
     const int code = FormExitCode(state.fields);
     ClosePopup(popup, code == NO_FORM_EXIT_CODE ? 0 : code);
-}
-
-gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
-                        WebKitPolicyDecisionType type, gpointer data) {
-    Popup* popup = static_cast<Popup*>(data);
-    if (popup->closing)
-        return FALSE;
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-        NoteSubmission(popup, WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-        return FALSE;
-    }
-    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE ||
-        !IsAnswer(WEBKIT_RESPONSE_POLICY_DECISION(decision)))
-        return FALSE;
-    webkit_policy_decision_ignore(decision);
-    Answer(popup);
-    return TRUE;
 }
 
 } // namespace
@@ -165,10 +158,44 @@ void FormDataMethod(Popup* popup, JSCValue* arguments) {
     state.reported = true;
 }
 
-void WatchFormSubmissions(Popup* popup) {
-    if (!popup->options.formJson)
-        return;
-    g_signal_connect(popup->view, "decide-policy", G_CALLBACK(OnDecidePolicy), popup);
+bool NoteFormNavigation(NavigationKind kind, const char* address) {
+    const bool reported = state.reported;
+    state.reported = false;
+    g_clear_pointer(&state.address, g_free);
+    if (!reported || kind != NAVIGATION_FORM_GET || !state.report.get ||
+        !IsSameDocument(address, state.report.action))
+        return false;
+    state.address = g_strdup(address);
+    state.fields = std::move(state.report.fields);
+    return true;
+}
+
+bool TakeFormAnswer(Popup* popup, WebKitResponsePolicyDecision* response, const char* document) {
+    if (state.address == nullptr || popup->closing)
+        return false;
+    const char* uri =
+        webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+    if (g_strcmp0(uri, state.address) != 0)
+        return false;
+    g_autofree char* address = g_steal_pointer(&state.address);
+    // The same load in a frame (a form of the top page sent into one) is no
+    // answer.
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(response))
+        return false;
+    NavigationFacts facts;
+    facts.target = TARGET_TOP;
+    facts.kind = NAVIGATION_FORM_GET;
+    facts.address = address;
+    facts.document = document;
+    const char* top = webkit_web_view_get_uri(popup->view);
+    facts.topAddress = top != nullptr ? top : "";
+    facts.topShowsOwnPage = ShowsOwnPage(popup);
+    facts.topPageForm = true;
+    facts.formJson = popup->options.formJson;
+    if (DecideNavigation(facts) != NAVIGATION_FORM_ANSWER)
+        return false;
+    Answer(popup);
+    return true;
 }
 
 int ClosingExitCode(const Popup* popup) {

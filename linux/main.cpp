@@ -85,7 +85,6 @@ int ShowDocument(Popup* popup) {
     CreatePageView(popup);
     FollowDesktopColorScheme();
     CreatePopupWindow(popup);
-    WatchFormSubmissions(popup);
     StartPageInput(popup);
     ServePopupName(popup);
     gtk_main();

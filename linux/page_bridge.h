@@ -4,8 +4,9 @@
 // A user script in the top frame of a file: page holds a secret of the run and
 // posts every call as {secret, method, arguments} to one script message
 // handler. The handler is visible to every frame through
-// window.webkit.messageHandlers, so a message without the secret, or one that
-// arrives while the popup shows anything but a file: page, is ignored.
+// window.webkit.messageHandlers and cannot tell which frame posted: the
+// secret is the only lock. A message without it, or one that arrives while
+// the top shows anything but the popup's own page, is ignored.
 //
 // A method is one row of the table in page_bridge.cpp: its name (the property
 // of window.external) and the function that receives the call's arguments.
@@ -24,12 +25,6 @@ struct BridgeMethodEntry {
     // not a property of window.external.
     bool internal;
 };
-
-// A file: address: the only kind of page the bridge speaks for.
-bool IsLocalAddress(const char* uri);
-
-// The popup shows a local page now, so the page's calls count.
-bool ShowsLocalPage(Popup* popup);
 
 // Registers the handler and the top-frame script on the page's content.
 void AddPageBridge(Popup* popup, WebKitUserContentManager* content);

@@ -1,6 +1,6 @@
 #include "linux/page_input.h"
 
-#include "linux/page_bridge.h"
+#include "linux/page_policy.h"
 
 #include "rules/channel_limits.h"
 #include "rules/input_lines.h"
@@ -26,43 +26,21 @@ const size_t BATCH_LINES = 4000;
 const size_t BATCH_BYTES = 4 * 1024 * 1024;
 const size_t READ_SIZE = 64 * 1024;
 
-// Calls the page's function with each line, in the page's own world, looking
-// the function up again for each line (a line's call may define or replace
-// it). A document that has not finished loading takes no line: the page that
-// was there when the call was sent may have been replaced by one whose script
-// has not run yet, so the lines from there on go back to wait. The result:
-// how many calls found no function, how many lines were given, and whether
-// the end was.
-const char DELIVER_SCRIPT[] =
-    "var parts = name.split('.');\n"
-    "function find() {\n"
-    "  var owner = window, target = window;\n"
-    "  for (var i = 0; i < parts.length; i++) {\n"
-    "    if (target === null || target === undefined) return null;\n"
-    "    owner = target;\n"
-    "    target = target[parts[i]];\n"
-    "  }\n"
-    "  return typeof target === 'function' ? { owner: owner, call: target } : null;\n"
-    "}\n"
-    "function give(value) {\n"
-    "  var f = find();\n"
-    "  if (!f) return 1;\n"
-    "  try { f.call.call(f.owner, value); }\n"
-    "  catch (e) { setTimeout(function () { throw e; }, 0); }\n"
-    "  return 0;\n"
-    "}\n"
-    "function text(line) {\n"
-    "  if (typeof line === 'string') return line;\n"
-    "  var pieces = [];\n"
-    "  for (var i = 0; i in line; i++) pieces.push(line[i]);\n"
-    "  return pieces.join('\\u0000');\n"
-    "}\n"
-    "var missing = 0, given = 0;\n"
-    "function loaded() { return document.readyState === 'complete'; }\n"
-    "for (; given < count && loaded(); given++) missing += give(text(lines[given]));\n"
-    "var ended = end && given === count && loaded();\n"
-    "if (ended) missing += give(null);\n"
-    "return { missing: missing, given: given, ended: ended };\n";
+// Hands the lines to the bridge's own delivery (window.external.input, which
+// the page can neither replace nor shadow), in the page's own world, and only
+// while the top still shows the page the program means: a web page the
+// popup was led to meanwhile cannot make its location the local page's, nor
+// reach the bridge of the page it replaced. The delivery looks the function
+// up again for each line (a line's call may define or replace it), gives no
+// line to a function of the engine's own, and gives none while the document
+// has not finished loading: the page that was there when the call was sent
+// may have been replaced by one whose script has not run yet, so the lines
+// from there on go back to wait. The result: how many calls found no
+// function, how many found one of the engine's, how many lines were given,
+// and whether the end was.
+const char DELIVER_SCRIPT[] = "if (window.location.href !== expected)\n"
+                              "  return { missing: 0, engines: 0, given: 0, ended: false };\n"
+                              "return window.external.input(name, lines, count, end);\n";
 
 struct InputQueue {
     GMutex lock;
@@ -93,6 +71,7 @@ struct PageInput {
     Batch inFlight;
     bool endDelivered = false;
     bool missingWarned = false;
+    bool enginesWarned = false;
     unsigned int failedCalls = 0;
 };
 
@@ -184,7 +163,7 @@ GVariant* LineValue(const std::string& text) {
 
 // The engine takes numbers, strings and dictionaries as arguments (no
 // arrays), so the lines go as a dictionary keyed by their index.
-GVariant* BatchArguments(const char* name, const Batch& batch) {
+GVariant* BatchArguments(const char* name, const char* expected, const Batch& batch) {
     GVariantBuilder lines;
     g_variant_builder_init(&lines, G_VARIANT_TYPE("a{sv}"));
     for (size_t i = 0; i < batch.lines.size(); ++i) {
@@ -194,6 +173,7 @@ GVariant* BatchArguments(const char* name, const Batch& batch) {
     GVariantBuilder arguments;
     g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&arguments, "{sv}", "name", g_variant_new_string(name));
+    g_variant_builder_add(&arguments, "{sv}", "expected", g_variant_new_string(expected));
     g_variant_builder_add(&arguments, "{sv}", "lines", g_variant_builder_end(&lines));
     g_variant_builder_add(&arguments, "{sv}", "count",
                           g_variant_new_int32(static_cast<gint32>(batch.lines.size())));
@@ -260,6 +240,13 @@ void OnDelivered(GObject* view, GAsyncResult* result, gpointer data) {
         fprintf(stderr, "corvale: the page has no function %s: lines for it are dropped\n",
                 input->popup->options.inputFunction);
     }
+    if (answered && IntProperty(value, "engines") > 0 && !input->enginesWarned) {
+        input->enginesWarned = true;
+        fprintf(stderr,
+                "corvale: %s is the browser's own function, not the page's: "
+                "lines for it are dropped\n",
+                input->popup->options.inputFunction);
+    }
     if (retry || !input->endDelivered)
         g_timeout_add(retry ? RETRY_MS : 0, RetryDispatch, input);
 }
@@ -281,8 +268,9 @@ gboolean Dispatch(gpointer data) {
     input->endDelivered = input->inFlight.end;
     // The engine leaves the floating reference of the arguments alone (each
     // batch stayed allocated until this reference was taken and dropped).
-    g_autoptr(GVariant) arguments =
-        g_variant_ref_sink(BatchArguments(popup->options.inputFunction, input->inFlight));
+    const char* expected = webkit_web_view_get_uri(popup->view);
+    g_autoptr(GVariant) arguments = g_variant_ref_sink(BatchArguments(
+        popup->options.inputFunction, expected != nullptr ? expected : "", input->inFlight));
     webkit_web_view_call_async_javascript_function(popup->view, DELIVER_SCRIPT, -1, arguments,
                                                    nullptr, nullptr, nullptr, OnDelivered, input);
     return G_SOURCE_REMOVE;
@@ -306,8 +294,9 @@ void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     }
     if (event != WEBKIT_LOAD_FINISHED)
         return;
-    input->pageReady = ShowsLocalPage(input->popup);
+    input->pageReady = ShowsOwnPage(input->popup);
     input->missingWarned = false;
+    input->enginesWarned = false;
     ScheduleDispatch(input);
 }
 

@@ -1,5 +1,7 @@
 #include "linux/page_source.h"
 
+#include "linux/page_policy.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,6 +74,7 @@ void LoadBytes(Popup* popup, const char* path, const char* uri, GBytes* page, co
     g_free(bytesPath);
     bytesUri = g_strdup(uri);
     bytesPath = g_strdup(path);
+    ExpectProgramLoad(uri);
     webkit_web_view_load_bytes(popup->view, page, type, nullptr, uri);
 }
 
@@ -102,6 +105,7 @@ void LoadLocalFile(Popup* popup, const char* path) {
     if (LoadAsBytes(popup, path))
         return;
     g_autofree char* uri = g_filename_to_uri(path, nullptr, nullptr);
+    ExpectProgramLoad(uri);
     webkit_web_view_load_uri(popup->view, uri);
 }
 

@@ -33,6 +33,9 @@ struct Popup {
     // the browser: one launch for each.
     unsigned int userInputs;
     unsigned int launchInput;
+    // The top shows the popup's own page: its document, or a local page
+    // reached from it through local pages alone (page_policy keeps it).
+    bool showsOwnPage;
     bool shownOnce;
     bool closing;
     // The page's window.external.close chose exitCode.

@@ -15,7 +15,8 @@
 
 namespace {
 
-// How long the end of the program waits for a reader that takes nothing.
+// A reader that takes nothing for this long does not read: a print waits no
+// longer for room, and the end of the program no longer for the queue.
 const gint64 STALL_LIMIT_US = 2 * G_USEC_PER_SEC;
 
 struct OutputQueue {
@@ -28,7 +29,10 @@ struct OutputQueue {
     // Bumped by every write that got bytes out.
     guint64 progress = 0;
     bool failed = false;
-    bool dropWarned = false;
+    // The reader took nothing for STALL_LIMIT_US while a print waited for
+    // room: until it takes something again, prints that do not fit are
+    // dropped at once.
+    bool stalled = false;
     GThread* writer = nullptr;
 };
 
@@ -56,6 +60,7 @@ bool WriteAll(int fd, const char* data, size_t size, OutputQueue* queue) {
         size -= static_cast<size_t>(written);
         g_mutex_lock(&queue->lock);
         ++queue->progress;
+        queue->stalled = false;
         g_cond_broadcast(&queue->changed);
         g_mutex_unlock(&queue->lock);
     }
@@ -89,6 +94,38 @@ gpointer WriterThread(gpointer data) {
     return nullptr;
 }
 
+// Waits, with the lock held, until a line of size bytes fits beside what
+// waits, or the queue is empty (a line of any size then goes whole). While
+// the reader takes something, the wait goes on; once it has taken nothing for
+// STALL_LIMIT_US, the reader does not read: false, and the stall is told
+// once on standard error.
+bool Fits(const OutputQueue* queue, size_t size) {
+    if (queue->waitingBytes == 0)
+        return true;
+    return queue->waitingBytes < CHANNEL_PRINT_BYTES &&
+           size <= CHANNEL_PRINT_BYTES - queue->waitingBytes;
+}
+
+bool WaitForRoom(OutputQueue* queue, size_t size) {
+    guint64 seen = queue->progress;
+    gint64 deadline = g_get_monotonic_time() + STALL_LIMIT_US;
+    while (!queue->failed && !Fits(queue, size)) {
+        if (queue->stalled)
+            return false;
+        if (queue->progress != seen) {
+            seen = queue->progress;
+            deadline = g_get_monotonic_time() + STALL_LIMIT_US;
+        }
+        if (g_cond_wait_until(&queue->changed, &queue->lock, deadline) || queue->progress != seen)
+            continue;
+        queue->stalled = true;
+        fprintf(stderr, "corvale: standard output is not being read: prints are dropped "
+                        "until it is\n");
+        return false;
+    }
+    return !queue->failed;
+}
+
 } // namespace
 
 void PrepareStandardHandles() {
@@ -110,19 +147,10 @@ void PrintLine(std::string_view text) {
     OutputQueue& queue = Queue();
     if (standardOutputAbsent)
         return;
-    g_mutex_lock(&queue.lock);
     const size_t size = text.size() + 1;
-    if (queue.failed) {
+    g_mutex_lock(&queue.lock);
+    if (!WaitForRoom(&queue, size)) {
         g_mutex_unlock(&queue.lock);
-        return;
-    }
-    if (size > CHANNEL_PRINT_BYTES - queue.waitingBytes) {
-        const bool warn = !queue.dropWarned;
-        queue.dropWarned = true;
-        g_mutex_unlock(&queue.lock);
-        if (warn)
-            fprintf(stderr, "corvale: standard output is not being read: 16 MiB wait, "
-                            "further prints are dropped\n");
         return;
     }
     std::string line;
