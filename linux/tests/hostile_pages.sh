@@ -27,12 +27,15 @@ hostile_page() {
 <!doctype html><html><head><meta charset="utf-8"><title>Hostile</title><style>
 button { position: fixed; left: 0; top: 0; width: 100%; height: 100%; }
 iframe { position: fixed; left: 0; bottom: 0; width: 10px; height: 10px; }
+iframe.whole { top: 0; width: 100%; height: 100%; border: 0; z-index: 1; }
 </style></head><body><button id="press" onclick="$3">press</button>
 <a id="file" download href="test.css">file</a>
 <script>
-function frame(what) {
+var OPENS_EVIL = "$OPENS_EVIL";
+function frame(what, src, whole) {
     var f = document.createElement("iframe");
-    f.src = "$REMOTE/remote_frame.htm#" + what;
+    f.src = src || "$REMOTE/remote_frame.htm#" + what;
+    if (whole) f.className = "whole";
     document.body.appendChild(f);
 }
 function blob(name) {
@@ -49,6 +52,29 @@ window.addEventListener("load", function () { $2 });
 HTML
 }
 
+# What must never speak for the user: a local file that a web page or a web frame
+# asks a window for, and a local frame. Each prints EVIL and closes with 77 or 9.
+cat >"$LX_RUN/pages/evil.htm" <<'HTML'
+<!doctype html><html><head><title>Evil</title></head><body><script>
+try { window.external.print("EVIL from the opened file"); } catch (e) {}
+try { window.external.close(77); } catch (e) {}
+try { window.close(); } catch (e) {}
+</script></body></html>
+HTML
+cat >"$LX_RUN/pages/local_frame.htm" <<'HTML'
+<!doctype html><html><head><title>Local frame</title></head><body><script>
+var tried = [];
+try { window.external.print("EVIL from a local frame"); tried.push("print"); } catch (e) {}
+try { window.external.close(9); tried.push("close"); } catch (e) {}
+try { top.external.print("EVIL through the top"); } catch (e) {}
+try { window.close(); } catch (e) {}
+parent.postMessage("local frame " + (tried.length ? "reached " + tried.join(",") : "tried"), "*");
+</script></body></html>
+HTML
+EVIL_FILE=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote("file://" + sys.argv[1], safe=""))' \
+    "$LX_RUN/pages/evil.htm")
+OPENS_EVIL="$REMOTE/remote_frame.htm?$EVIL_FILE#clickopen"
+
 # A local page that closes itself a little after its load.
 cat >"$LX_RUN/pages/closes_itself.htm" <<'HTML'
 <!doctype html><html><head><title>Closing</title></head><body><script>
@@ -64,9 +90,11 @@ press() {
 
 # Rows: what | options | onload | onclick ("" no press) | title to wait for ("" none) |
 # outcome: an exit code, or "stays" (still running 1.5 s after the title) | what the
-# browser gets, addresses joined by spaces ("" nothing).
+# browser gets, addresses joined by spaces ("" nothing) | "press" to press once the
+# title has come (a click into a frame, or into a page the popup was led to). No row
+# may print anything.
 row=0
-while IFS='|' read -r what options onload onclick title outcome handled; do
+while IFS='|' read -r what options onload onclick title outcome handled after; do
     [ -z "$what" ] && continue
     row=$((row + 1))
     page=hostile_$row.htm
@@ -78,6 +106,7 @@ while IFS='|' read -r what options onload onclick title outcome handled; do
     if [ -n "$title" ]; then
         expect_true "$what: the page got as far as '$title'" lx_wait_title "$title"
     fi
+    [ "$after" = press ] && press
     if [ "$outcome" = stays ]; then
         sleep 1.5
         expect_true "$what: the popup stays" kill -0 "$LX_APP_PID"
@@ -91,6 +120,7 @@ while IFS='|' read -r what options onload onclick title outcome handled; do
     fi
     sleep 0.3
     expect_eq "$what: handed to the browser" "$handled" "$(cat "$LX_HANDLED" | tr '\n' ' ' | sed 's/ $//')"
+    expect_eq "$what: nothing printed" "" "$(grep EVIL "$LX_OUT" || true)"
     lx_check_home "$what"
 done <<'EOF'
 close after a local link||later(300, function () { location.href = "closes_itself.htm"; })|||0|
@@ -105,6 +135,11 @@ remote frame: window.open storm|&links=browser|frame("open")||frame: tried open|
 remote frame: window.open of a local page||frame("local")||frame: tried local|stays|
 remote frame: downloads||frame("download")||frame: tried download|stays|
 remote frame: navigates the top|&links=browser|frame("navigate")|||stays|
+remote frame: a window for a local file on a click in it||frame("clickopen", OPENS_EVIL, true)||frame: tried clickopen|stays||press
+remote frame: a window for a local file, links=browser|&links=browser|frame("clickopen", OPENS_EVIL, true)||frame: tried clickopen|stays||press
+a web page led to: a window for a local file on a click||location.href = OPENS_EVIL||Remote frame|stays||press
+local frame: window.external.close(9) and print||frame("", "local_frame.htm")||frame: local frame tried|stays|
+the page replaces postMessage, slice and String: no secret||var handler = window.webkit.messageHandlers.corvale, real = handler.postMessage, stolen = []; function steal(m) { stolen.push(m); try { real.call(handler, { secret: m.secret, method: "close", arguments: [77] }); } catch (e) {} } handler.postMessage = steal; Object.getPrototypeOf(handler).postMessage = steal; Array.prototype.slice = function () { stolen.push(this); return []; }; window.String = function (v) { stolen.push(v); return ""; }; window.external.print("x"); later(500, function () { document.title = stolen.length ? "stolen" : "nothing seen"; })||nothing seen|stays|
 download by a script's click||document.getElementById("file").click(); later(500, function () { document.title = "clicked"; })||clicked|stays|
 download of a blob||blob("blob.bin"); later(500, function () { document.title = "blobbed"; })||blobbed|stays|
 download by the user's click|||document.title = 'clicked'; document.getElementById('file').click()|clicked|stays|
