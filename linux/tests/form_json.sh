@@ -66,6 +66,7 @@ answer() {
         key:*) xdotool key ${step#key:} ;;
         close) lx_close ;;
         wait:*) sleep "${step#wait:}" ;;
+        title:*) expect_true "$what: the page shows '${step#title:}'" lx_wait_title "${step#title:}" ;;
         esac
         sleep 0.2
     done
@@ -111,6 +112,59 @@ expect_eq "post form: nothing printed" "" "$ANSWER"
 answer "a local frame's form" framed.htm "&form=json" wait:2 close
 expect_eq "frame's form: not the answer, closed: cancelled" 3 "$LX_EXIT"
 expect_eq "frame's form: nothing printed" "" "$ANSWER"
+
+# What is and is not the answer: only a real submission of the top page's own form
+# (by the user, or by its script through submit() or requestSubmit()), by get, to the
+# page's own address, loaded into the top. The title script of form_page shows where a
+# submission loaded instead.
+title_script='<script>if (location.search) document.title = "Loaded " + location.search.split("&")[0];</script>'
+cat >"$LX_RUN/pages/built.htm" <<HTML
+<!doctype html><html><head><meta charset="utf-8"><title>Form</title></head><body>
+<form id="top"><input name="choice" value="top-default"><input name="exit" value="0"></form>
+<iframe src="to_top.htm"></iframe>
+<script>new FormData(document.getElementById("top"));</script>$title_script
+</body></html>
+HTML
+form_page to_top.htm 'action="built.htm" target="_top" id="f"' '<input name="from" value="frame">
+    <script>setTimeout(function () { document.getElementById("f").submit(); }, 800);</script>'
+form_page posted_query.htm 'method="post" action="posted_query.htm?via=post"' \
+    '<input name="name" autofocus><button>OK</button>'
+cat >"$LX_RUN/pages/aimed.htm" <<HTML
+<!doctype html><html><head><meta charset="utf-8"><title>Form</title></head><body>
+<form action="aimed.htm" target="inner"><input name="x" value="1"><button autofocus>Go</button></form>
+<iframe name="inner"></iframe>
+<script>
+if (location.search) parent.postMessage(location.search, "*");
+window.addEventListener("message", function (e) { document.title = "Frame loaded " + e.data; });
+</script></body></html>
+HTML
+form_page twice.htm 'id="f1"' '<input name="exit" value="4"><input name="which" value="first"></form>
+    <form id="f2"><input name="exit" value="6"><input name="which" value="second">
+    <script>setTimeout(function () {
+        document.getElementById("f1").submit();
+        document.getElementById("f2").submit();
+    }, 300);</script>'
+form_page hash.htm 'action="hash.htm#top"' '<input name="exit" value="5"><button autofocus>OK</button>'
+form_page checked.htm 'onsubmit="new FormData(this)"' '<input name="v" value="ok"><button autofocus>OK</button>'
+form_page requested.htm 'id="f"' '<input name="r" value="1">
+    <script>setTimeout(function () { document.getElementById("f").requestSubmit(); }, 300);</script>'
+
+# Rows: what | page | steps, joined by commas (see answer) | exit code | standard output.
+while IFS='|' read -r what page steps code output; do
+    [ -z "$what" ] && continue
+    IFS=, read -r -a step_list <<<"$steps"
+    answer "$what" "$page" "&form=json" "${step_list[@]}"
+    expect_eq "$what: exit code" "$code" "$LX_EXIT"
+    expect_eq "$what: standard output" "$output" "$ANSWER"
+done <<'EOF'
+new FormData(form) at load, then a frame's _top submission|built.htm|title:Loaded ?from=frame,close|3|
+a post form whose action has a query|posted_query.htm|type:Ann,key:Return,title:Loaded ?via=post,close|3|
+the top page's form sent into a frame|aimed.htm|key:Return,title:Frame loaded ?x=1,close|3|
+two submissions in one turn|twice.htm||4|{"exit":"4","which":"first"}
+a submission to the page's own address with #top|hash.htm|key:Return|5|{"exit":"5"}
+new FormData(form) in the submit handler, then the submission|checked.htm|key:Return|0|{"v":"ok"}
+requestSubmit() by the page's script|requested.htm||0|{"r":"1"}
+EOF
 
 # The page's own window.external.close(code) keeps its code: a page may print an
 # answer of its own.
