@@ -8,16 +8,9 @@
 
 lx_begin hostile_pages
 
-# A server of the pages folder on a free port: http.server says which.
-lx_helper python3 -u -m http.server --bind 127.0.0.1 --directory "$LX_RUN/pages" 0 \
-    >"$LX_RUN/http.log" 2>&1
-for _ in $(seq 100); do
-    port=$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$LX_RUN/http.log" | head -n1)
-    [ -n "$port" ] && break
-    sleep 0.05
-done
-[ -n "$port" ] || { check_failed "the HTTP server started"; lx_end; }
-REMOTE=http://127.0.0.1:$port
+lx_serve_pages
+[ -n "$LX_REMOTE" ] || lx_end
+REMOTE=$LX_REMOTE
 
 # hostile_page FILE ONLOAD ONCLICK: a page whose whole area is one button running
 # ONCLICK; ONLOAD runs after its load. frame(WHAT) adds remote_frame.htm#WHAT; what

@@ -107,6 +107,85 @@ lx_wait_exit 10
 expect_eq "missing function: exit code" 0 "$LX_EXIT"
 expect_eq "missing function: one note on standard error" 1 "$(grep -c 'no function progress' "$LX_OUT")"
 
+# Whose function gets the lines: only one the popup's own page defined itself, never
+# one of the engine's (as the page's toString, taken at document start, tells, however
+# the page dresses it up later), never one of a web page the popup was led to. A page
+# function that opens a modal loop for each line still gets each line once, in order.
+lx_serve_pages
+cat >"$LX_RUN/pages/web_input.htm" <<'HTML'
+<!doctype html><html><head><meta charset="utf-8"><title>Web input</title></head><body><script>
+function receive(line) { document.title = "got " + line; }
+try { Object.defineProperty(window, "external", { value: { input: receive } }); } catch (e) {}
+</script></body></html>
+HTML
+# receiving_page FILE SCRIPT: a page that sets receive as SCRIPT says, then prints what
+# the lines made of ran (0 when none ran as script) and closes, 2.5 s after its load.
+receiving_page() {
+    cat >"$LX_RUN/pages/$1" <<HTML
+<!doctype html><html><head><meta charset="utf-8"><title>Receiving</title></head><body><script>
+var ran = 0, print = window.external.print, close = window.external.close;
+$2
+window.addEventListener("load", function () {
+    setTimeout(function () { print("ran=" + ran); close(0); }, 2500);
+});
+</script></body></html>
+HTML
+}
+# Rows: what | SCRIPT, or "led" (a page that goes to web_input.htm) or "modal" (a page
+# whose receive alerts each line, then prints it) | lines ("\n" between), written once
+# the title has come, and then the end of the input | title to wait for | standard
+# output | notes that the function is the engine's.
+row=0
+while IFS='|' read -r what script lines title output notes; do
+    [ -z "$what" ] && continue
+    row=$((row + 1))
+    page=receiving_$row.htm
+    case "$script" in
+    led) printf '%s\n' '<!doctype html><html><head><title>Led</title></head><body><script>' \
+        "location.href = '$LX_REMOTE/web_input.htm';</script></body></html>" >"$LX_RUN/pages/$page" ;;
+    modal) receiving_page "$page" 'function receive(line) {
+        if (line === null) return;
+        alert(line);
+        print(line);
+    }' ;;
+    *) receiving_page "$page" "$script" ;;
+    esac
+    rm -f "$LX_RUN/receive.fifo" "$LX_RUN/receive.go"
+    mkfifo "$LX_RUN/receive.fifo"
+    lx_helper bash -c "exec >'$LX_RUN/receive.fifo'
+        while [ ! -e '$LX_RUN/receive.go' ]; do sleep 0.05; done
+        printf '$lines\n'"
+    lx_launch_io "$LX_RUN/receive.fifo" "$LX_RUN/receive.$row.out" "$page" "input=receive"
+    if lx_shown 20; then
+        expect_true "$what: the page got as far as '$title'" lx_wait_title "$title"
+    fi
+    : >"$LX_RUN/receive.go"
+    if [ "$script" = modal ]; then
+        for _ in $(seq 8); do
+            sleep 0.6
+            xdotool key Return
+        done
+    fi
+    if [ "$script" = led ]; then
+        sleep 2
+        expect_eq "$what: the web page got no line" "Web input" "$(value title "$(lx_info)")"
+        lx_close
+    fi
+    lx_wait_exit 20
+    expect_eq "$what: exit code" 0 "$LX_EXIT"
+    expect_eq "$what: standard output" "$output" "$(tr '\n' ' ' <"$LX_RUN/receive.$row.out" | sed 's/ $//')"
+    expect_eq "$what: notes on standard error" "$notes" "$(grep -c "browser's own function" "$LX_OUT")"
+done <<'EOF'
+eval|window.receive = eval;|ran = 1\nran = 2|Receiving|ran=0|1
+setTimeout|window.receive = setTimeout;|ran = 1|Receiving|ran=0|1
+a bound eval|window.receive = eval.bind(window);|ran = 1|Receiving|ran=0|1
+eval under a toString that calls it the page's|window.receive = eval; Function.prototype.toString = function () { return "function receive(line) {}"; };|ran = 1|Receiving|ran=0|1
+a function the page made with Function|window.receive = new Function("line", "ran += 1;");|a\nb|Receiving|ran=3|0
+the page's own function|function receive(line) { ran += 1; }|a\nb|Receiving|ran=3|0
+a web page the popup was led to|led|one\ntwo|Web input||0
+a page function that opens a modal loop for each line|modal|a\nb\nc|Receiving|a b c ran=0|0
+EOF
+
 # A value that is no function name can never take a line: a usage error
 # before anything shows, and standard input is not read.
 lx_launch_io "$LX_RUN/hundred.txt" "$LX_RUN/bad.out" count.htm "input=progress()"

@@ -309,6 +309,22 @@ lx_helper() {
     LX_HELPER_PIDS+=($!)
 }
 
+# lx_serve_pages: an HTTP server of the pages folder on 127.0.0.1, on a free port
+# (http.server says which), for web pages and remote frames; sets LX_REMOTE to its
+# address ("" when it did not start, which fails a check).
+lx_serve_pages() {
+    local port=""
+    lx_helper python3 -u -m http.server --bind 127.0.0.1 --directory "$LX_RUN/pages" 0 \
+        >"$LX_RUN/http.log" 2>&1
+    for _ in $(seq 100); do
+        port=$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$LX_RUN/http.log" | head -n1)
+        [ -n "$port" ] && break
+        sleep 0.05
+    done
+    LX_REMOTE=${port:+http://127.0.0.1:$port}
+    [ -n "$port" ] || check_failed "the HTTP server started"
+}
+
 # Fields of a geometry value "x,y,width,height".
 box_right() { local x y w h; IFS=, read -r x y w h <<<"$1"; echo $((x + w)); }
 box_bottom() { local x y w h; IFS=, read -r x y w h <<<"$1"; echo $((y + h)); }

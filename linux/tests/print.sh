@@ -191,13 +191,7 @@ EOF
 
 # A remote frame inside the local page: window.external is not there, and a message
 # to the program's handler without the run's secret is ignored.
-lx_helper python3 -u -m http.server --bind 127.0.0.1 --directory "$LX_RUN/pages" 0 \
-    >"$LX_RUN/http.log" 2>&1
-for _ in $(seq 100); do
-    port=$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$LX_RUN/http.log" | head -n1)
-    [ -n "$port" ] && break
-    sleep 0.05
-done
+lx_serve_pages
 cat >"$LX_RUN/pages/printing_frame.htm" <<'HTML'
 <!doctype html><html><body><script>
 try { window.external.print("frame external"); } catch (e) {}
@@ -212,7 +206,7 @@ HTML
 print_page framed.htm "
     window.addEventListener('message', function () { print('top after frame'); });
     var f = document.createElement('iframe');
-    f.src = 'http://127.0.0.1:$port/printing_frame.htm';
+    f.src = '$LX_REMOTE/printing_frame.htm';
     document.body.appendChild(f);" 2500
 lx_launch_io /dev/null "$LX_RUN/framed.out" framed.htm
 lx_wait_exit 20
