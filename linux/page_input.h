@@ -4,9 +4,11 @@
 // A thread reads standard input through the shared line splitter and queues
 // the lines; while too many wait it stops reading, so memory stays bounded
 // however fast the input comes. The window's thread hands them to the top
-// frame of the popup's local page in batches, one call at a time, once the
+// frame of the popup's own page in batches, one call at a time, once the
 // page has loaded; lines that come before that, or during a reload or a
-// navigation, wait for the page that is then loaded.
+// navigation, wait for the page that is then loaded. Only a function the
+// page defined itself gets them: one of the engine's own (eval, setTimeout,
+// a bound function) gets none, with one note on standard error.
 #pragma once
 
 #include "linux/popup.h"

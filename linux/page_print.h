@@ -1,5 +1,7 @@
 // window.external.print(value): the value's text and a line end on standard
-// output.
+// output. The bridge's script hands over what the page's own String(value)
+// gives (a toString that throws throws into the page), so the value comes
+// here as a string.
 #pragma once
 
 #include "linux/popup.h"
