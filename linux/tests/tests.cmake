@@ -60,6 +60,10 @@ endfunction()
 set(CORVALE_LINUX_TIMED_TESTS closing monitors scale slide wayland_keys wayland_slide stack input_slide
     named_replace wayland_named)
 
+# The tables of many launches (each hostile page stays up a while to show that it
+# stays) take longer than the rest, most of all beside other tests.
+set(CORVALE_LINUX_LONG_TESTS hostile_pages print input_lines)
+
 file(GLOB CORVALE_LINUX_TEST_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/linux/tests/*.sh)
 foreach(script IN LISTS CORVALE_LINUX_TEST_SCRIPTS)
     get_filename_component(name ${script} NAME_WE)
@@ -68,6 +72,8 @@ foreach(script IN LISTS CORVALE_LINUX_TEST_SCRIPTS)
     endif()
     if(name IN_LIST CORVALE_LINUX_TIMED_TESTS)
         corvale_linux_test(${name} 300 RUN_SERIAL TRUE)
+    elseif(name IN_LIST CORVALE_LINUX_LONG_TESTS)
+        corvale_linux_test(${name} 300)
     else()
         corvale_linux_test(${name} 120)
     endif()
