@@ -17,6 +17,9 @@ enable_language(RC)
 # The executable target itself is declared here, above the section that gives it
 # its shipped shape. The entry point and everything else come from corvale_windows.
 add_executable(corvale WIN32 ${CORVALE_WINDOWS_DIR}/res/corvale.rc)
+# The resource compiler reads these as well: a change to one rebuilds the resources.
+set_source_files_properties(${CORVALE_WINDOWS_DIR}/res/corvale.rc PROPERTIES OBJECT_DEPENDS
+    "${CORVALE_WINDOWS_DIR}/res/corvale.manifest;${CORVALE_WINDOWS_DIR}/res/corvale.ico")
 target_link_libraries(corvale PRIVATE corvale_windows)
 
 # --- the shipped shape of corvale.exe ----------------------------------------------
