@@ -374,8 +374,30 @@ bool ReadLaunchOption(const char* options, const char* name, LaunchOptions* reco
 
 void ReadLaunchOptions(const char* options, LaunchOptions* record) {
     *record = LaunchOptions();
-    for (const OptionRule& rule : kRules)
-        ReadLaunchOption(options, rule.name, record);
+    // Each rule's value is the first pair of its name, as FindOption gives it,
+    // found in one walk over the pairs rather than in one walk per rule.
+    const char* found[RULE_COUNT] = {};
+    int foundLength[RULE_COUNT] = {};
+    const char* cursor = options;
+    OptionPair pair;
+    while (NextOptionPair(&cursor, &pair) == OPTION_PAIR) {
+        const OptionRule* rule = FindRule(pair.name);
+        if (rule == nullptr || found[rule - kRules] != nullptr)
+            continue;
+        found[rule - kRules] = pair.value;
+        foundLength[rule - kRules] = pair.valueLength;
+    }
+    // A value is cut as FindOption cuts it; an absent option reads as the
+    // empty text.
+    static_assert(int(OPTION_VALUE_SIZE) <= int(OPTION_PAIR_VALUE_SIZE),
+                  "a value is cut to its record's size");
+    for (int i = 0; i < RULE_COUNT; ++i) {
+        Value value;
+        value.text[0] = 0;
+        if (found[i] != nullptr)
+            BoundedCopyN(value.text, found[i], foundLength[i], OPTION_VALUE_SIZE);
+        Store(kRules[i], Read(kRules[i], value.text), record);
+    }
 }
 
 bool TellOptionMistakes(const char* options, bool cut, OptionLineSink tell) {
