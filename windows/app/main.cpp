@@ -48,7 +48,7 @@ void RunMessageLoop() {
     MSG msg;
     while (GetMessageA(&msg, NULL, 0, 0)) {
         // A popup that is gone ends the loop; what was just fetched is dropped.
-        if (!IsWindow(AppState.popupWindow))
+        if (!IsWindow(AppState.popup.window))
             return;
         TranslateMessage(&msg);
         CloseOnEscape(&msg);
@@ -63,14 +63,15 @@ void RunMessageLoop() {
 bool ReadFirstArgument(const char* commandTail) {
     char argument[ARGUMENT_SCRATCH_SIZE];
     GetCommandLineToken(commandTail, 1, 1, argument, ARGUMENT_SCRATCH_SIZE, ' ');
-    return BoundedCopy(AppState.firstArgument, argument, sizeof AppState.firstArgument) == 1;
+    return BoundedCopy(AppState.popup.firstArgument, argument,
+                       sizeof AppState.popup.firstArgument) == 1;
 }
 
 int EndForMissingDocument() {
     const DWORD error = GetLastError();
     const bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
                         error == ERROR_INVALID_NAME;
-    return EndRunWithFailure(AppState.documentPath,
+    return EndRunWithFailure(AppState.popup.documentPath,
                              absent ? "no such file or folder" : "cannot be read");
 }
 
@@ -81,7 +82,7 @@ int StartFailureCode() {
         FinishStdOutput();
         return EXIT_CODE_USAGE;
     }
-    return EndRunWithFailure(NULL, AppState.popupWindow == NULL
+    return EndRunWithFailure(NULL, AppState.popup.window == NULL
                                        ? "the popup window cannot be created"
                                        : "the browser control cannot be created");
 }
@@ -128,26 +129,27 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int) {
     // that merely holds "http:" somewhere (in the query of another protocol's
     // address, say) would otherwise reach whatever handler the shell finds for
     // it; it is resolved as a document instead, like any other name.
-    if (IsWebAddress(AppState.firstArgument)) {
-        ShellOpen(NULL, AppState.firstArgument, "");
+    if (IsWebAddress(AppState.popup.firstArgument)) {
+        ShellOpen(NULL, AppState.popup.firstArgument, "");
         return 0;
     }
-    if (!ResolveWholeDocumentPath(AppState.firstArgument, AppState.documentPath,
-                                  sizeof AppState.documentPath))
+    if (!ResolveWholeDocumentPath(AppState.popup.firstArgument, AppState.popup.documentPath,
+                                  sizeof AppState.popup.documentPath))
         return EndRunWithFailure(NULL, "the document's path is longer than 255 bytes");
-    if (!FileExists(AppState.documentPath))
+    if (!FileExists(AppState.popup.documentPath))
         return EndForMissingDocument();
 
-    LoadStringA(instance, CLASS_NAME_STRING, AppState.className, sizeof AppState.className);
+    LoadStringA(instance, CLASS_NAME_STRING, AppState.popup.className,
+                sizeof AppState.popup.className);
     RegisterPopupClass(instance);
     InitControlClasses();
     CoInitialize(NULL);
     InitControlModule();
-    HICON icon = LoadPopupIcon(AppState.documentPath);
+    HICON icon = LoadPopupIcon(AppState.popup.documentPath);
     if (!CreatePopupWindow(instance, icon))
         return StartFailureCode();
-    StartPageInput(AppState.popupWindow);
+    StartPageInput(AppState.popup.window);
     RunMessageLoop();
     FinishPageChannel();
-    return ChannelExitCode(AppState.exitCodeSet, AppState.exitCode);
+    return ChannelExitCode(AppState.popup.exitCodeSet, AppState.popup.exitCode);
 }

@@ -23,20 +23,7 @@ const int LONGEST_TIMER_SECONDS = 0x7FFFFFFF / 1000;
 
 // Page events change nothing once the popup or the host window is gone.
 bool WindowsExist() {
-    return IsWindow(AppState.popupWindow) && IsWindow(g_browserHost.m_hWnd);
-}
-
-// A popup given a corner but no slide is placed in its corner as it is first
-// shown, instead of where the centring put it; its time limit runs from then.
-void ShowPopup() {
-    const bool first = !AppState.shownOnce;
-    AppState.shownOnce = TRUE;
-    if (first && AppState.options.behaviour.cornerGiven && !AppState.options.animate)
-        PlaceInCorner();
-    // With "activate" at "no" the popup shows without taking the focus.
-    ShowWindow(AppState.popupWindow, AppState.options.behaviour.noActivate ? SW_SHOWNA : SW_SHOW);
-    if (first)
-        StartTimeLimit();
+    return IsWindow(AppState.popup.window) && IsWindow(g_browserHost.m_hWnd);
 }
 
 // The address in the ANSI code page, as the shell takes it, when it is a web
@@ -87,7 +74,7 @@ bool ScrollBarOptionIsNo() {
 void ShowLoadedPage() {
     if (AppState.options.animate) {
         SlideStep();
-        SetTimer(AppState.popupWindow, SLIDE_TIMER_ID, SLIDE_TIMER_PERIOD, NULL);
+        SetTimer(AppState.popup.window, SLIDE_TIMER_ID, SLIDE_TIMER_PERIOD, NULL);
     }
     if (ScrollBarOptionIsNo())
         g_browserHost.SetScrollBar(false);
@@ -98,15 +85,11 @@ void ShowLoadedPage() {
     ShowPopup();
 }
 
-// The deadline runs from the page's first Navigate to its first
-// DocumentComplete.
-bool g_loadDeadlineRunning = false;
-
 void EndLoadDeadline() {
-    if (!g_loadDeadlineRunning)
+    if (!AppState.popup.loadDeadlineRunning)
         return;
-    g_loadDeadlineRunning = false;
-    KillTimer(AppState.popupWindow, LOAD_DEADLINE_TIMER_ID);
+    AppState.popup.loadDeadlineRunning = false;
+    KillTimer(AppState.popup.window, LOAD_DEADLINE_TIMER_ID);
 }
 
 } // namespace
@@ -116,13 +99,13 @@ void EndLoadDeadline() {
 void PopupEventHandler::TitleChange(const char* title) {
     if (!WindowsExist())
         return;
-    if (!IsProperTitle(title, AppState.firstArgument))
+    if (!IsProperTitle(title, AppState.popup.firstArgument))
         return;
     // Cut, when it must be, at a whole character, as the title's own
     // conversion cuts: a lone lead byte would end the caption in half a
     // character.
-    BoundedCopyWhole(AppState.captionText, title, sizeof AppState.captionText);
-    SetWindowTextA(AppState.popupWindow, AppState.captionText);
+    BoundedCopyWhole(AppState.popup.captionText, title, sizeof AppState.popup.captionText);
+    SetWindowTextA(AppState.popup.window, AppState.popup.captionText);
     ShowWindow(g_browserHost.m_hWnd, SW_SHOW);
     g_browserHost.SetVisible(true);
     ShowPopup();
@@ -140,13 +123,13 @@ void StartLoadDeadline() {
     int seconds = AppState.options.behaviour.loadWaitSeconds;
     if (seconds > LONGEST_TIMER_SECONDS)
         seconds = LONGEST_TIMER_SECONDS;
-    g_loadDeadlineRunning = true;
-    SetTimer(AppState.popupWindow, LOAD_DEADLINE_TIMER_ID, static_cast<UINT>(seconds) * 1000u,
+    AppState.popup.loadDeadlineRunning = true;
+    SetTimer(AppState.popup.window, LOAD_DEADLINE_TIMER_ID, static_cast<UINT>(seconds) * 1000u,
              NULL);
 }
 
 void PassLoadDeadline() {
-    const bool running = g_loadDeadlineRunning;
+    const bool running = AppState.popup.loadDeadlineRunning;
     EndLoadDeadline();
     if (!running || !WindowsExist())
         return;

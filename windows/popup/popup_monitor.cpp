@@ -17,10 +17,10 @@ HMONITOR PrimaryMonitor() {
 // Read at every step, as the primary work area is: a task bar that moves or
 // changes size during the slide is followed.
 void ReadPopupWorkArea(RECT* work) {
-    if (AppState.popupMonitor != NULL) {
+    if (AppState.popup.monitor != NULL) {
         MONITORINFO info = {};
         info.cbSize = sizeof info;
-        if (GetMonitorInfoA(AppState.popupMonitor, &info)) {
+        if (GetMonitorInfoA(AppState.popup.monitor, &info)) {
             *work = info.rcWork;
             return;
         }

@@ -11,6 +11,6 @@ HMONITOR MonitorUnderCursor();
 // The primary monitor: the one that holds the screen's origin.
 HMONITOR PrimaryMonitor();
 
-// The work area the popup slides into: that of AppState.popupMonitor when the
+// The work area the popup slides into: that of AppState.popup.monitor when the
 // option chose one (and it can still be read), else the primary display's.
 void ReadPopupWorkArea(RECT* work);

@@ -35,10 +35,6 @@ const UINT RESIZE_FLAGS = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
 const UINT FIT_FLAGS = SWP_NOZORDER | SWP_NOACTIVATE;
 const UINT DPI_FLAGS = SWP_NOZORDER | SWP_NOACTIVATE;
 
-// A mistake in the options is told and the popup goes on; an option that
-// can never work as given stops it before it is made.
-bool g_optionsUsable = true;
-
 // "animate", the behaviour options and the placement options come from one
 // reading of the option string, where "animate" alone was read before: the
 // newer options cost no call of their own, so a run without them makes
@@ -49,7 +45,7 @@ void ReadAnimateAndLater() {
     char options[OPTION_STRING_SIZE];
     const bool cut = ReadOptionString(options);
     ReadLaunchOptions(options, &AppState.options);
-    g_optionsUsable = TellOptionMistakes(options, cut, StdErrorLine);
+    AppState.popup.optionsUsable = TellOptionMistakes(options, cut, StdErrorLine);
 }
 
 // In the order the options are asked for, each a reading of the command line.
@@ -69,27 +65,27 @@ void ChoosePlacement(const LaunchOptions& options) {
     if (options.scaleToDpi)
         DeclareDpiAwareness();
     if (options.behaviour.monitorAtCursor)
-        AppState.popupMonitor = MonitorUnderCursor();
+        AppState.popup.monitor = MonitorUnderCursor();
     if (!options.scaleToDpi)
         return;
-    HMONITOR monitor = AppState.popupMonitor != NULL ? AppState.popupMonitor : PrimaryMonitor();
+    HMONITOR monitor = AppState.popup.monitor != NULL ? AppState.popup.monitor : PrimaryMonitor();
     const UINT dpi = MonitorDpi(monitor);
-    AppState.popupDpi = dpi;
-    AppState.slideOffset = static_cast<DWORD>(ScaleToDpi(SLIDE_START_OFFSET, dpi));
-    AppState.slideStep = static_cast<DWORD>(ScaleToDpi(SLIDE_STEP_PIXELS, dpi));
+    AppState.popup.dpi = dpi;
+    AppState.slide.offset = static_cast<DWORD>(ScaleToDpi(SLIDE_START_OFFSET, dpi));
+    AppState.slide.step = static_cast<DWORD>(ScaleToDpi(SLIDE_STEP_PIXELS, dpi));
     g_browserHost.dpiAware = true;
 }
 
 // A size from the options or a default, in the popup's pixels.
 int PopupPixels(int pixels) {
-    if (AppState.popupDpi == 0)
+    if (AppState.popup.dpi == 0)
         return pixels;
-    return ScaleToDpi(pixels, AppState.popupDpi);
+    return ScaleToDpi(pixels, AppState.popup.dpi);
 }
 
 int VerticalScrollBarWidth() {
-    if (AppState.popupDpi != 0)
-        return ScrollBarWidthAtDpi(AppState.popupDpi);
+    if (AppState.popup.dpi != 0)
+        return ScrollBarWidthAtDpi(AppState.popup.dpi);
     return GetSystemMetrics(SM_CXVSCROLL);
 }
 
@@ -109,11 +105,12 @@ int SizeOrDefault(int size, int fallback) {
 }
 
 HICON ProgramIcon(HINSTANCE instance) {
-    if (!AppState.defaultIcon.loaded) {
-        AppState.defaultIcon.handle = LoadIconA(instance, MAKEINTRESOURCEA(DEFAULT_ICON_RESOURCE));
-        AppState.defaultIcon.loaded = TRUE;
+    if (!AppState.popup.defaultIcon.loaded) {
+        AppState.popup.defaultIcon.handle =
+            LoadIconA(instance, MAKEINTRESOURCEA(DEFAULT_ICON_RESOURCE));
+        AppState.popup.defaultIcon.loaded = TRUE;
     }
-    return AppState.defaultIcon.handle;
+    return AppState.popup.defaultIcon.handle;
 }
 
 void SetPopupIcons(HWND popup, HICON icon) {
@@ -128,10 +125,10 @@ void MaskStyle(HWND popup, DWORD mask) {
 
 // The window owns the region from here on; it is never deleted here.
 void SetOptionRegion(HWND popup, BOOL redraw) {
-    SetWindowRgn(
-        popup,
-        CreateRectRgn(0, 0, PopupPixels(AppState.regionWidth), PopupPixels(AppState.regionHeight)),
-        redraw);
+    SetWindowRgn(popup,
+                 CreateRectRgn(0, 0, PopupPixels(AppState.popup.regionWidth),
+                               PopupPixels(AppState.popup.regionHeight)),
+                 redraw);
 }
 
 // The width option sets the client width plus room for one vertical scroll
@@ -149,8 +146,8 @@ void ApplySizeOptions(HWND popup, const LaunchOptions& options) {
     if (!options.region)
         return;
     MaskStyle(popup, BARE_MASK);
-    AppState.regionWidth = width;
-    AppState.regionHeight = height;
+    AppState.popup.regionWidth = width;
+    AppState.popup.regionHeight = height;
     SetOptionRegion(popup, FALSE);
 }
 
@@ -160,19 +157,19 @@ void ApplySizeOptions(HWND popup, const LaunchOptions& options) {
 // made for needs nothing. Only a popup of the "scale" option is DPI aware.
 LRESULT OnDpiChanged(HWND window, WPARAM wParam, LPARAM lParam) {
     const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-    if (AppState.popupDpi == 0 || suggested == NULL)
+    if (AppState.popup.dpi == 0 || suggested == NULL)
         return DefWindowProcA(window, WM_DPICHANGED, wParam, lParam);
     const UINT dpi = LOWORD(wParam);
-    if (dpi == AppState.popupDpi || dpi == 0)
+    if (dpi == AppState.popup.dpi || dpi == 0)
         return 0;
-    RescaleSlide(AppState.popupDpi, dpi);
-    AppState.popupDpi = dpi;
+    RescaleSlide(AppState.popup.dpi, dpi);
+    AppState.popup.dpi = dpi;
     SetWindowPos(window, NULL, suggested->left, suggested->top,
                  Sub32(suggested->right, suggested->left), Sub32(suggested->bottom, suggested->top),
                  DPI_FLAGS);
-    if (AppState.slideBegun)
+    if (AppState.slide.begun)
         ReshapeSlideRegion();
-    else if (AppState.regionWidth != 0 || AppState.regionHeight != 0)
+    else if (AppState.popup.regionWidth != 0 || AppState.popup.regionHeight != 0)
         SetOptionRegion(window, TRUE);
     return 0;
 }
@@ -229,8 +226,8 @@ int CenterWindowOnMonitorWith(HWND window, HMONITOR monitor, UINT flags) {
 
 // On the monitor that "monitor" chose, else over the desktop window.
 void CenterPopup(HWND popup, UINT flags) {
-    if (AppState.popupMonitor != NULL &&
-        CenterWindowOnMonitorWith(popup, AppState.popupMonitor, flags))
+    if (AppState.popup.monitor != NULL &&
+        CenterWindowOnMonitorWith(popup, AppState.popup.monitor, flags))
         return;
     CenterWindowWith(popup, GetDesktopWindow(), flags);
 }
@@ -268,10 +265,10 @@ LRESULT OnTimer(HWND window, WPARAM id) {
 
 // The first close request ends the message loop; the window itself stays.
 LRESULT OnClose() {
-    if (!AppState.closeRequested)
+    if (!AppState.popup.closeRequested)
         PostQuitMessage(0);
     WithdrawStackPlace();
-    AppState.closeRequested = TRUE;
+    AppState.popup.closeRequested = TRUE;
     return 0;
 }
 
@@ -295,19 +292,19 @@ void RegisterPopupClass(HINSTANCE instance) {
     windowClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
     windowClass.lpszMenuName = NULL;
-    windowClass.lpszClassName = AppState.className;
+    windowClass.lpszClassName = AppState.popup.className;
     windowClass.hIconSm = NULL;
     RegisterClassExA(&windowClass);
 }
 
 bool PopupOptionsUnusable() {
-    return !g_optionsUsable;
+    return !AppState.popup.optionsUsable;
 }
 
 int CreatePopupWindow(HINSTANCE instance, HICON icon) {
     HICON programIcon = ProgramIcon(instance);
     ReadPopupOptions();
-    if (!g_optionsUsable)
+    if (!AppState.popup.optionsUsable)
         return 0;
     const LaunchOptions& options = AppState.options;
     ChoosePlacement(options);
@@ -315,9 +312,9 @@ int CreatePopupWindow(HINSTANCE instance, HICON icon) {
     const int width = PopupPixels(SizeOrDefault(options.width, DEFAULT_WIDTH));
     const int height = PopupPixels(SizeOrDefault(options.height, DEFAULT_HEIGHT));
     HWND popup =
-        CreateWindowExA(PopupExStyle(options), AppState.className, "", PopupStyle(options),
+        CreateWindowExA(PopupExStyle(options), AppState.popup.className, "", PopupStyle(options),
                         CW_USEDEFAULT, CW_USEDEFAULT, width, height, NULL, NULL, instance, NULL);
-    AppState.popupWindow = popup;
+    AppState.popup.window = popup;
     if (popup == NULL)
         return 0;
 
@@ -346,8 +343,21 @@ int CreatePopupWindow(HINSTANCE instance, HICON icon) {
     // page's events show must stay shown.
     ShowWindow(popup, SW_HIDE);
     StartLoadDeadline();
-    g_browserHost.Navigate(AppState.documentPath, false);
+    g_browserHost.Navigate(AppState.popup.documentPath, false);
     return 1;
+}
+
+// A popup given a corner but no slide is placed in its corner as it is first
+// shown, instead of where the centring put it; its time limit runs from then.
+void ShowPopup() {
+    const bool first = !AppState.popup.shownOnce;
+    AppState.popup.shownOnce = TRUE;
+    if (first && AppState.options.behaviour.cornerGiven && !AppState.options.animate)
+        PlaceInCorner();
+    // With "activate" at "no" the popup shows without taking the focus.
+    ShowWindow(AppState.popup.window, AppState.options.behaviour.noActivate ? SW_SHOWNA : SW_SHOW);
+    if (first)
+        StartTimeLimit();
 }
 
 int CenterWindow(HWND window, HWND over) {
@@ -356,10 +366,10 @@ int CenterWindow(HWND window, HWND over) {
 
 int FitHostToPopup() {
     HWND host = g_browserHost.m_hWnd;
-    if (!IsWindow(AppState.popupWindow) || host == NULL)
+    if (!IsWindow(AppState.popup.window) || host == NULL)
         return 0;
     RECT client = {0, 0, 0, 0};
-    GetClientRect(AppState.popupWindow, &client);
+    GetClientRect(AppState.popup.window, &client);
     SetWindowPos(host, NULL, 0, 0, Sub32(client.right, client.left),
                  Sub32(client.bottom, client.top), FIT_FLAGS);
     return 1;
@@ -390,7 +400,7 @@ LRESULT CALLBACK PopupWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 void ClosePopup() {
-    PostMessageA(AppState.popupWindow, WM_CLOSE, 0, 0);
+    PostMessageA(AppState.popup.window, WM_CLOSE, 0, 0);
 }
 
 // Caught in the loop, before the control is offered the message: Escape in
@@ -400,16 +410,16 @@ void CloseOnEscape(const MSG* message) {
         return;
     if (message->message != WM_KEYDOWN || message->wParam != VK_ESCAPE)
         return;
-    HWND popup = AppState.popupWindow;
+    HWND popup = AppState.popup.window;
     if (message->hwnd != popup && !IsChild(popup, message->hwnd))
         return;
     ClosePopup();
 }
 
 void ClosePopupForPage(int exitCode) {
-    if (!AppState.exitCodeSet) {
-        AppState.exitCode = exitCode;
-        AppState.exitCodeSet = TRUE;
+    if (!AppState.popup.exitCodeSet) {
+        AppState.popup.exitCode = exitCode;
+        AppState.popup.exitCodeSet = TRUE;
     }
     ClosePopup();
 }

@@ -4,6 +4,42 @@
 #include "popup/time_limit.h"
 #include "platform/win32.h"
 
+struct DefaultIcon {
+    HICON handle = NULL;
+    BOOL loaded = FALSE;
+};
+
+// The popup's own state: its window, what it shows, how it ends.
+struct PopupState {
+    HWND window = NULL;
+    BOOL closeRequested = FALSE;
+    // The DOCUMENT argument as given, and the document's path.
+    char firstArgument[256] = {};
+    char documentPath[256] = {};
+    char className[100] = {};
+    char captionText[256] = {};
+    DefaultIcon defaultIcon;
+    // The popup has been shown: the time limit runs from then on.
+    BOOL shownOnce = FALSE;
+    // The exit code the page asked for when it closed the popup itself.
+    BOOL exitCodeSet = FALSE;
+    int exitCode = 0;
+    // The monitor chosen for the popup by the "monitor" option, null for the
+    // primary display; and the DPI its sizes are made for by the "scale"
+    // option, 0 for sizes taken as they read.
+    HMONITOR monitor = NULL;
+    UINT dpi = 0;
+    // The "region" option's width and height, once its region is set.
+    LONG regionWidth = 0;
+    LONG regionHeight = 0;
+    // A mistake in the options is told and the popup goes on; an option that
+    // can never work as given stops it before it is made.
+    bool optionsUsable = true;
+    // The load deadline runs from the page's first Navigate to its first
+    // DocumentComplete.
+    bool loadDeadlineRunning = false;
+};
+
 void RegisterPopupClass(HINSTANCE instance);
 
 // Creates the popup hidden from the launch options, with the browser host as
@@ -14,6 +50,11 @@ int CreatePopupWindow(HINSTANCE instance, HICON icon);
 
 // The options asked for something that can never work: a usage error.
 bool PopupOptionsUnusable();
+
+// Shows the popup: the one place that decides its first show, which puts a
+// popup given a corner but no slide in its corner and starts its time limit.
+// A page's proper title, its completion and the load deadline show it.
+void ShowPopup();
 
 // Centres window over another window. 0 when window is not a window.
 int CenterWindow(HWND window, HWND over);

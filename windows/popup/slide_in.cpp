@@ -21,10 +21,10 @@ const UINT CORNER_PLACE_FLAGS = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
 // cannot be read, the last known size stays.
 void ReadSlideSize() {
     RECT outer = {0, 0, 0, 0};
-    if (!GetWindowRect(AppState.popupWindow, &outer))
+    if (!GetWindowRect(AppState.popup.window, &outer))
         return;
-    AppState.slideWidth = Sub32(outer.right, outer.left);
-    AppState.slideHeight = Sub32(outer.bottom, outer.top);
+    AppState.slide.width = Sub32(outer.right, outer.left);
+    AppState.slide.height = Sub32(outer.bottom, outer.top);
 }
 
 // With a stacked place taken, the area that ends on it, which stays put.
@@ -39,48 +39,48 @@ SlideRect WorkArea() {
 
 // The part of the popup inside the work area at the current offset.
 void SetSlideRegion() {
-    const LONG offset = static_cast<LONG>(AppState.slideOffset);
-    const SlideRect part = SlideVisiblePart(AppState.slideWidth, AppState.slideHeight, offset,
+    const LONG offset = static_cast<LONG>(AppState.slide.offset);
+    const SlideRect part = SlideVisiblePart(AppState.slide.width, AppState.slide.height, offset,
                                             AppState.options.behaviour.corner);
     HRGN visible = CreateRectRgn(part.left, part.top, part.right, part.bottom);
     // The window owns the region from here on and frees the one it replaces.
-    SetWindowRgn(AppState.popupWindow, visible, TRUE);
+    SetWindowRgn(AppState.popup.window, visible, TRUE);
 }
 
 } // namespace
 
 void SlideStep() {
-    if (AppState.slideOffset == 0)
+    if (AppState.slide.offset == 0)
         return;
-    AppState.slideOffset = NextSlideOffsetBy(AppState.slideOffset, AppState.slideStep);
-    const bool first = !AppState.slideBegun;
-    AppState.slideBegun = TRUE;
+    AppState.slide.offset = NextSlideOffsetBy(AppState.slide.offset, AppState.slide.step);
+    const bool first = !AppState.slide.begun;
+    AppState.slide.begun = TRUE;
     ReadSlideSize();
     // Chosen before the first step, so that the place counts while it slides.
     if (first)
         ChooseStackPlace();
     SetSlideRegion();
 
-    const LONG offset = static_cast<LONG>(AppState.slideOffset);
+    const LONG offset = static_cast<LONG>(AppState.slide.offset);
     const SlideCorner corner = AppState.options.behaviour.corner;
     const SlidePoint place =
-        SlidePosition(WorkArea(), AppState.slideWidth, AppState.slideHeight, offset, corner);
-    SetWindowPos(AppState.popupWindow, NULL, place.x, place.y, 0, 0, SLIDE_MOVE_FLAGS);
+        SlidePosition(WorkArea(), AppState.slide.width, AppState.slide.height, offset, corner);
+    SetWindowPos(AppState.popup.window, NULL, place.x, place.y, 0, 0, SLIDE_MOVE_FLAGS);
 }
 
 // Where the slide would end, at once: flush in the corner, whole.
 void PlaceInCorner() {
     ReadSlideSize();
     ChooseStackPlace();
-    const SlidePoint place = SlidePosition(WorkArea(), AppState.slideWidth, AppState.slideHeight, 0,
-                                           AppState.options.behaviour.corner);
-    SetWindowPos(AppState.popupWindow, NULL, place.x, place.y, 0, 0, CORNER_PLACE_FLAGS);
+    const SlidePoint place = SlidePosition(WorkArea(), AppState.slide.width, AppState.slide.height,
+                                           0, AppState.options.behaviour.corner);
+    SetWindowPos(AppState.popup.window, NULL, place.x, place.y, 0, 0, CORNER_PLACE_FLAGS);
 }
 
 void RescaleSlide(UINT oldDpi, UINT newDpi) {
-    const int offset = static_cast<int>(AppState.slideOffset);
-    AppState.slideOffset = static_cast<DWORD>(RescaleForDpi(offset, oldDpi, newDpi));
-    AppState.slideStep = static_cast<DWORD>(ScaleToDpi(SLIDE_STEP_PIXELS, newDpi));
+    const int offset = static_cast<int>(AppState.slide.offset);
+    AppState.slide.offset = static_cast<DWORD>(RescaleForDpi(offset, oldDpi, newDpi));
+    AppState.slide.step = static_cast<DWORD>(ScaleToDpi(SLIDE_STEP_PIXELS, newDpi));
 }
 
 void ReshapeSlideRegion() {

@@ -7,6 +7,17 @@
 #include "rules/slide_path.h"
 #include "platform/win32.h"
 
+// The slide's state: the offset still to go (it starts SLIDE_START_OFFSET
+// short of the corner), the popup's outer size as the slide read it, the
+// pixels per step, and whether the first step has run.
+struct SlideState {
+    DWORD offset = SLIDE_START_OFFSET;
+    LONG width = 0;
+    LONG height = 0;
+    DWORD step = SLIDE_STEP_PIXELS;
+    BOOL begun = FALSE;
+};
+
 // The slide-in's timer on the popup: identifier and period in milliseconds.
 enum { SLIDE_TIMER_ID = 1, SLIDE_TIMER_PERIOD = SLIDE_PERIOD_MS };
 

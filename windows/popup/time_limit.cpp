@@ -14,7 +14,7 @@ void SetLimitTimer(unsigned long long ms) {
         ms = LONGEST_TIMER_MS;
     if (ms == 0)
         ms = 1;
-    SetTimer(AppState.popupWindow, TIME_LIMIT_TIMER_ID, static_cast<UINT>(ms), NULL);
+    SetTimer(AppState.popup.window, TIME_LIMIT_TIMER_ID, static_cast<UINT>(ms), NULL);
 }
 
 // Carries a change of the countdown out on the timer: no timer while it is
@@ -24,14 +24,14 @@ void FollowHold(bool wasHeld, CountdownClock now) {
     if (countdown.Held() == wasHeld)
         return;
     if (countdown.Held()) {
-        KillTimer(AppState.popupWindow, TIME_LIMIT_TIMER_ID);
+        KillTimer(AppState.popup.window, TIME_LIMIT_TIMER_ID);
         return;
     }
     SetLimitTimer(countdown.LeftMs(now));
 }
 
 bool IsPopupOrInside(HWND window) {
-    HWND popup = AppState.popupWindow;
+    HWND popup = AppState.popup.window;
     return window != NULL && (window == popup || IsChild(popup, window));
 }
 

@@ -49,26 +49,26 @@ int ReadPlacesTaken(SlideRect* taken) {
     int count = 0;
     HWND other = NULL;
     for (int walked = 0; walked < MOST_WINDOWS_WALKED && count < STACK_MOST_PLACES; ++walked) {
-        other = FindWindowExA(NULL, other, AppState.className, NULL);
+        other = FindWindowExA(NULL, other, AppState.popup.className, NULL);
         if (other == NULL)
             break;
-        if (other != AppState.popupWindow && ReadPublishedPlace(other, &taken[count]))
+        if (other != AppState.popup.window && ReadPublishedPlace(other, &taken[count]))
             ++count;
     }
     return count;
 }
 
 void PublishPlace(const SlideRect& place) {
-    HWND popup = AppState.popupWindow;
+    HWND popup = AppState.popup.window;
     SetPropA(popup, STACK_PLACE_PROPERTY, PackPair(place.left, place.top));
     SetPropA(popup, STACK_SIZE_PROPERTY,
              PackPair(Sub32(place.right, place.left), Sub32(place.bottom, place.top)));
 }
 
 int StackGap() {
-    if (AppState.popupDpi == 0)
+    if (AppState.popup.dpi == 0)
         return STACK_GAP_PIXELS;
-    return ScaleToDpi(STACK_GAP_PIXELS, AppState.popupDpi);
+    return ScaleToDpi(STACK_GAP_PIXELS, AppState.popup.dpi);
 }
 
 // Under the mutex: read what the others hold, take the free place, publish it.
@@ -80,12 +80,12 @@ void TakeFreePlace() {
     const int count = ReadPlacesTaken(taken);
     SlideRect place;
     const SlideCorner corner = AppState.options.behaviour.corner;
-    if (!FindStackPlace(work, corner, AppState.slideWidth, AppState.slideHeight, taken, count,
+    if (!FindStackPlace(work, corner, AppState.slide.width, AppState.slide.height, taken, count,
                         StackGap(), &place))
         return;
     PublishPlace(place);
-    AppState.stackArea = StackSlideArea(work, place, corner);
-    AppState.stackPlaced = TRUE;
+    AppState.stack.area = StackSlideArea(work, place, corner);
+    AppState.stack.placed = TRUE;
 }
 
 } // namespace
@@ -93,9 +93,9 @@ void TakeFreePlace() {
 // An abandoned mutex is owned all the same: its holder ended, and what it
 // published went with its window.
 void ChooseStackPlace() {
-    if (!AppState.options.behaviour.stack || AppState.stackChosen)
+    if (!AppState.options.behaviour.stack || AppState.stack.chosen)
         return;
-    AppState.stackChosen = TRUE;
+    AppState.stack.chosen = TRUE;
     HANDLE lock = CreateMutexA(NULL, FALSE, STACK_MUTEX_NAME);
     if (lock == NULL)
         return;
@@ -108,16 +108,16 @@ void ChooseStackPlace() {
 }
 
 bool StackedSlideArea(SlideRect* area) {
-    if (!AppState.stackPlaced)
+    if (!AppState.stack.placed)
         return false;
-    *area = AppState.stackArea;
+    *area = AppState.stack.area;
     return true;
 }
 
 void WithdrawStackPlace() {
-    if (!AppState.stackPlaced)
+    if (!AppState.stack.placed)
         return;
-    AppState.stackPlaced = FALSE;
-    RemovePropA(AppState.popupWindow, STACK_SIZE_PROPERTY);
-    RemovePropA(AppState.popupWindow, STACK_PLACE_PROPERTY);
+    AppState.stack.placed = FALSE;
+    RemovePropA(AppState.popup.window, STACK_SIZE_PROPERTY);
+    RemovePropA(AppState.popup.window, STACK_PLACE_PROPERTY);
 }

@@ -5,6 +5,15 @@
 #pragma once
 
 #include "rules/slide_path.h"
+#include "platform/win32.h"
+
+// stack=yes: whether the place has been chosen, and the area the popup
+// slides into to end on the place it took (only when it found one).
+struct StackState {
+    BOOL chosen = FALSE;
+    BOOL placed = FALSE;
+    SlideRect area = {0, 0, 0, 0};
+};
 
 // The mutex of the session under which a place is chosen and published.
 extern const char STACK_MUTEX_NAME[];

@@ -36,8 +36,8 @@ class PopupWindowProc : public ::testing::Test {
         RegisterClassExA(&windowClass);
         popup = CreateWindowExA(0, "PopupTest", "", WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, NULL,
                                 NULL, SimModuleInstance(), NULL);
-        AppState.popupWindow = popup;
-        AppState.closeRequested = FALSE;
+        AppState.popup.window = popup;
+        AppState.popup.closeRequested = FALSE;
     }
     void TearDown() override { AppState = saved; }
 
@@ -58,7 +58,7 @@ TEST_F(PopupWindowProc, OnlyTheFirstCloseEndsTheLoop) {
     EXPECT_EQ(PopupWndProc(popup, WM_CLOSE, 0, 0), 0);
     EXPECT_EQ(PopupWndProc(popup, WM_CLOSE, 0, 0), 0);
     EXPECT_EQ(SimDiffCalls(SimCallsSince(mark), {"PostQuitMessage(0)"}), "");
-    EXPECT_TRUE(AppState.closeRequested);
+    EXPECT_TRUE(AppState.popup.closeRequested);
     EXPECT_TRUE(IsWindow(popup));
 }
 
@@ -82,7 +82,7 @@ TEST_F(PopupWindowProc, FitHostToPopupNeedsBothWindows) {
         SCOPED_TRACE(row.what);
         HWND host = CreateWindowExA(0, "PopupTest", "", WS_CHILD, 5, 6, 10, 10, popup, NULL,
                                     SimModuleInstance(), NULL);
-        AppState.popupWindow = row.popupIsWindow ? popup : NULL;
+        AppState.popup.window = row.popupIsWindow ? popup : NULL;
         g_browserHost.m_hWnd = row.hostHasHandle ? host : NULL;
         const size_t mark = SimCallMark();
         EXPECT_EQ(FitHostToPopup(), row.result);

@@ -51,10 +51,10 @@ class SlideInTest : public ::testing::Test {
     }
     HWND MakePopup(int width, int height, DWORD offset) {
         HWND popup = MakeWindow(100, 100, width, height);
-        AppState.popupWindow = popup;
-        AppState.slideOffset = offset;
-        AppState.slideWidth = 0;
-        AppState.slideHeight = 0;
+        AppState.popup.window = popup;
+        AppState.slide.offset = offset;
+        AppState.slide.width = 0;
+        AppState.slide.height = 0;
         return popup;
     }
     SimWindowInfo Info(HWND window) {
@@ -85,7 +85,7 @@ TEST_F(SlideInTest, OneStepFromEachOffset) {
         ResetDesktop();
         HWND popup = MakePopup(320, 200, row.before);
         SlideStep();
-        EXPECT_EQ(AppState.slideOffset, row.after);
+        EXPECT_EQ(AppState.slide.offset, row.after);
         SimWindowInfo info = Info(popup);
         const LONG top = WORK_AREA.bottom - 200 + static_cast<LONG>(row.after);
         EXPECT_EQ(RectText(info.windowRect),
@@ -102,7 +102,7 @@ TEST_F(SlideInTest, FinishedSlideTouchesNothing) {
     const RECT before = Info(popup).windowRect;
     const size_t mark = SimCallMark();
     SlideStep();
-    EXPECT_EQ(AppState.slideOffset, 0u);
+    EXPECT_EQ(AppState.slide.offset, 0u);
     EXPECT_EQ(RectText(Info(popup).windowRect), RectText(before));
     EXPECT_EQ(Info(popup).region, nullptr);
     EXPECT_EQ(SimDiffCalls(SimCallsSince(mark), {}), "");
@@ -113,7 +113,7 @@ TEST_F(SlideInTest, FinishedSlideTouchesNothing) {
 TEST_F(SlideInTest, WholeSlideEndsFlushInTheCorner) {
     HWND popup = MakePopup(300, 250, 100);
     int steps = 0;
-    while (AppState.slideOffset != 0) {
+    while (AppState.slide.offset != 0) {
         SlideStep();
         ++steps;
     }
@@ -133,12 +133,12 @@ TEST_F(SlideInTest, UsesTheOuterSizeAtEachStep) {
     HWND popup = MakePopup(300, 250, 100);
     SetWindowRgn(popup, CreateRectRgn(0, 0, 120, 80), FALSE);
     SlideStep();
-    EXPECT_EQ(AppState.slideWidth, 300);
-    EXPECT_EQ(AppState.slideHeight, 250);
+    EXPECT_EQ(AppState.slide.width, 300);
+    EXPECT_EQ(AppState.slide.height, 250);
     EXPECT_EQ(RectText(Info(popup).regionBox), RectText({0, 0, 300, 250 - 91}));
 
     SetWindowPos(popup, NULL, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
-    while (AppState.slideOffset != 0)
+    while (AppState.slide.offset != 0)
         SlideStep();
     EXPECT_EQ(RectText(Info(popup).windowRect), RectText({624, 428, 1024, 728}));
     EXPECT_EQ(RectText(Info(popup).regionBox), RectText({0, 0, 400, 300}));
