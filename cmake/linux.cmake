@@ -60,9 +60,12 @@ include(cmake/linux_install.cmake)
 add_executable(corvale_linux_launch_timer ${CMAKE_SOURCE_DIR}/bench/linux/launch_timer.c)
 pkg_check_modules(CORVALE_TIMER_X11 REQUIRED IMPORTED_TARGET x11 xdamage)
 target_link_libraries(corvale_linux_launch_timer PRIVATE PkgConfig::CORVALE_TIMER_X11)
-# The floor runs WebKit's web processes as corvale does: through the same code.
+# The floor runs WebKit's web processes as corvale does, and its levers turn on
+# corvale's other start-up work: through the same code.
 add_executable(corvale_floor ${CMAKE_SOURCE_DIR}/bench/linux/floor.cpp
-                             ${CMAKE_SOURCE_DIR}/linux/web_sandbox.cpp)
+                             ${CMAKE_SOURCE_DIR}/linux/web_sandbox.cpp
+                             ${CMAKE_SOURCE_DIR}/linux/website_data.cpp
+                             ${CMAKE_SOURCE_DIR}/linux/color_scheme.cpp)
 target_include_directories(corvale_floor PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(corvale_floor PRIVATE PkgConfig::CORVALE_GTK)
 foreach(bench corvale_linux_launch_timer corvale_floor)

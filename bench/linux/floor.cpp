@@ -12,9 +12,15 @@
 //   dmabuf         WebKit's DMA-BUF renderer is left on
 //   web-extension  corvale's own part in the web process (the script errors'
 //                  report) is loaded, from the build's web-extension/ folder
+//   website-data   corvale's web context: website data in a private runtime
+//                  folder instead of an ephemeral session (linux/website_data)
+//   colour-scheme  the desktop's colour scheme asked of the settings portal
+//                  and followed, as corvale does (linux/color_scheme)
 // A page's window.webkit.messageHandlers.marks.postMessage(TEXT) prints TEXT
 // on a line of standard output: the bench page gives its performance marks so.
+#include "linux/color_scheme.h"
 #include "linux/web_sandbox.h"
+#include "linux/website_data.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -67,7 +73,9 @@ int main(int argc, char** argv) {
     g_setenv("MESA_SHADER_CACHE_DISABLE", "true", FALSE);
     if (!gtk_init_check(nullptr, nullptr))
         return 1;
-    g_autoptr(WebKitWebContext) context = webkit_web_context_new_ephemeral();
+    const gboolean websiteData = HasLever(argc, argv, "website-data");
+    g_autoptr(WebKitWebContext) context =
+        websiteData ? NewPageContext() : webkit_web_context_new_ephemeral();
     webkit_web_context_set_cache_model(context, HasLever(argc, argv, "browser-cache")
                                                     ? WEBKIT_CACHE_MODEL_WEB_BROWSER
                                                     : WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
@@ -99,8 +107,13 @@ int main(int argc, char** argv) {
     if (windowFirst)
         BuildWindow(view);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), uri);
+    // Where corvale asks: after the load has started, before the window.
+    if (HasLever(argc, argv, "colour-scheme"))
+        FollowDesktopColorScheme();
     if (!windowFirst)
         BuildWindow(view);
     gtk_main();
+    if (websiteData)
+        RemoveWebsiteData();
     return 0;
 }
