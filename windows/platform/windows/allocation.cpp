@@ -55,3 +55,9 @@ void operator delete(void* block, const std::nothrow_t&) noexcept {
 void operator delete[](void* block, const std::nothrow_t&) noexcept {
     free(block);
 }
+
+// The nothrow tag itself, which the library defines beside its new-handler
+// functions and their unwind tables.
+namespace std {
+const nothrow_t nothrow{};
+} // namespace std

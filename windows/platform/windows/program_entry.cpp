@@ -22,11 +22,11 @@ void __cdecl __set_app_type(int type);
 typedef int(__cdecl* ExitFunction)(void);
 ExitFunction __cdecl _onexit(ExitFunction function);
 void __cdecl exit(int code);
-// The toolchain's: the floating-point unit's state the program was built for,
-// and the constructors of the process-wide objects (app/process_objects.cpp),
-// which register their destructors to run at exit.
-void __cdecl _fpreset(void);
-void __cdecl __main(void);
+// The linker's list of the constructors of the process-wide objects
+// (app/process_objects.cpp), which register their destructors with atexit:
+// a first entry that is no function, the constructors, and a null.
+typedef void (*Constructor)(void);
+extern Constructor __CTOR_LIST__[];
 
 // 2 once the start-up is done and WinMain is next, as the C runtime keeps
 // its own start-up state: the bench's launch timer reads it from outside the
@@ -40,11 +40,23 @@ int __cdecl atexit(void (*function)(void)) {
     return _onexit(reinterpret_cast<ExitFunction>(function)) ? 0 : -1;
 }
 
+// The constructors from the last to the first, as the toolchain's start-up
+// runs them.
+static void RunConstructors(void) {
+    int count = 0;
+    while (__CTOR_LIST__[count + 1] != nullptr)
+        ++count;
+    for (int i = count; i >= 1; --i)
+        __CTOR_LIST__[i]();
+}
+
 // The loader calls the entry point with a stack aligned to 4 bytes only.
 __attribute__((force_align_arg_pointer)) void __cdecl ProgramStart(void) {
     __set_app_type(2);
-    _fpreset();
-    __main();
+    // The floating-point unit as the toolchain's start-up leaves it: reset,
+    // so at its full precision.
+    __asm__ __volatile__("fninit");
+    RunConstructors();
     ProgramStartupState = 2;
     exit(RunWinMain());
 }
