@@ -94,8 +94,10 @@ bool TakeLaunch(Popup* popup, WebKitNavigationAction* action) {
     return true;
 }
 
-const char* ActionAddress(WebKitNavigationAction* action) {
-    return webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+// A copy of the action's address (or null): WebKit makes the request's text
+// again at each call, and frees the one it gave before.
+char* ActionAddress(WebKitNavigationAction* action) {
+    return g_strdup(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
 }
 
 NavigationKind KindOf(WebKitNavigationAction* action) {
@@ -121,9 +123,9 @@ NavigationKind KindOf(WebKitNavigationAction* action) {
 
 // The facts every navigation shares: the options, the document, the top and
 // the program's record of it.
-NavigationFacts PopupFacts(Popup* popup, WebKitNavigationAction* action) {
+NavigationFacts PopupFacts(Popup* popup, WebKitNavigationAction* action, const char* address) {
     NavigationFacts facts;
-    facts.address = ActionAddress(action);
+    facts.address = address;
     facts.document = policy.documentUri;
     const char* top = webkit_web_view_get_uri(popup->view);
     facts.topAddress = top != nullptr ? top : "";
@@ -137,9 +139,9 @@ NavigationFacts PopupFacts(Popup* popup, WebKitNavigationAction* action) {
     return facts;
 }
 
-void HandToBrowser(Popup* popup, WebKitNavigationAction* action) {
+void HandToBrowser(Popup* popup, WebKitNavigationAction* action, const char* address) {
     if (TakeLaunch(popup, action))
-        OpenWithDefaultHandler(ActionAddress(action));
+        OpenWithDefaultHandler(address);
 }
 
 // A window the page asks for: the program makes none. WebKit itself refuses
@@ -147,11 +149,11 @@ void HandToBrowser(Popup* popup, WebKitNavigationAction* action) {
 // program starts: a local address loads only for the popup's own page's
 // request, never for a window.open the program cannot place.
 void OpenWindow(Popup* popup, WebKitNavigationAction* action) {
-    if (ActionAddress(action) == nullptr || popup->closing)
+    g_autofree char* address = ActionAddress(action);
+    if (address == nullptr || popup->closing)
         return;
-    NavigationFacts facts = PopupFacts(popup, action);
+    NavigationFacts facts = PopupFacts(popup, action, address);
     facts.target = TARGET_NEW_WINDOW;
-    const char* address = ActionAddress(action);
     facts.opener = TakeOpenedAddress(address) ? facts.topAddress : std::string_view();
     switch (DecideNavigation(facts)) {
     case NAVIGATION_ALLOW:
@@ -159,7 +161,7 @@ void OpenWindow(Popup* popup, WebKitNavigationAction* action) {
         webkit_web_view_load_request(popup->view, webkit_navigation_action_get_request(action));
         return;
     case NAVIGATION_TO_BROWSER:
-        HandToBrowser(popup, action);
+        HandToBrowser(popup, action, address);
         return;
     case NAVIGATION_REFUSE:
     case NAVIGATION_FORM_ANSWER:
@@ -173,14 +175,14 @@ void OpenWindow(Popup* popup, WebKitNavigationAction* action) {
 // starts. A form submission of the popup's own top page is noted for the
 // moment its load turns out to be the top's.
 bool AllowNavigation(Popup* popup, WebKitNavigationAction* action) {
-    const char* address = ActionAddress(action);
+    g_autofree char* address = ActionAddress(action);
     if (address == nullptr)
         return true;
     const bool programLoad =
         policy.programLoad != nullptr && strcmp(policy.programLoad, address) == 0;
     if (programLoad)
         g_clear_pointer(&policy.programLoad, g_free);
-    NavigationFacts facts = PopupFacts(popup, action);
+    NavigationFacts facts = PopupFacts(popup, action, address);
     facts.target = TARGET_TOP_OR_FRAME;
     if (programLoad)
         facts.kind = NAVIGATION_DOCUMENT;
@@ -190,7 +192,7 @@ bool AllowNavigation(Popup* popup, WebKitNavigationAction* action) {
         RememberAllowed(address, ShowsOwnPageAfter(facts));
         return true;
     case NAVIGATION_TO_BROWSER:
-        HandToBrowser(popup, action);
+        HandToBrowser(popup, action, address);
         return false;
     case NAVIGATION_REFUSE:
     case NAVIGATION_FORM_ANSWER:
