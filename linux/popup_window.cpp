@@ -3,6 +3,7 @@
 #include "linux/layer_shell.h"
 #include "linux/named_popup.h"
 #include "linux/page_view.h"
+#include "linux/popup_accessibility.h"
 #include "linux/slide_in.h"
 #include "linux/time_limit.h"
 #include "linux/toast_stack.h"
@@ -99,6 +100,7 @@ void StandInReplacedPlace(Popup* popup, const ReplacedPlace& place) {
 void ShowFirstTime(Popup* popup) {
     popup->shownOnce = true;
     StartTimeLimit(popup);
+    AnnounceShownPopup(popup);
     ReplacedPlace replaced;
     const bool replacing = ReplacedPlaceOf(&replaced);
     if (popup->surface == POPUP_LAYER_SURFACE) {
@@ -265,6 +267,7 @@ void CreatePopupWindow(Popup* popup) {
     gtk_window_set_icon_list(popup->window, icons);
     g_list_free_full(icons, g_object_unref);
     ApplyWindowOptions(popup);
+    SetPopupRole(popup);
     GtkWidget* content = PopupContent(popup);
     if (popup->surface == POPUP_LAYER_SURFACE)
         content = MakeLayerSurface(popup, content);

@@ -34,4 +34,6 @@ struct BehaviourOptions {
     // request to the show of a page whose load has not completed (a picture
     // from a server that never answers); LOAD_WAIT_SECONDS otherwise.
     int loadWaitSeconds = LOAD_WAIT_SECONDS;
+    // announce=no: a toast appears without telling a screen reader.
+    bool quiet = false;
 };

@@ -60,6 +60,8 @@ ensure_linux_tools() {
         xserver-xorg-core xserver-xorg-video-dummy groff-base
     # The dark-style test's private session bus and its settings portal.
     ensure_packages dbus-daemon python3-gi
+    # The accessibility test's bus and registry, and its listener (Debian's Python).
+    ensure_packages at-spi2-core python3-pyatspi
     # The channel tests read the page's JSON answers with jq; the odd-input test finds
     # WebKit's web process among the program's with ps.
     ensure_packages jq procps
