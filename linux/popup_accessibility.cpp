@@ -1,6 +1,7 @@
 #include "linux/popup_accessibility.h"
 
-#include "rules/popup_accessibility.h"
+#include "rules/announcement_text.h"
+#include "rules/popup_role.h"
 
 #include <atk/atk.h>
 

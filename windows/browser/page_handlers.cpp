@@ -5,6 +5,7 @@
 #include "browser/browser_host.h"
 #include "browser/page_boundary.h"
 #include "browser/page_channel.h"
+#include "popup/popup_accessibility.h"
 #include "popup/popup_window.h"
 #include "popup/slide_in.h"
 #include "popup/time_limit.h"
@@ -106,6 +107,7 @@ void PopupEventHandler::TitleChange(const char* title) {
     // character.
     BoundedCopyWhole(AppState.popup.captionText, title, sizeof AppState.popup.captionText);
     SetWindowTextA(AppState.popup.window, AppState.popup.captionText);
+    RenamePopupForAccessibility();
     ShowWindow(g_browserHost.m_hWnd, SW_SHOW);
     g_browserHost.SetVisible(true);
     ShowPopup();

@@ -10,6 +10,7 @@
 #include "browser/page_handlers.h"
 #include "browser/page_input.h"
 #include "popup/dpi_scaling.h"
+#include "popup/popup_accessibility.h"
 #include "popup/popup_monitor.h"
 #include "popup/slide_in.h"
 #include "popup/toast_stack.h"
@@ -354,10 +355,15 @@ void ShowPopup() {
     AppState.popup.shownOnce = TRUE;
     if (first && AppState.options.behaviour.cornerGiven && !AppState.options.animate)
         PlaceInCorner();
+    // A screen reader that looks at the window as it appears finds its role.
+    if (first)
+        DescribePopupForAccessibility();
     // With "activate" at "no" the popup shows without taking the focus.
     ShowWindow(AppState.popup.window, AppState.options.behaviour.noActivate ? SW_SHOWNA : SW_SHOW);
-    if (first)
-        StartTimeLimit();
+    if (!first)
+        return;
+    StartTimeLimit();
+    AlertShownPopup();
 }
 
 int CenterWindow(HWND window, HWND over) {

@@ -3,6 +3,7 @@
 #include "fault_points.h"
 #include "browser_control.h"
 #include "call_log.h"
+#include "sim_accessibility_control.h"
 #include "sim_browser_control.h"
 #include "win32_system.h"
 
@@ -183,6 +184,7 @@ std::string SimGuidText(REFGUID guid) {
 void SimResetCom() {
     g_initCount = 0;
     SimResetBrowserControl();
+    SimResetAccessibility();
 }
 
 int SimComInitCount() {
@@ -230,6 +232,8 @@ HRESULT CreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID ii
     *object = nullptr;
     if (g_initCount == 0)
         return CO_E_NOTINITIALIZED;
+    if (clsid == CLSID_AccPropServices && (context & CLSCTX_INPROC_SERVER) != 0 && !outer)
+        return SimCreateAccPropServices(iid, object);
     if (clsid != CLSID_WebBrowser || SimBrowserIsMissing())
         return REGDB_E_CLASSNOTREG;
     if ((context & CLSCTX_INPROC_SERVER) == 0)

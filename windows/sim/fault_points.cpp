@@ -42,6 +42,7 @@ const InterfaceName kInterfaces[] = {
     {&IID_IHTMLDocument2, "IHTMLDocument2"},
     {&IID_IHTMLElement, "IHTMLElement"},
     {&IID_IHTMLBodyElement, "IHTMLBodyElement"},
+    {&IID_IAccPropServices, "IAccPropServices"},
 };
 
 std::string InterfaceText(REFIID iid) {

@@ -15,6 +15,7 @@
 #include <mshtmhst.h>
 #include <downloadmgr.h>
 #include <shellscalingapi.h>
+#include <oleacc.h>
 
 // The program is built for the oldest system it runs on and finds the
 // per-monitor DPI calls at run time; the toolchain declares their message

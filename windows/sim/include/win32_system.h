@@ -11,4 +11,5 @@
 #include "sim_com.h"
 #include "sim_ole.h"
 #include "sim_browser.h"
+#include "sim_accessibility.h"
 #include "sim_sync.h"

@@ -1,5 +1,6 @@
 // The popup's role for assistive technology and the text of its announcement.
-#include "rules/popup_accessibility.h"
+#include "rules/announcement_text.h"
+#include "rules/popup_role.h"
 
 #include "rules/behaviour_options.h"
 

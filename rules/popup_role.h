@@ -1,11 +1,8 @@
-// What the popup tells assistive technology: the role its window carries and
-// the sentence a screen reader is given when a toast appears. Each program
-// gives the role its own platform's name and makes the announcement its own
-// way; what it is and what it says is decided here.
+// What the popup is to assistive technology: the role its window carries, and
+// whether its first show is announced. Each program gives the role its own
+// platform's name and announces in its own way (rules/announcement_text has
+// what a Linux announcement says).
 #pragma once
-
-#include <string>
-#include <string_view>
 
 enum PopupRole {
     // An ordinary window: its page is read like any other.
@@ -30,13 +27,3 @@ PopupRole PopupRoleFor(PopupKind kind);
 // Whether the first show is announced: toasts only, and not with
 // announce=no (a progress window that comes back many times stays quiet).
 bool AnnouncesWhenShown(PopupRole role, bool quiet);
-
-enum { ANNOUNCED_TEXT_CHARACTERS = 200 };
-
-// The announcement: the caption, then the page's visible text with every run
-// of blanks and line ends made one blank, cut after ANNOUNCED_TEXT_CHARACTERS
-// characters at a whole character. A text that opens with the caption already
-// says it, so the caption is not said twice; either part may be empty, and
-// both empty make the empty text (nothing to announce). Bytes that are not
-// UTF-8 become U+FFFD.
-std::string AnnouncementText(std::string_view caption, std::string_view pageText);

@@ -1,4 +1,4 @@
-#include "rules/popup_accessibility.h"
+#include "rules/announcement_text.h"
 
 #include "rules/utf8_text.h"
 
@@ -52,18 +52,6 @@ bool EndsSentence(const std::string& text) {
 }
 
 } // namespace
-
-PopupRole PopupRoleFor(PopupKind kind) {
-    if (kind.toast)
-        return POPUP_ROLE_NOTIFICATION;
-    if (kind.formAnswer)
-        return POPUP_ROLE_DIALOG;
-    return POPUP_ROLE_FRAME;
-}
-
-bool AnnouncesWhenShown(PopupRole role, bool quiet) {
-    return role == POPUP_ROLE_NOTIFICATION && !quiet;
-}
 
 std::string AnnouncementText(std::string_view caption, std::string_view pageText) {
     const std::string title = CollapsedBlanks(ValidUtf8(caption));
