@@ -167,7 +167,7 @@ set_target_properties(corvale_probe PROPERTIES OUTPUT_NAME probe RUNTIME_OUTPUT_
 target_include_directories(corvale_probe PRIVATE ${CORVALE_WINDOWS_DIR}/e2e)
 target_compile_options(corvale_probe PRIVATE -Wall -Wextra)
 target_link_options(corvale_probe PRIVATE -static-libgcc -static-libstdc++ -s)
-target_link_libraries(corvale_probe PRIVATE ole32 uuid gdi32 user32 kernel32)
+target_link_libraries(corvale_probe PRIVATE oleacc ole32 oleaut32 uuid gdi32 user32 kernel32)
 
 enable_testing()
 find_program(CORVALE_WINE wine)

@@ -27,25 +27,13 @@ stop_a11y() {
 # The accessibility bus as at-spi's launcher makes it, but on a socket of the run's
 # own, and the registry that applications and listeners meet through.
 start_a11y() {
-    cat >"$LX_RUN/a11y.conf" <<CONF
-<busconfig>
-  <type>accessibility</type>
-  <listen>unix:path=$LX_RUN/a11y.socket</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-    dbus-daemon --config-file="$LX_RUN/a11y.conf" --nofork --nopidfile >"$LX_RUN/a11y.log" 2>&1 &
-    A11Y_BUS_PID=$!
-    for _ in $(seq 100); do
-        [ -S "$LX_RUN/a11y.socket" ] && break
-        sleep 0.05
-    done
-    export AT_SPI_BUS_ADDRESS=unix:path=$LX_RUN/a11y.socket
+    lx_private_bus accessibility a11y
+    A11Y_BUS_PID=$LX_BUS_PID
+    if [ -z "$LX_BUS_ADDRESS" ]; then
+        echo "the accessibility bus did not start" >&2
+        exit 1
+    fi
+    export AT_SPI_BUS_ADDRESS=$LX_BUS_ADDRESS
     # The other tests keep GTK off the accessibility bus; this one is about it.
     unset NO_AT_BRIDGE
     /usr/libexec/at-spi2-registryd >"$LX_RUN/registry.log" 2>&1 &

@@ -42,26 +42,12 @@ stop_bus() {
 
 # start_bus SCHEME SWITCHED: a private bus and the portal on it.
 start_bus() {
-    local address=$LX_RUN/bus.address ready=$LX_RUN/portal.ready
-    rm -f "$address" "$ready"
+    local ready=$LX_RUN/portal.ready
+    rm -f "$ready"
     # A bus of its own that starts no service: nothing answers but our portal.
-    cat >"$LX_RUN/bus.conf" <<CONF
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$LX_RUN/bus.socket</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-    dbus-daemon --config-file="$LX_RUN/bus.conf" --nofork --nopidfile --print-address=3 \
-        3>"$address" &
-    BUS_PID=$!
-    for _ in $(seq 50); do [ -s "$address" ] && break; sleep 0.1; done
-    BUS_ADDRESS=$(head -n1 "$address")
+    lx_private_bus session bus
+    BUS_PID=$LX_BUS_PID
+    BUS_ADDRESS=$LX_BUS_ADDRESS
     DBUS_SESSION_BUS_ADDRESS=$BUS_ADDRESS /usr/bin/python3 "$LX_TESTS_SOURCE/test_portal.py" "$1" "$2" \
         "$ready" &
     PORTAL_PID=$!

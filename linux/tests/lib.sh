@@ -303,6 +303,31 @@ lx_desktop() { "$CORVALE_LINUX_PROBE" desktop 2>/dev/null || true; }
 # The window manager's close (WM_DELETE_WINDOW through _NET_CLOSE_WINDOW).
 lx_close() { wmctrl -i -c "${1:-$LX_WINDOW}"; }
 
+# lx_private_bus TYPE NAME: a D-Bus daemon of the run's own (TYPE "session" or
+# "accessibility") that starts no service, on the socket $LX_RUN/NAME.socket; sets
+# LX_BUS_PID, and LX_BUS_ADDRESS once it is up (empty if it did not come up).
+lx_private_bus() {
+    local address=$LX_RUN/$2.address
+    rm -f "$address"
+    cat >"$LX_RUN/$2.conf" <<CONF
+<busconfig>
+  <type>$1</type>
+  <listen>unix:path=$LX_RUN/$2.socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+    dbus-daemon --config-file="$LX_RUN/$2.conf" --nofork --nopidfile --print-address=3 \
+        3>"$address" &
+    LX_BUS_PID=$!
+    for _ in $(seq 50); do [ -s "$address" ] && break; sleep 0.1; done
+    LX_BUS_ADDRESS=$(head -n1 "$address" 2>/dev/null || true)
+}
+
 # lx_helper COMMAND...: a background process the test ends in lx_cleanup.
 lx_helper() {
     "$@" &

@@ -25,6 +25,10 @@
 //   probe run MS LINE                   start a program with exactly LINE as its command
 //                                       line (in the current folder), wait up to MS for
 //                                       it to end, print its exit code
+//   probe alerts MS                     listen MS for EVENT_SYSTEM_ALERT from any process
+//                                       (an out-of-context WinEvent hook) and print each
+//   probe accessible CLASS              the role and name a screen reader reads of the
+//                                       window's client object
 //
 // Exit code 0 on success, 1 when what was asked for did not happen, 2 on usage errors.
 #ifndef WIN32_LEAN_AND_MEAN
@@ -33,6 +37,7 @@
 #include <windows.h>
 #include <ole2.h>
 #include <exdisp.h>
+#include <oleacc.h>
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -470,12 +475,85 @@ int Run(DWORD timeoutMs, const char* line) {
     return 0;
 }
 
+// Every alert heard, as the hook gets it: the window's class and caption, and
+// which of its objects raised it.
+int g_alerts = 0;
+
+void CALLBACK OnAlert(HWINEVENTHOOK, DWORD event, HWND window, LONG idObject, LONG idChild, DWORD,
+                      DWORD) {
+    char name[64] = "";
+    char caption[256] = "";
+    if (window) {
+        GetClassNameA(window, name, sizeof(name));
+        CaptionText(window, caption, sizeof(caption));
+    }
+    printf("alert=%lu,%s,%ld,%ld,%s\n", static_cast<unsigned long>(event), name, idObject, idChild,
+           caption);
+    fflush(stdout);
+    ++g_alerts;
+}
+
+// Out-of-context events come as messages to the hooking thread, so it pumps.
+int Alerts(DWORD durationMs) {
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_SYSTEM_ALERT, EVENT_SYSTEM_ALERT, nullptr, OnAlert,
+                                         0, 0, WINEVENT_OUTOFCONTEXT);
+    printf("hooked=%d\nready=1\n", hook ? 1 : 0);
+    fflush(stdout);
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < durationMs) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+    }
+    if (hook)
+        UnhookWinEvent(hook);
+    printf("alerts=%d\n", g_alerts);
+    return hook ? 0 : 1;
+}
+
+// What the system's accessibility library makes of the window's client
+// object, annotations and all.
+int Accessible(const char* className) {
+    HWND window = FindWindowA(className, nullptr);
+    if (!window) {
+        printf("found=0\n");
+        return 1;
+    }
+    CoInitialize(nullptr);
+    IAccessible* object = nullptr;
+    HRESULT hr = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                            IID_IAccessible, reinterpret_cast<void**>(&object));
+    printf("found=1\nobject=0x%08lX\n", static_cast<unsigned long>(hr));
+    if (hr != S_OK || object == nullptr)
+        return 1;
+    VARIANT self;
+    VariantInit(&self);
+    V_VT(&self) = VT_I4;
+    V_I4(&self) = CHILDID_SELF;
+    VARIANT role;
+    VariantInit(&role);
+    hr = object->get_accRole(self, &role);
+    printf("role_result=0x%08lX\nrole=%ld\n", static_cast<unsigned long>(hr),
+           V_VT(&role) == VT_I4 ? V_I4(&role) : -1L);
+    BSTR name = nullptr;
+    hr = object->get_accName(self, &name);
+    char text[256] = "";
+    if (name)
+        WideCharToMultiByte(CP_UTF8, 0, name, -1, text, sizeof(text), nullptr, nullptr);
+    printf("name_result=0x%08lX\nname=%s\n", static_cast<unsigned long>(hr), text);
+    SysFreeString(name);
+    VariantClear(&role);
+    object->Release();
+    return 0;
+}
+
 int Usage() {
     fprintf(stderr,
             "usage: probe cocreate | wait CLASS MS [visible] | info CLASS | workarea | monitors |"
             " cursor X Y | close CLASS | key CLASS VK | keyview CLASS VK | holdfocus MS |"
             " textlength CLASS MS | sample CLASS MS | gone CLASS MS |"
-            " record FILE ARG... | run MS LINE | stacked CLASS\n");
+            " record FILE ARG... | run MS LINE | stacked CLASS | alerts MS | accessible CLASS\n");
     return 2;
 }
 
@@ -499,6 +577,10 @@ int main(int argc, char** argv) {
     const char* className = argv[2];
     if (strcmp(command, "info") == 0)
         return Info(className);
+    if (strcmp(command, "alerts") == 0)
+        return Alerts(strtoul(argv[2], nullptr, 10));
+    if (strcmp(command, "accessible") == 0)
+        return Accessible(className);
     if (strcmp(command, "stacked") == 0)
         return Stacked(className);
     if (strcmp(command, "close") == 0)
