@@ -96,6 +96,23 @@ void StandInReplacedPlace(Popup* popup, const ReplacedPlace& place) {
     gtk_widget_show(GTK_WIDGET(popup->window));
 }
 
+// A sliding popup is a utility window, and window managers give those no
+// focus as they map them (openbox counts them as helpers of the program's
+// other windows): without activate=no it asks for the focus itself once it
+// is mapped, as a popup of the other kinds gets it.
+gboolean OnMappedAskFocus(GtkWidget* widget, GdkEvent*, gpointer) {
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(OnMappedAskFocus),
+                                         nullptr);
+    gtk_window_present_with_time(GTK_WINDOW(widget), gtk_get_current_event_time());
+    return FALSE;
+}
+
+void AskFocusOnMap(Popup* popup) {
+    if (popup->options.behaviour.noActivate)
+        return;
+    g_signal_connect(popup->window, "map-event", G_CALLBACK(OnMappedAskFocus), nullptr);
+}
+
 // The first show places the popup and starts what counts from it.
 void ShowFirstTime(Popup* popup) {
     popup->shownOnce = true;
@@ -118,6 +135,7 @@ void ShowFirstTime(Popup* popup) {
     GdkMonitor* monitor = popup->monitor;
     if (popup->options.animate) {
         StartSlideIn(popup, StackedArea(popup, WorkAreaEdges(monitor)));
+        AskFocusOnMap(popup);
         return;
     }
     if (popup->options.behaviour.cornerGiven) {

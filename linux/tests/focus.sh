@@ -58,6 +58,7 @@ width=300&height=200&ACTIVATE=no&animate=1|other
 width=300&height=200&activate=no&corner=top-right&topmost=yes|other
 width=300&height=200|popup
 width=300&height=200&activate=yes|popup
+width=300&height=200&animate=1|popup
 EOF
 
 lx_end
