@@ -50,6 +50,7 @@ const char HELP_BODY[] =
     "  monitor=cursor   on the monitor under the mouse pointer\n"
     "  stack=yes        with animate or corner: the free place nearest the corner\n"
     "                   among other stacked popups\n"
+    "  announce=no      a toast appears without telling a screen reader\n"
     "  form=json        a GET form the page submits is printed as one JSON line\n"
     "                   on standard output, and the popup closes\n"
     "  input=NAME       each line of standard input goes to the page's function\n"

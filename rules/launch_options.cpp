@@ -78,6 +78,7 @@ const OptionRule kRules[] = {
     {"links", "browser", READ_WORD, false, FIELD(behaviour.linksToBrowser), 0},
     {"monitor", "cursor", READ_WORD, false, FIELD(behaviour.monitorAtCursor), 0},
     {"stack", "yes", READ_WORD, false, FIELD(behaviour.stack), 0},
+    {"announce", "no", READ_WORD, false, FIELD(behaviour.quiet), 0},
     {"form", "json", READ_WORD, true, FIELD(formJson), 0},
     {"input", nullptr, READ_FUNCTION_NAME, true, TEXT_FIELD(inputFunction)},
     {"id", nullptr, READ_POPUP_NAME, true, TEXT_FIELD(popupName)},

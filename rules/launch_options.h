@@ -39,7 +39,7 @@ struct LaunchOptions {
     char icon[OPTION_VALUE_SIZE] = {};
     // scale=auto.
     bool scaleToDpi = false;
-    // activate, timeout, escape, corner, links, monitor, stack.
+    // activate, timeout, escape, corner, links, monitor, stack, announce.
     BehaviourOptions behaviour;
     // form=json.
     bool formJson = false;

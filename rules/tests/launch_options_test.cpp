@@ -33,8 +33,9 @@ std::string Describe(const LaunchOptions& o) {
          << b.noActivate << ", timeout " << b.timeoutSeconds << ", loadwait " << b.loadWaitSeconds
          << ", escape " << b.escapeCloses << ", corner " << b.corner
          << (b.cornerGiven ? " given" : "") << ", links " << b.linksToBrowser
-         << ", monitorAtCursor " << b.monitorAtCursor << ", stack " << b.stack << ", formJson "
-         << o.formJson << ", input [" << o.inputFunction << "], id [" << o.popupName << "]";
+         << ", monitorAtCursor " << b.monitorAtCursor << ", stack " << b.stack << ", quiet "
+         << b.quiet << ", formJson " << o.formJson << ", input [" << o.inputFunction << "], id ["
+         << o.popupName << "]";
     return text.str();
 }
 
@@ -127,6 +128,14 @@ const OptionRow kRows[] = {
      },
      "", true, ""},
     {"corner=bottom-right", [](LaunchOptions* o) { o->behaviour.cornerGiven = true; }, "", true,
+     ""},
+    {"animate=1&ANNOUNCE=No",
+     [](LaunchOptions* o) {
+         o->animate = true;
+         o->behaviour.quiet = true;
+     },
+     "", true, ""},
+    {"announce=yes", Defaults, "corvale: option 'announce' takes 'no', not 'yes' (ignored)\n", true,
      ""},
     {"corner=middle&monitor=primary", Defaults,
      "corvale: option 'corner' takes bottom-right, bottom-left, top-right or top-left, not "

@@ -2,8 +2,6 @@
 #include "rules/announcement_text.h"
 #include "rules/popup_role.h"
 
-#include "rules/behaviour_options.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,23 +31,6 @@ TEST(AnnouncesWhenShown, ToastsOnlyAndNotWhenQuiet) {
     EXPECT_FALSE(AnnouncesWhenShown(POPUP_ROLE_NOTIFICATION, true));
     EXPECT_FALSE(AnnouncesWhenShown(POPUP_ROLE_DIALOG, false));
     EXPECT_FALSE(AnnouncesWhenShown(POPUP_ROLE_FRAME, false));
-}
-
-TEST(ReadBehaviourOptions, QuietOnlyForAnnounceNo) {
-    const struct {
-        const char* options;
-        bool quiet;
-    } rows[] = {
-        {"announce=no", true},   {"animate=1&ANNOUNCE=No", true},
-        {"announce=yes", false}, {"announce=0", false},
-        {"announce=", false},    {"", false},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(testing::Message() << "[" << row.options << "]");
-        BehaviourOptions options;
-        ReadBehaviourOptions(row.options, &options);
-        EXPECT_EQ(options.quiet, row.quiet);
-    }
 }
 
 std::string Repeated(const std::string& piece, int times) {

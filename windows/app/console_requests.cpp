@@ -43,6 +43,7 @@ const char HELP_TEXT[] =
     "  monitor=cursor   on the monitor under the mouse pointer\r\n"
     "  stack=yes        with animate or corner: the free place nearest the corner\r\n"
     "                   among other stacked popups\r\n"
+    "  announce=no      a toast appears without telling a screen reader\r\n"
     "  form=json        a form the page submits by get is the answer: one line\r\n"
     "                   of JSON on standard output, and the popup closes\r\n"
     "  input=NAME       each line of standard input goes to the page's function\r\n"

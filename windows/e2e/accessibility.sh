@@ -43,7 +43,7 @@ expect_eq "toast: the alert's window, object, child and caption" \
 annotated() {
     [ "$(value role "$ACCESSIBLE")" = 8 ] && return 0
     grep -q 'SetHwndProp .*{cb905ff2-7bd1-4c05-b3c8-e6c241364d70}.*{VT_I4: 8}' "$E2E_RUN/app.out" &&
-        grep -q 'SetHwndProp .*{608d3df8-8128-4aa7-a428-f55e49267291}.*{VT_BSTR: L"Spring offer"}' \
+        grep -q 'SetHwndPropStr .*{608d3df8-8128-4aa7-a428-f55e49267291} L"Spring offer"' \
             "$E2E_RUN/app.out"
 }
 expect_true "toast: the service got the alert role and the caption, or reads them back" annotated

@@ -1,7 +1,6 @@
 #include "popup/popup_accessibility.h"
 
 #include "app/app_state.h"
-#include "text/bounded_text.h"
 #include "rules/popup_role.h"
 #include "platform/win32.h"
 
@@ -13,8 +12,8 @@ PopupRole RoleOfPopup() {
 }
 
 // The role as the system names it; 0 for a plain popup, which keeps its own.
-LONG SystemRole(PopupRole role) {
-    switch (role) {
+LONG SystemRole() {
+    switch (RoleOfPopup()) {
     case POPUP_ROLE_NOTIFICATION:
         return ROLE_SYSTEM_ALERT;
     case POPUP_ROLE_DIALOG:
@@ -25,54 +24,34 @@ LONG SystemRole(PopupRole role) {
     return 0;
 }
 
-// The service, or null on a system without the accessibility library: the
-// popup then shows as it would without this, and its alert still goes.
-IAccPropServices* AnnotationService() {
+// The annotations go on the popup's client object, which a screen reader
+// takes for the window itself (as a dialog box's client is its dialog). The
+// service comes through COM, so the accessibility library is loaded only
+// here; on a system without it the popup shows unannotated. An empty caption
+// leaves the name to the system (the caption, when it comes).
+void Annotate(LONG role) {
     IAccPropServices* services = nullptr;
     if (CoCreateInstance(CLSID_AccPropServices, NULL, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
                          reinterpret_cast<void**>(&services)) != S_OK)
-        return nullptr;
-    return services;
-}
-
-// The annotations are on the popup's client object, which a screen reader
-// takes for the window itself (as a dialog box's client is its dialog).
-void SetRole(IAccPropServices* services, LONG role) {
-    VARIANT value;
-    VariantInit(&value);
+        return;
+    HWND popup = AppState.popup.window;
+    VARIANT value = {};
     V_VT(&value) = VT_I4;
     V_I4(&value) = role;
-    services->SetHwndProp(AppState.popup.window, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_ROLE,
-                          value);
-}
-
-// An empty caption leaves the name to the system (the caption, when it comes).
-void SetName(IAccPropServices* services) {
-    if (AppState.popup.captionText[0] == 0)
-        return;
-    VARIANT value;
-    VariantInit(&value);
-    V_VT(&value) = VT_BSTR;
-    V_BSTR(&value) = AnsiToBstr(AppState.popup.captionText, -1);
-    if (V_BSTR(&value) == nullptr)
-        return;
-    services->SetHwndProp(AppState.popup.window, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME,
-                          value);
-    VariantClear(&value);
+    services->SetHwndProp(popup, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_ROLE, value);
+    WCHAR name[sizeof AppState.popup.captionText];
+    if (MultiByteToWideChar(CP_ACP, 0, AppState.popup.captionText, -1, name,
+                            sizeof AppState.popup.captionText) > 1)
+        services->SetHwndPropStr(popup, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME, name);
+    services->Release();
 }
 
 } // namespace
 
 void DescribePopupForAccessibility() {
-    const LONG role = SystemRole(RoleOfPopup());
-    if (role == 0)
-        return;
-    IAccPropServices* services = AnnotationService();
-    if (services == nullptr)
-        return;
-    SetRole(services, role);
-    SetName(services);
-    services->Release();
+    const LONG role = SystemRole();
+    if (role != 0)
+        Annotate(role);
 }
 
 void AlertShownPopup() {
@@ -81,12 +60,8 @@ void AlertShownPopup() {
     NotifyWinEvent(EVENT_SYSTEM_ALERT, AppState.popup.window, OBJID_CLIENT, CHILDID_SELF);
 }
 
+// The role again with the name: one way to annotate, for the rare later title.
 void RenamePopupForAccessibility() {
-    if (!AppState.popup.shownOnce || SystemRole(RoleOfPopup()) == 0)
-        return;
-    IAccPropServices* services = AnnotationService();
-    if (services == nullptr)
-        return;
-    SetName(services);
-    services->Release();
+    if (AppState.popup.shownOnce)
+        DescribePopupForAccessibility();
 }

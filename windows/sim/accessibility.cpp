@@ -119,6 +119,26 @@ class AccPropServices final : public IAccPropServices {
         return hr;
     }
 
+    // The text as the name's value: a string copied by the service.
+    HRESULT STDMETHODCALLTYPE SetHwndPropStr(HWND window, DWORD idObject, DWORD idChild,
+                                             MSAAPROPID idProp, LPCWSTR text) override {
+        const LONG object = static_cast<LONG>(idObject);
+        HRESULT hr = S_OK;
+        if (SimFailsHere("IAccPropServices::SetHwndPropStr"))
+            hr = E_OUTOFMEMORY;
+        else if (simdesk::LookupWindow(window) == nullptr || idProp != PROPID_ACC_NAME ||
+                 text == nullptr)
+            hr = E_INVALIDARG;
+        const std::string said = text != nullptr ? "\"" + NarrowForRecord(text) + "\"" : "NULL";
+        SimLog("IAccPropServices::SetHwndPropStr(%s, %s, %s, %s, %s) = %s",
+               SimHandleName(window).c_str(), ObjectName(object).c_str(),
+               ChildName(static_cast<LONG>(idChild)).c_str(), PropertyName(idProp).c_str(),
+               said.c_str(), hr == S_OK ? "S_OK" : "failed");
+        if (hr == S_OK && idChild == CHILDID_SELF)
+            State().properties[{window, object, PropertyName(idProp)}] = "text " + said;
+        return hr;
+    }
+
   private:
     ~AccPropServices() = default;
     ULONG refs_ = 1;

@@ -10,7 +10,8 @@
 void SimSetAccessibilityMissing(bool missing);
 
 // An annotated property of a window's object (OBJID_CLIENT, say), as
-// "VT_I4 8" or "VT_BSTR \"text\""; empty when it was never set.
+// "VT_I4 8", "VT_BSTR \"text\"" or, set as a string, "text \"text\""; empty
+// when it was never set.
 std::string SimAccessibleProperty(HWND window, LONG idObject, REFGUID property);
 
 // Annotation service objects made and not yet released.

@@ -22,11 +22,13 @@ extern const IID IID_IAccPropServices;
 extern const MSAAPROPID PROPID_ACC_NAME;
 extern const MSAAPROPID PROPID_ACC_ROLE;
 
-// The method the program calls; the platform's interface has more before and
-// after it.
+// The methods the program calls; the platform's interface has more before and
+// after them.
 struct IAccPropServices : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE SetHwndProp(HWND window, DWORD idObject, DWORD idChild,
                                                   MSAAPROPID idProp, VARIANT value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetHwndPropStr(HWND window, DWORD idObject, DWORD idChild,
+                                                     MSAAPROPID idProp, LPCWSTR text) = 0;
 };
 
 void WINAPI NotifyWinEvent(DWORD event, HWND window, LONG idObject, LONG idChild);

@@ -54,8 +54,8 @@ std::string RoleCall(int role) {
 }
 
 std::string NameCall(const char* name) {
-    return std::string("IAccPropServices::SetHwndProp(hwnd#1, OBJID_CLIENT, CHILDID_SELF, "
-                       "PROPID_ACC_NAME, VT_BSTR \"") +
+    return std::string("IAccPropServices::SetHwndPropStr(hwnd#1, OBJID_CLIENT, CHILDID_SELF, "
+                       "PROPID_ACC_NAME, \"") +
            name + "\") = S_OK";
 }
 
@@ -85,7 +85,7 @@ TEST_P(PopupAccessibility, AnnotatedAndAlertedAsItsKind) {
     scenario.exitStatus = row.exitStatus;
     ScenarioReport report = RunScenario(scenario);
     EXPECT_EQ(report.Fact("role"), row.role) << report.raw;
-    EXPECT_EQ(report.Fact("name"), row.role[0] != 0 ? "VT_BSTR \"Offer\"" : "") << report.raw;
+    EXPECT_EQ(report.Fact("name"), row.role[0] != 0 ? "text \"Offer\"" : "") << report.raw;
     EXPECT_EQ(report.Fact("alive"), "0");
     EXPECT_EQ(DiffLines(Calls(report), row.calls), "") << report.raw;
 }
@@ -147,9 +147,11 @@ TEST(PopupAccessibility, NameFollowsALaterTitle) {
         SimAt(200, [] { FireTitleEvent(u"Later"); });
     };
     ScenarioReport report = RunScenario(scenario);
-    EXPECT_EQ(report.Fact("name"), "VT_BSTR \"Later\"") << report.raw;
-    const std::vector<std::string> calls = {SERVICES_MADE, RoleCall(8),       SHOW, ALERT,
-                                            SERVICES_MADE, NameCall("Later"), SHOW};
+    EXPECT_EQ(report.Fact("name"), "text \"Later\"") << report.raw;
+    // The role is set again with the name: one way to annotate.
+    const std::vector<std::string> calls = {
+        SERVICES_MADE, RoleCall(8),       SHOW, ALERT, SERVICES_MADE,
+        RoleCall(8),   NameCall("Later"), SHOW};
     EXPECT_EQ(DiffLines(Calls(report), calls), "") << report.raw;
 }
 

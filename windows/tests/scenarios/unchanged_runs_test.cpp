@@ -156,16 +156,13 @@ const UnchangedRow UNCHANGED_ROWS[] = {
      false, true},
     {"stack on a popup that ends in no corner", PLAIN + " stack=yes", "plain_run.log", false,
      false},
-<<<<<<< HEAD
     {"the typical options in other case and with blanks around the numbers",
      "C:\\Apps\\pop.exe promo.htm \"WIDTH= 300 &Height=200&ANIMATE=1&TopMost=YES\"",
      "typical_run.log", false, false},
-=======
-    {"stack on a popup that ends in no corner", PLAIN + " stack=yes", "plain_run.log", false},
     {"announce with a value it does not take", std::string(TYPICAL) + "&announce=yes",
-     "typical_run.log", false},
-    {"announce=no on a popup that is no toast", PLAIN + " announce=no", "plain_run.log", false},
->>>>>>> 910b2bf (corvale.exe tells screen readers what the popup is: a toast's window carries the alert role and a form=json popup's the dialog role, both with the caption as name, through the system's annotation service reached through COM, and a toast raises EVENT_SYSTEM_ALERT when first shown (announce=no keeps it quiet); the simulator has the service, the event and a system without the library)
+     "typical_run.log", false, true},
+    {"announce=no on a popup that is no toast", PLAIN + " announce=no", "plain_run.log", false,
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, UnchangedRuns, ::testing::ValuesIn(UNCHANGED_ROWS));
