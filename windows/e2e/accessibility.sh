@@ -12,13 +12,8 @@ e2e_begin accessibility stand-in
 # listen OPTIONS: the alerts heard while a popup with OPTIONS shows for a while.
 listen() {
     local out=$E2E_RUN/alerts.txt
-    : >"$out"
-    wine "$CORVALE_E2E_PROBE" alerts 7000 >"$out" 2>/dev/null &
-    local listener=$!
-    for _ in $(seq 100); do
-        grep -q ready "$out" 2>/dev/null && break
-        sleep 0.1
-    done
+    e2e_watching_probe "$out" alerts 7000
+    local listener=$E2E_WATCHER_PID
     expect_eq "the hook is set ($1)" 1 "$(value hooked "$(tr -d '\r' <"$out")")"
     # Wine's accessibility library says what its unfinished calls were given.
     WINEDEBUG=fixme+oleacc e2e_launch promo.htm "$1"

@@ -8,12 +8,8 @@ e2e_begin focus stand-in
 # hold OPTIONS: the holder's verdict once the popup has been up for a while.
 hold() {
     local out=$E2E_RUN/holder.txt
-    wine "$CORVALE_E2E_PROBE" holdfocus 6000 >"$out" 2>/dev/null &
-    local holder=$!
-    for _ in $(seq 100); do
-        grep -q ready "$out" 2>/dev/null && break
-        sleep 0.1
-    done
+    e2e_watching_probe "$out" holdfocus 6000
+    local holder=$E2E_WATCHER_PID
     expect_eq "the holder has the foreground ($1)" 1 "$(value ready "$(tr -d '\r' <"$out")")"
     e2e_launch promo.htm "$1"
     expect_eq "popup shown ($1)" 1 "$(value found "$(e2e_probe wait CORVALE 15000 visible)")"

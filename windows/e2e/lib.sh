@@ -221,6 +221,20 @@ e2e_slide_path() {
         END { printf "note samples before the first step: %d\n", before }' "$E2E_RUN/samples.txt"
 }
 
+# e2e_watching_probe OUT ARG...: the probe in the background, its lines into OUT,
+# once it says it is ready (at most 10 s); its process is E2E_WATCHER_PID.
+e2e_watching_probe() {
+    local out=$1
+    shift
+    : >"$out"
+    wine "$CORVALE_E2E_PROBE" "$@" >"$out" 2>/dev/null &
+    E2E_WATCHER_PID=$!
+    for _ in $(seq 100); do
+        grep -q ready "$out" 2>/dev/null && break
+        sleep 0.1
+    done
+}
+
 # e2e_probe ARG...: the probe's key=value lines (carriage returns removed).
 e2e_probe() {
     wine "$CORVALE_E2E_PROBE" "$@" 2>/dev/null | tr -d '\r' || true

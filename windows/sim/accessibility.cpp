@@ -77,6 +77,32 @@ std::string ValueText(const VARIANT& value) {
     return "vt " + std::to_string(V_VT(&value));
 }
 
+// Which property of which object a call annotates.
+struct Annotation {
+    HWND window;
+    DWORD idObject;
+    DWORD idChild;
+    MSAAPROPID property;
+};
+
+// One annotating call: logged with its value, and kept when the window
+// exists and the value fits the property.
+HRESULT Annotate(const char* method, const Annotation& at, bool fits, const std::string& value) {
+    const LONG object = static_cast<LONG>(at.idObject);
+    HRESULT hr = S_OK;
+    if (SimFailsHere((std::string("IAccPropServices::") + method).c_str()))
+        hr = E_OUTOFMEMORY;
+    else if (simdesk::LookupWindow(at.window) == nullptr || !fits)
+        hr = E_INVALIDARG;
+    SimLog("IAccPropServices::%s(%s, %s, %s, %s, %s) = %s", method,
+           SimHandleName(at.window).c_str(), ObjectName(object).c_str(),
+           ChildName(static_cast<LONG>(at.idChild)).c_str(), PropertyName(at.property).c_str(),
+           value.c_str(), hr == S_OK ? "S_OK" : "failed");
+    if (hr == S_OK && at.idChild == CHILDID_SELF)
+        State().properties[{at.window, object, PropertyName(at.property)}] = value;
+    return hr;
+}
+
 class AccPropServices final : public IAccPropServices {
   public:
     AccPropServices() { ++State().alive; }
@@ -104,39 +130,16 @@ class AccPropServices final : public IAccPropServices {
     // The caller keeps its VARIANT: the service copies what it needs.
     HRESULT STDMETHODCALLTYPE SetHwndProp(HWND window, DWORD idObject, DWORD idChild,
                                           MSAAPROPID idProp, VARIANT value) override {
-        const LONG object = static_cast<LONG>(idObject);
-        HRESULT hr = S_OK;
-        if (SimFailsHere("IAccPropServices::SetHwndProp"))
-            hr = E_OUTOFMEMORY;
-        else if (simdesk::LookupWindow(window) == nullptr || !ValueFits(idProp, value))
-            hr = E_INVALIDARG;
-        SimLog("IAccPropServices::SetHwndProp(%s, %s, %s, %s, %s) = %s",
-               SimHandleName(window).c_str(), ObjectName(object).c_str(),
-               ChildName(static_cast<LONG>(idChild)).c_str(), PropertyName(idProp).c_str(),
-               ValueText(value).c_str(), hr == S_OK ? "S_OK" : "failed");
-        if (hr == S_OK && idChild == CHILDID_SELF)
-            State().properties[{window, object, PropertyName(idProp)}] = ValueText(value);
-        return hr;
+        return Annotate("SetHwndProp", {window, idObject, idChild, idProp},
+                        ValueFits(idProp, value), ValueText(value));
     }
 
     // The text as the name's value: a string copied by the service.
     HRESULT STDMETHODCALLTYPE SetHwndPropStr(HWND window, DWORD idObject, DWORD idChild,
                                              MSAAPROPID idProp, LPCWSTR text) override {
-        const LONG object = static_cast<LONG>(idObject);
-        HRESULT hr = S_OK;
-        if (SimFailsHere("IAccPropServices::SetHwndPropStr"))
-            hr = E_OUTOFMEMORY;
-        else if (simdesk::LookupWindow(window) == nullptr || idProp != PROPID_ACC_NAME ||
-                 text == nullptr)
-            hr = E_INVALIDARG;
-        const std::string said = text != nullptr ? "\"" + NarrowForRecord(text) + "\"" : "NULL";
-        SimLog("IAccPropServices::SetHwndPropStr(%s, %s, %s, %s, %s) = %s",
-               SimHandleName(window).c_str(), ObjectName(object).c_str(),
-               ChildName(static_cast<LONG>(idChild)).c_str(), PropertyName(idProp).c_str(),
-               said.c_str(), hr == S_OK ? "S_OK" : "failed");
-        if (hr == S_OK && idChild == CHILDID_SELF)
-            State().properties[{window, object, PropertyName(idProp)}] = "text " + said;
-        return hr;
+        const bool fits = idProp == PROPID_ACC_NAME && text != nullptr;
+        return Annotate("SetHwndPropStr", {window, idObject, idChild, idProp}, fits,
+                        text != nullptr ? "text \"" + NarrowForRecord(text) + "\"" : "NULL");
     }
 
   private:

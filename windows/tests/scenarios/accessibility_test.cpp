@@ -55,7 +55,7 @@ std::string RoleCall(int role) {
 
 std::string NameCall(const char* name) {
     return std::string("IAccPropServices::SetHwndPropStr(hwnd#1, OBJID_CLIENT, CHILDID_SELF, "
-                       "PROPID_ACC_NAME, \"") +
+                       "PROPID_ACC_NAME, text \"") +
            name + "\") = S_OK";
 }
 
