@@ -49,9 +49,10 @@ check "32-bit PE" grep -q 'file format pei-i386' <<<"$headers"
 check "GUI subsystem" grep -qE '^Subsystem\s+0*2\s+\(Windows GUI\)' <<<"$headers"
 check "stripped: no symbol table" test -z "$("$CORVALE_OBJDUMP" -f "$CORVALE_E2E_EXE" | grep HAS_SYMS)"
 check "manifest asks for common controls 6" grep -qa 'Microsoft.Windows.Common-Controls' "$CORVALE_E2E_EXE"
-# About 57 KB today (99 KB before the program was optimised as a whole, lost
-# its unwind tables and started itself without the toolchain's C runtime
-# start-up); a jump past the budget means something pulled in a large part of
+# 56 KB once the program was optimised as a whole, lost its unwind tables and
+# started itself without the toolchain's C runtime start-up (99 KB before),
+# and up to the budget with the features since; a new feature makes room for
+# itself. A jump past the budget means something pulled in a large part of
 # the C++ library (exceptions, streams), the toolchain's own printf or
 # start-up, or lost the size options.
 check "size within 64 KiB" test "$size" -le 65536
