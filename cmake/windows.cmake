@@ -62,7 +62,13 @@ function(corvale_release_shape target)
     set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
     target_compile_options(${target} PRIVATE ${CORVALE_SIZE_OPTIONS})
     # No link time in the header: the same sources give the same executable.
-    target_link_options(${target} PRIVATE -Oz -flto -mwindows -nostartfiles -Wl,-e,_ProgramStart
+    # One partition for the link-time optimisation: split in two, GCC 12 for
+    # mingw-w64 stops with an internal error (in binds_to_current_def_p) on
+    # the start-up's setting of the state record's defaults. The toolchain's
+    # unwind tables are dropped (discard_unwind_tables.ld).
+    target_link_options(${target} PRIVATE -Oz -flto -flto-partition=one -mwindows -nostartfiles
+                        -Wl,-e,_ProgramStart
+                        -Wl,-T,${CORVALE_WINDOWS_DIR}/platform/windows/discard_unwind_tables.ld
                         -static-libgcc -static-libstdc++ -s -Wl,--gc-sections
                         -Wl,--disable-auto-import -Wl,--no-insert-timestamp)
     corvale_reproducible(${target})

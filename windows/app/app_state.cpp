@@ -1,3 +1,13 @@
 #include "app/app_state.h"
 
-AppStateRecord AppState;
+namespace {
+
+// The record is mostly empty text buffers: set as the program starts, from
+// its defaults, it takes no room in the executable's file.
+AppStateRecord DefaultAppState() {
+    return AppStateRecord();
+}
+
+} // namespace
+
+AppStateRecord AppState = DefaultAppState();
