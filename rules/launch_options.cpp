@@ -3,6 +3,7 @@
 #include "rules/launch_options.h"
 
 #include "rules/bounded_copy.h"
+#include "rules/decimal_text.h"
 
 #include <stddef.h>
 
@@ -226,20 +227,8 @@ class Line {
     }
     void Quote(const char* text) { Quote(text, TextLength(text)); }
     void AddNumber(int number) {
-        char digits[12];
-        int at = 11;
-        digits[at] = 0;
-        // Unsigned arithmetic, so that the most negative number has its magnitude.
-        unsigned int rest = static_cast<unsigned int>(number);
-        if (number < 0)
-            rest = 0u - rest;
-        do {
-            digits[--at] = static_cast<char>('0' + rest % 10u);
-            rest /= 10u;
-        } while (rest != 0);
-        if (number < 0)
-            digits[--at] = '-';
-        Add(digits + at);
+        char digits[DECIMAL_TEXT_SIZE];
+        Add(DecimalText(number, digits));
     }
     void Tell(OptionLineSink tell) const { tell(text_, static_cast<size_t>(TextLength(text_))); }
 

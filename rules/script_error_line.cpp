@@ -1,5 +1,6 @@
 #include "rules/script_error_line.h"
 
+#include "rules/decimal_text.h"
 #include "rules/utf8_text.h"
 
 namespace {
@@ -26,8 +27,11 @@ std::string ScriptErrorLine(std::string_view message, std::string_view url, long
     if (!url.empty() || line > 0) {
         text += " (";
         AppendOnOneLine(url, &text);
-        if (line > 0)
-            text += (url.empty() ? "line " : ", line ") + std::to_string(line);
+        if (line > 0) {
+            char digits[DECIMAL_TEXT_SIZE];
+            text += url.empty() ? "line " : ", line ";
+            text += DecimalText(line, digits);
+        }
         text += ")";
     }
     text.resize(WholeCharacterCut(text, SCRIPT_ERROR_LINE_LIMIT));
