@@ -48,6 +48,8 @@ const char HELP_TEXT[] =
     "                   of JSON on standard output, and the popup closes\r\n"
     "  input=NAME       each line of standard input goes to the page's function\r\n"
     "                   NAME as a string, and null at the end\r\n"
+    "  id=NAME          a popup name (letters, digits, . _ -): only checked here;\r\n"
+    "                   corvale for Linux takes it\r\n"
     "\r\n"
     "The page's window.external.print(text) writes a line to standard output.\r\n"
     "\r\n"
