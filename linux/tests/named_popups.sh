@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Popups reached by their id=: corvale --send hands lines to the shown popup's input
 # function in order, also lines sent before the page has loaded and across a reload;
 # --end ends the input; --close ends the popup with a code or 0; a popup without
@@ -158,19 +159,26 @@ expect_eq "the sender whose popup ended: says so" 1 "$(said five.send | grep -c 
 if [ "$(id -u)" = 0 ] && command -v runuser >/dev/null; then
     other=corvale-np-$$
     useradd --system --no-create-home --shell /usr/sbin/nologin "$other"
+    # The other user runs its own copy: the build's folder may be one it cannot enter.
+    stage=$(mktemp -d /tmp/corvale-np.XXXXXX)
+    cp "$CORVALE_LINUX_EXE" "$stage/corvale"
+    chmod -R a+rX "$stage"
+    : >"$LX_RUN/other.err"
     np_start mine /dev/null echo.htm "id=mine&input=app.update"
     mine=$NP_PID
     for runtime in "$XDG_RUNTIME_DIR" ""; do
         status=0
         printf 'from another user\n' | runuser -u "$other" -- env XDG_RUNTIME_DIR="$runtime" \
-            "$CORVALE_LINUX_EXE" --send mine 2>"$LX_RUN/other.err" || status=$?
+            "$stage/corvale" --send mine 2>>"$LX_RUN/other.err" || status=$?
         expect_eq "another user's --send (XDG_RUNTIME_DIR='$runtime'): exit code 1" 1 "$status"
         status=0
-        runuser -u "$other" -- env XDG_RUNTIME_DIR="$runtime" "$CORVALE_LINUX_EXE" --close mine 4 \
+        runuser -u "$other" -- env XDG_RUNTIME_DIR="$runtime" "$stage/corvale" --close mine 4 \
             2>>"$LX_RUN/other.err" || status=$?
         expect_eq "another user's --close (XDG_RUNTIME_DIR='$runtime'): exit code 1" 1 "$status"
     done
     userdel "$other" 2>/dev/null || true
+    rm -rf "$stage"
+    expect_eq "another user's tries each said so" 4 "$(grep -c '^corvale: ' "$LX_RUN/other.err" || true)"
     expect_true "the popup is still there after another user's tries" kill -0 "$mine"
     np_run mine.send --send mine --end <<<mine
     wait_for_exit "$mine" 10
