@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One typical run of the program in the simulated desktop, from the process
 // start-up through the page load to the close, for whole-run figures:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect=WinMain \

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Timings of the start-up text work: the tokenizer on the command lines the
 // program sees, the ten option lookups of one run, and the path composition.
 #include <benchmark/benchmark.h>

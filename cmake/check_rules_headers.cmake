@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Fails when a file of rules/ includes anything but the C and C++ standard
 # library and other files of rules/: a platform header there (Win32, GTK,
 # GLib, X11, POSIX) would tie a rule to one of the two programs.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Test build: production sources against the simulated desktop, and the suite.
 file(GLOB CORVALE_SIM_SOURCES CONFIGURE_DEPENDS ${CORVALE_WINDOWS_DIR}/sim/*.cpp)
 add_library(corvale_sim STATIC ${CORVALE_SIM_SOURCES})

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Linux build: corvale on GTK 3 and WebKitGTK 4.1, with the rules it shares
 # with the Windows program, and their table test.
 find_package(PkgConfig REQUIRED)

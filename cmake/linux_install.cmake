@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # What `cmake --install` puts in place for the Linux program, under the
 # prefix: the stripped program, its manual page, its documents and samples,
 # its desktop entry and icon. scripts/package makes the Debian package of it.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The same sources give the same bytes wherever they are built: times come from
 # SOURCE_DATE_EPOCH (the last commit's time when it is not set), and no build
 # or source folder is written into a program. corvale_reproducible(TARGET)

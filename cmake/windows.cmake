@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Windows build: production sources against mingw-w64's headers and import libraries.
 # The entry point and the number conversions are linked into each executable
 # itself, not taken from the library: the conversions must be found before the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "linux/color_scheme.h"
 
 #include <gio/gio.h>

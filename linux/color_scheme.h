@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page's prefers-color-scheme follows the desktop's dark style. WebKitGTK
 // takes it from GTK's gtk-application-prefer-dark-theme setting (or a theme
 // whose name marks it dark); the settings portal's

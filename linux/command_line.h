@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Linux program's command line: what the arguments ask for, the text of
 // --help, --version and the usage line, and the hints that go with a command
 // line that is probably not what the user meant.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Web addresses go to the desktop's default handler instead of a popup.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "linux/display_backend.h"
 
 #include "linux/layer_shell.h"

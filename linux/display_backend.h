@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which kind of window the popup becomes, chosen as GTK opens its display:
 // under a Wayland session a popup that is to stand in a corner is a layer
 // surface where the compositor offers the layer shell, an X11 window through

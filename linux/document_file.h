@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The document the popup is to show: a regular file the program can read.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // form=json: a form that the popup's own top page submits by "get" to its own
 // address is the answer. The navigation is stopped, the fields go to standard
 // output as one line of JSON, and the popup closes with 0 or the code of a

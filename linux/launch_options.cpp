@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "linux/launch_options.h"
 
 #include "rules/bounded_copy.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option string as the Linux popup reads it: once, at start-up, by the
 // rules both programs share, with the bounds of its own that X11 and GTK need.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "linux/layer_shell.h"
 
 #include "rules/slide_path.h"

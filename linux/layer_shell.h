@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A popup that stands in a corner of a Wayland output: a layer surface on
 // the top layer, anchored to its corner, inside the area the panels' exclusive
 // zones leave. A slide shows the part of the popup that the shared path has

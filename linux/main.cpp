@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // corvale for Linux: shows one local HTML document in a popup window of its
 // own, with the same command line and options as corvale.exe.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // corvale --send NAME [--end] and corvale --close NAME [CODE]: the commands
 // that reach a popup of this user's by its id=.
 #pragma once

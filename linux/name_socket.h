@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the names of the user's popups live, and how messages go over their
 // sockets. Each named popup listens on NAME.socket and holds a lock on
 // NAME.lock in the folder "corvale" of the user's runtime folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A popup with id=NAME. It takes the name before its window exists: when a
 // popup of that name stands, it asks that one for its place and takes the
 // name over, and the old one goes once the new one is shown (ending with 5).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "linux/page_bridge.h"
 
 #include "linux/form_submission.h"

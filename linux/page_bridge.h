@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page's channel to the program: window.external (and window.close) in the
 // top-level frame of a local page, and nowhere else.
 //

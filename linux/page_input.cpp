@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "linux/page_input.h"
 
 #include "linux/page_policy.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // input=NAME: every line of standard input goes, in order, as a string value
 // to the page's function NAME, and at the end of the input NAME(null) once.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a page may make the program do beyond drawing itself: where its links
 // and the windows it opens go, and that it starts no download.
 //

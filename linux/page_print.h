@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // window.external.print(value): the value's text and a line end on standard
 // output. The bridge's script hands over what the page's own String(value)
 // gives (a toString that throws throws into the page), so the value comes

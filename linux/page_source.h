@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How a local document reaches the engine: by its file: address, or as the
 // bytes of an HTML page under that address where the engine would otherwise
 // take it wrongly.

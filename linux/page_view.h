@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page: a WebKit web view with ephemeral website data, the page-facing
 // options, and the script bridge behind window.external.close.
 #pragma once

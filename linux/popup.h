@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Linux popup's one record: what the launch asked for, the widgets, and
 // how the process is to end.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "linux/popup_accessibility.h"
 
 #include "rules/announcement_text.h"

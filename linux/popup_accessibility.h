@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the popup tells assistive technology through GTK's accessibility
 // objects (and so over AT-SPI): its window's role, named by its caption, and
 // for a toast one announcement of what it says as it first appears. The page

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "linux/popup_window.h"
 
 #include "linux/layer_shell.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The popup window: created unmapped around the page, shown when the page
 // has loaded or has a proper title, placed by the options, closed by the user,
 // a timeout, a key or the page.

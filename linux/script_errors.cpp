@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "linux/script_errors.h"
 
 #include "linux/script_error_message.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Script errors in the page: one line each on standard error, as corvale.exe
 // writes them, and never on standard output, which is the script's answer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "linux/slide_in.h"
 
 #include "linux/window_shape.h"

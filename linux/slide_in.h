@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The slide-in on Linux: the popup moves into a corner of its monitor's work
 // area along the shared path, shaped at every step to the part of it that
 // lies inside the work area.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Standard output for the page's prints: written off the window's thread, in
 // order, each line at once, through a bounded queue, so that a reader that
 // does not read, or no reader at all, holds up the popup for 2 s at most.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "linux/time_limit.h"
 
 #include "linux/popup.h"

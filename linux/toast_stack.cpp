@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "linux/toast_stack.h"
 
 #include "rules/stack_place.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Stacked toasts on X11: with stack=yes a popup that ends in a corner takes
 // the free place nearest it among the places other stacked popups on the
 // display have published (an X property on their windows), and publishes its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // WebKit's web-process sandbox (bubblewrap), on wherever it can start.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the page's website data lives: nowhere lasting. WebKit hands the
 // page's console, and so its script errors, to the program only in a session
 // that is not ephemeral; that session keeps its data in a folder of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "linux/window_icon.h"
 
 #include "linux/corvale_icon_data.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The popup's icon: a named .ico file, the document's own .ico, or Corvale's.
 #pragma once
 

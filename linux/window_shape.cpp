@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "linux/window_shape.h"
 
 #include <X11/extensions/shape.h>

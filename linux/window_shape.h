@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The popup's shape, asked of the X server directly. GDK takes an empty
 // region for no shape at all, which would show the whole popup, and sets the
 // shape afresh when it maps a window; its regions are in GTK's units while

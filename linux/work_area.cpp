@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "linux/work_area.h"
 
 #include <X11/Xatom.h>

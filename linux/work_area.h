@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The part of a monitor that windows may use: the monitor less the panels
 // and docks the window manager keeps room for.
 #pragma once

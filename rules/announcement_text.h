@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sentence a screen reader is given when a toast appears.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The options that change how the popup behaves rather than how it looks:
 // focus, a time limit, Escape, the corner it ends in, the monitor it shows on
 // and where links go; part of the launch options' record (launch_options.h),

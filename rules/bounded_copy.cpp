@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Bounded copies and searches in fixed-size 8-bit text buffers. Sizes count
 // the terminating zero. No platform header: both programs use these.
 #include "rules/bounded_copy.h"

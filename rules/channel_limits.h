@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How much the page's channel to the user's script holds, the same on both
 // programs: what waits for the page's function, what waits for standard
 // output, and the longest line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "rules/countdown.h"
 
 void Countdown::RestAt(double x, double y) {

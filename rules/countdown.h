@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The "timeout" option's countdown: it runs from the popup's first show and
 // waits while the user is on the popup, then goes on with the time that was
 // left. Both programs hold it by this rule; each tells it what its pointer and

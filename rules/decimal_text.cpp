@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "rules/decimal_text.h"
 
 const char* DecimalText(long number, char (&text)[DECIMAL_TEXT_SIZE]) {

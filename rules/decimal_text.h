@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole numbers in decimal, as both programs write them in their own lines:
 // no locale, no padding, a minus sign before a negative one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "rules/exit_code.h"
 
 int PageExitCode(bool isNumber, double value) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exit code a page asks for when it closes the popup itself.
 #pragma once
 

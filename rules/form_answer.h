@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A form's answer: the fields of a submission by the get method, as the
 // address's query carries them, turned into one line of JSON for the calling
 // script, and the exit code a field may choose.

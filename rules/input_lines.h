@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Standard input as lines for the page's function: which names may be that
 // function, and how bytes read in chunks become lines.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The table of option rules and the two walks over it: the record's reading,
 // and the telling of mistakes.
 #include "rules/launch_options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The launch options as one typed record, filled by one table of option
 // rules: each option's name and how its value is read (a word, a number of
 // 1 or more, a corner, a function name, any text). Both programs read every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option string's rules, without the platform: the walk over the pairs and
 // the word and number readings of a value.
 #include "rules/option_string.h"

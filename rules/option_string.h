@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option string's rules: name=value pairs joined by "&", and the readings
 // of a value as a word or a number. Both programs walk the string this way.
 #pragma once

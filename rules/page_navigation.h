@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the page's reach ends: which navigation the popup lets a page, or a
 // frame inside it, make, and which page speaks for the user.
 //

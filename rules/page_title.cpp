@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "rules/page_title.h"
 
 #include "rules/option_string.h"

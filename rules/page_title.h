@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which page titles the popup takes as its caption.
 #pragma once
 

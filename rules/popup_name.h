@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Popups reached by name (id=NAME): which names a popup may take, the
 // messages that go between a sender (corvale --send, --close, or a new popup
 // of the same name) and the popup, when the popup's own standard input ends

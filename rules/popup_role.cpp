@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "rules/popup_role.h"
 
 PopupRole PopupRoleFor(PopupKind kind) {

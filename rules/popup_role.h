@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the popup is to assistive technology: the role its window carries, and
 // whether its first show is announced. Each program gives the role its own
 // platform's name and announces in its own way (rules/announcement_text has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "rules/script_error_line.h"
 
 #include "rules/decimal_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one line both programs write on standard error for a script error in
 // the page: "corvale: script error: MESSAGE (URL, line N)".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A number as the page's script writes it with String(): both programs turn
 // a value that is not a string into the same text, in no locale.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The slide-in's path: where the popup stands at each step as it slides into
 // a corner of the work area, and which part of it shows on the way. Both
 // programs step through it the same way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "rules/stack_place.h"
 
 #include "rules/wrapping_math.h"

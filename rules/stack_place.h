@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Stacked toasts: the place a popup ending in a corner takes among the places
 // other stacked popups already hold in that work area, so that toasts shown
 // at the same time stand in a row instead of on top of each other. Both

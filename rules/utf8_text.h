@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // UTF-8 text as both programs hand it on: repaired where the bytes are not
 // UTF-8, cut only between whole characters, and turned from and into the
 // UTF-16 of the Windows program's strings.

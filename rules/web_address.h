@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which addresses are web addresses, handed to a browser instead of shown:
 // both programs' first argument, and the addresses a page follows when links
 // go to the browser.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Window sizes and positions reach the popup from the command line as any
 // 32-bit number, so sums and differences of them wrap as 32-bit arithmetic
 // does instead of overflowing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The floor of the Linux start-up: one local page in a GTK window, with the
 // settings corvale gives WebKit, its web-process sandbox included (the same
 // code), and nothing else (no options, no icon, no script of its own), shown

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Measures, side by side, how long programs take from exec to a page's content
 // on an X screen, and how much memory their whole process tree holds then.
 //

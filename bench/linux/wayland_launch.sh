@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Times build/linux/corvale from exec to the page's content on screen under headless
 # sway, with the Wayland tests' set-up (their user, output and panels): as an ordinary
 # Wayland window (which sway tiles) and as a layer surface in a corner, taking turns,

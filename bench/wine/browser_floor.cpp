@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The second floor for the start-up figure: the least a program can do to show
 // a page in the browser control. One window; the control made with
 // CoCreateInstance; one site object for the container's side of in-place

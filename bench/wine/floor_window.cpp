@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The floor for the start-up figure: a Win32 program that does the least a
 // program showing a window can do. It registers a class, creates one plain
 // window, shows it and runs a message loop until the window is closed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Measures how long programs take from process creation to their window on
 // screen, side by side, and what happens on the way.
 //

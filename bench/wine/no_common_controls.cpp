@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // For the start-up figures only: linked into a copy of corvale.exe ahead of
 // the common controls' import library, this import-table entry and the
 // function under the import library's own name (the optimised link may call

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # What a screen reader gets from the popup over AT-SPI, heard by a listener of ours on
 # an accessibility bus of the test's own: the window's role and name (a toast is a
 # notification, a form=json page a dialog, any other a frame), the page's heading in

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """What a screen reader hears of corvale over AT-SPI.
 
   accessibility_listener.py events FILE

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Odd documents, options and events the program must come through: a document it
 # cannot read says what the system said (exit 1), a name that is not UTF-8 loads, an
 # icon that is a FIFO or huge holds nothing up, sizes beyond any screen are bounded, a

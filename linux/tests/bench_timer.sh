@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The start-up figures' own tools (scripts/bench): the launch timer sees the floor
 # program's and corvale's page on screen, reads the page's performance marks, and
 # gives the moments in the order they must come (the floor shows its window only

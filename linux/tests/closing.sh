@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The popup closes by itself: timeout=N ends it N seconds after it was first shown (a
 # hidden popup does not count until shown, unless its page never finishes loading and
 # the load deadline has passed), escape=yes lets Escape close it wherever

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The command line's own outcomes: the usage line without a document, a missing
 # document, no display, a web address handed to the desktop's default handler (ours,
 # recording what it gets) with no window, no handler at all, and arguments after

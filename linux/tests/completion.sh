@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The bash completion as a user meets it: typed into a real interactive bash with
 # bash-completion, in tmux, and read back from the screen after Tab. It completes
 # option names and their words inside the user's quotes, of either kind, and never

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The page's prefers-color-scheme follows the desktop: a settings portal of
 # ours on a private session bus says dark (and then light, while the popup is
 # shown), a change of another of its settings leaves the style alone, and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # activate=no: the popup appears without taking the focus from the window that had it
 # (_NET_ACTIVE_WINDOW and the X input focus unchanged), also through the slide-in; a
 # click into it activates it as usual. Without the option the popup takes the focus.

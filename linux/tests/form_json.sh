@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # form=json: a form the top-level local page submits by "get" is the answer, typed
 # into a real form with the X test tools: its fields as one line of JSON on standard
 # output (names in order, repeated names as arrays, the submitter's own field, the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # What a hostile page, or a frame of another origin inside a local page, can make the
 # program do: close it and choose the exit code only from the top-level local page
 # (window.close() too, whatever the history), never write a download into the home,

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Prints the first picture of an .ico file as the window's icon property holds it:
 one AARRGGBB word per pixel, top row first, transparent pixels as 00000000.
 

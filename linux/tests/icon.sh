@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The window's icon (_NET_WM_ICON) holds the pixels of the right .ico file: the one
 # the icon option names, relative to the document's folder; else the document's base
 # name with .ico beside it; else Corvale's own picture, built into the program.

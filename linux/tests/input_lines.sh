@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # input=NAME: standard input's lines reach the page's function as values, in order,
 # each once, also across a reload and before the page has loaded; NAME(null) once at
 # the end; a hostile line arrives as its characters; NUL, bytes that are not UTF-8

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # input=NAME while the popup slides in: an endless input, faster than the page takes
 # it, must not hold up the slide's steps, nor the close after it.
 . "$(dirname "$0")/lib.sh"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The keyboard alone: a popup shown with the focus (a plain one, a toast in a corner
 # and a sliding toast, which as a utility window asks for the focus itself) has it
 # once shown, Tab and Shift+Tab move through the page's button, link and check box,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Keys and signals: F5 and SIGHUP reload the page (a page that counts its loads in its
 # tab's session storage names itself with the count: real script in a real engine),
 # and Tab moves the focus through the page's link and field.

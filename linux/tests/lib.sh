@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Shared steps of the Linux program's tests: one Xvfb and one openbox per test,
 # a fresh home for the program, launching it, the probe, screenshots and checks.
 #

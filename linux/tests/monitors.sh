@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # monitor=cursor on two monitors side by side: the popup is centred on, placed in a
 # corner of, or slides into the work area of the monitor under the pointer when it is
 # created; without the option it keeps to the primary monitor. A monitor's work area

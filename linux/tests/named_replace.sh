@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # A new popup with the id= of one on screen takes its place: it stands exactly where
 # the old one stands, without a slide of its own, and holds the old one's place in a
 # stack; the old process ends with 5 and, under form=json, prints nothing. And 10,000

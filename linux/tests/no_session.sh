@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # A run outside a desktop session (cron, ssh, CI as root: no XDG_RUNTIME_DIR and no
 # session bus address) still leaves the home as it was. GTK and WebKit look for the
 # session bus there, and GLib's stand-in for a missing runtime folder is the cache

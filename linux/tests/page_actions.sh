@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # What the page itself does, clicked with the X test tools: links=browser hands a
 # followed web link or a window.open to the default handler and the popup stays on its
 # page (local links still go inside it); window.close() closes with exit code 0;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # A local page is HTML by its name: a .htm or .html file whose first bytes look like
 # XHTML (an XML declaration and an XHTML DOCTYPE, no xmlns, as Debian's own expat
 # reference page) is parsed as HTML, as the document and as a local page it links to; F5

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # window.external.print from the page: every value's text and a line end on standard
 # output, in order and at once; numbers as script's String() writes them; a closed
 # pipe, no standard output at all and a reader that never reads change neither the

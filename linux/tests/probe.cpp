@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Linux tests' eyes on the X server: finds the popup's window and prints
 // what a test needs to know about it as key=value lines, straight from the
 // server (no toolkit in between).

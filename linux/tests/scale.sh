@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # GDK_SCALE=2: GTK draws at twice the size, so the popup's page area is twice width x
 # height in device pixels, the page is drawn at that scale (its 100 x 50 block covers
 # 200 x 100 pixels), and the slide-in still ends flush in the corner of the work area.

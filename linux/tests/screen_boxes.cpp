@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Wayland tests' eyes: takes screenshots with grim and prints where the
 // test colours are on them, as key=value fields on one line per screenshot.
 //

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # A script error in the page: one line on standard error in corvale.exe's form,
 # from the top page and from a frame, never on standard output (the script's
 # answer); console.error and a picture that fails to load are no script errors;

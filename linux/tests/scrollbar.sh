@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # scrollbar=no: a page larger than the popup shows no scroll bars; without the
 # option the same page shows both. Classic scroll bars (GTK_OVERLAY_SCROLLING=0, a
 # user's setting) stay on screen, where overlay ones fade after a second.

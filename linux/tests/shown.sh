@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # When the popup appears and what it is called: shown once the page has loaded,
 # titled by a proper page title only, kept hidden with hidden=on until a proper title
 # arrives; the page on screen is WebKit's rendering of its CSS; a close ends with 0.

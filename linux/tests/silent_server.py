@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """A server on 127.0.0.1 that accepts every connection and never answers.
 
 Prints "port N" once it listens; holds each connection open until it is ended.

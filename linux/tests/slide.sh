@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The slide-in: a utility window that skips the taskbar and pager rises into the
 # bottom-right corner of the work area (or into another corner: bottom ones from the
 # bottom edge, top ones dropping from the top edge), 9 pixels per 40 ms tick from 100

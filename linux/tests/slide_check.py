@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Reads the probe's samples of a slide-in and says what they show, as key=value lines.
 
 Usage: slide_check.py SAMPLES WORKAREA CORNER [SCALE]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Stacked toasts and the held countdown, with the real program under openbox:
 # three toasts started at once with stack=yes end in a row in the corner, each
 # 8 pixels above the one before, each with its place published on its window;

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """A settings portal for the tests: org.freedesktop.portal.Settings on the
 bus in DBUS_SESSION_BUS_ADDRESS, answering org.freedesktop.appearance
 color-scheme with the number given. SIGUSR1 switches it to the second number

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The Linux program end to end: each script runs the real build/linux/corvale with
 # the real WebKitGTK in an Xvfb and an openbox of its own, and reads the result back
 # from the X server with the probe below and the standard X tools.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The command line's requests and refusals that need no display: --help,
 # --version, "--", a usage error, and the hints for arguments that are probably
 # not what the user meant. Standard output and standard error are read apart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Wayland tests' other clients, each a small GTK program:
 //
 //   wayland_client bar EDGE SIZE   a green panel along EDGE (top, bottom, left or

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Under sway a popup with a corner or a slide is a layer surface: the page that WebKit
 # draws stands flush in that corner of the area the panels leave, whole, with its band
 # on top and the program's own title bar above it when it slides without region. It is

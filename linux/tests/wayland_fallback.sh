@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Where the compositor has no layer shell (GNOME's mutter, headless here, with
 # Xwayland), a popup with a corner goes through Xwayland and is placed flush in that
 # corner as on any X11 desktop, without a word. Without an X display (or with a user's

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Under sway the layer popup takes the keyboard as it is shown, as on X11, unless
 # activate=no: then the window the user is typing in keeps it, keys and all. With the
 # keyboard, Escape closes it (escape=yes), Tab moves through the page's fields and

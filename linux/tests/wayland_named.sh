@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Popups by name under headless sway, where the display server has no part in
 # it: lines from corvale --send reach the popup's function in order, --end ends
 # the input, --close ends it with a code, and a new sliding popup with the same

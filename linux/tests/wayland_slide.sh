@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Under sway a sliding popup is a layer surface that grows out of the edge of the area
 # the panels leave, step by step along the shared path (100, 91, ... 1, 0 pixels short
 # of its corner, 40 ms a step), showing at each step the part of the popup that the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The popup's window as the window manager holds it: page area, frame, place on the
 # screen, stacking, maximize and resize, and the frameless region, one row per option
 # string; then whether a resize asked through the window manager is refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Build tool: writes the program's icon (the Windows build's .ico, one 16 x 16
 // picture) as the PNG that the desktop's icon theme takes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The part of corvale that WebKit loads into the page's web process: it hands
 // each script error of the page to the program, which writes its line on
 // standard error. The page's own error events say only "Script error." for a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rules of the page's channel to its script, which both programs follow:
 // UTF-8 repair and cuts, a form's answer as JSON and its exit code, standard
 // input as lines for the page's function, and numbers as script writes them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The timeout's countdown: what holds it, and the time left after each event.
 #include "rules/countdown.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Decimal text of whole numbers: the ends of the range and a sign.
 #include "rules/decimal_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which navigation a page or a frame may make, and which page speaks for the
 // user: what "local" means, and the answer for each kind of navigation, as
 // both programs ask it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Popups reached by name: the names, the messages on the wire, the close
 // code, where a replacing popup stands, and when the popup's own input ends.
 #include "rules/popup_name.h"

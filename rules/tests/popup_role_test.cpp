@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The popup's role for assistive technology and the text of its announcement.
 #include "rules/announcement_text.h"
 #include "rules/popup_role.h"

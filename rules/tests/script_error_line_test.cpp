@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The script-error line: what a page's text can and cannot do to it.
 #include "rules/script_error_line.h"
 

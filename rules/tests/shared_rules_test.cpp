@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rules both programs follow, without any platform: the option-string
 // walk and its readings, the behaviour options, the proper-title rule, web
 // addresses and the slide-in's path.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a stacked toast ends among the places others already hold.
 #include "rules/stack_place.h"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The checks both end-to-end harnesses (windows/e2e/ under Wine, linux/tests/ on Linux)
 # make: each prints one "ok" or "FAIL" line and counts its failures in
 # CHECK_FAILURES, which the harness reads at its end.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The Linux half of scripts/demo: builds corvale for Linux and shows
 # samples/promo.htm with it, on $DISPLAY when there is one, else in a virtual
 # X server with a window manager, writing a screenshot whose path it prints.

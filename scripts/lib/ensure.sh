@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Installs missing Debian packages: directly as root, through sudo otherwise.
 # Usage: ensure_packages PACKAGE[:ARCH] ...
 # A package counts as present only when dpkg says it is installed: a command of

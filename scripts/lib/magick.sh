@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # ImageMagick's own binary, whatever else is called "convert" on PATH.
 # Usage: . scripts/lib/magick.sh; "$CORVALE_MAGICK" ARG...
 

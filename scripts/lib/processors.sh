@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # usable_processors: how many processors this process can really keep busy. nproc
 # counts the processors it may run on, but a CPU quota (a container's, a CI
 # runner's) can give it far less time than that: the tests that time the popup

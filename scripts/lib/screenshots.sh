@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Screenshots of an X display and what the tests read from them: the one set
 # of helpers for the Linux tests (linux/tests/lib.sh) and the Wine tests
 # (windows/e2e/lib.sh). Colours are written rrggbb, in lower case.

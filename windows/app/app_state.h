@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's one process-wide record: one part per concern, each declared
 // in its module's header and named as the Linux popup's are.
 #pragma once

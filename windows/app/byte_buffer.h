@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A growing byte buffer on the C runtime's heap, for text that waits to be
 // written or read. Its owner bounds how far it grows.
 #pragma once

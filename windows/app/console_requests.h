@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // --help and --version: answered on the console of the program that started
 // corvale.exe, when there is one, before anything else is done.
 #pragma once

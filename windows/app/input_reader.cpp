@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "app/input_reader.h"
 
 #include "rules/input_lines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Lines of standard input on their way to the page's function. A thread of
 // its own reads the input and queues the lines; the popup's thread takes them.
 //

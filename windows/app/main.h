@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's entry point and its one hand-off to the system shell.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // All process-wide objects live in this one file, so their order of
 // construction is the order written here and their teardown the reverse: the
 // handler is gone before the host's teardown disconnects the event sink, and

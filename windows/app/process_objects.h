@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The process-wide objects, built before WinMain runs and torn down after it
 // returns: the page's external object, the browser host with its event sink,
 // then the popup's event handler.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How a run that cannot show its document ends: one line on standard error,
 // when the program has one, and exit code 1. Never a message box: a script
 // that started the program reads the code, and no one may be there to click.

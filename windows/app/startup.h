@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the process start-up hands the entry point: the command tail and the
 // show flag, formed by the same rules in every build.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's standard handles and the programs it starts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "app/std_output.h"
 
 #include "app/byte_buffer.h"

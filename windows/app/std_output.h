@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text for the program's standard output and standard error, written by a
 // thread of its own so that a reader that does not read never holds up the
 // popup. Nothing touches the standard handles until the first line.

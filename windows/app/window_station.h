@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whether anyone can see the program's windows.
 #pragma once
 

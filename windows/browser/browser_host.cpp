@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "browser/browser_host.h"
 
 #include "browser/browser_keys.h"

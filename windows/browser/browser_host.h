@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The browser host: the child window that fills the popup's client area and
 // owns the web-browser control, with the operations the program needs on the
 // control. The object keeps no interface of the control between operations;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The browser's own shortcuts, which the popup never lets the control carry
 // out: a new browser window (Ctrl+N), printing (Ctrl+P), opening or saving a
 // file (Ctrl+O, Ctrl+L, Ctrl+S), history back and forward and the home page

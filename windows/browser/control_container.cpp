@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "browser/control_container.h"
 
 #include "browser/browser_keys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Our own small implementation of the control-container names the browser
 // host is written against, not the ATL library they come from: mingw-w64 has
 // no ATL, and this file holds only what the host uses. The names, the window

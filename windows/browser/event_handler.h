@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the program does with the browser control's events: one operation per
 // event of DWebBrowserEvents2, in the order of the table the event sink
 // keeps, and after those eighteen the two events that came later. Each does

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "browser/event_sink.h"
 
 #include "browser/control_container.h"

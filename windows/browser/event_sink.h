@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The browser control's event sink: an IDispatch connected to the control's
 // DWebBrowserEvents2 connection point that turns each event it knows into one
 // call of the handler. It lives inside the browser host and is never deleted

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the container offers the control besides its sites: a download
 // manager that refuses every download, so that nothing a page does writes a
 // file, and a drop target that takes nothing, so that a file dropped onto the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "browser/page_boundary.h"
 
 #include "app/app_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the page's reach ends, as the control tells it: the facts of each
 // navigation and new window the control asks about, for the shared rule
 // (rules/page_navigation.h) to decide, and the program's record of whether

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page's channel to the script that started the program: what
 // window.external.print writes, the form=json answer, and the exit code of a
 // form popup closed without one. Lines for the page's function are in

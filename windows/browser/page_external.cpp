@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "browser/page_external.h"
 
 #include "rules/exit_code.h"

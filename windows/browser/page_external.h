@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // window.external as the page sees it: a dispatch object of two methods,
 // close(code), through which the page closes the popup and chooses the exit
 // code, and print(text), which writes a line to standard output. Any other

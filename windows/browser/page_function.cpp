@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "browser/page_function.h"
 
 #include "browser/browser_host.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Calls a function of the page's script with one argument, as a value: the
 // function is found through the top document's script object (its window's
 // IDispatch), one GetIDsOfNames for each dotted part of its name, and called

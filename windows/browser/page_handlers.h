@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The popup's reactions to page events: the page title becomes the caption,
 // a completed document starts the slide-in and shows the popup, the page's
 // window.close() closes the popup, and with "links" at "browser" web

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // When the lines of standard input reach the page's function: on the popup's
 // thread, as soon as the reader posts that lines wait, then on a short timer
 // while more keep coming, and only while the popup's own page is loaded;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "browser/script_error.h"
 
 #include "rules/script_error_line.h"

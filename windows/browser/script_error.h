@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a script error in the page was, in one line for standard error, read
 // from the error event that the control leaves on the page's window when it
 // asks its host whether to show its own error dialog.

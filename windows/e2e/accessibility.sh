@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # What a screen reader gets from corvale.exe under Wine: a WinEvent hook of the
 # probe's own (out of context, in another process) hears EVENT_SYSTEM_ALERT once
 # when a toast first shows, from its window's client object, and none for a toast

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The page boundary under Wine, with the stand-in doing what a hostile page
 # does: a web frame's navigation is cancelled and a local frame's is not; a
 # window the script opens by itself reaches neither the control nor the shell,

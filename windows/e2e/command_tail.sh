@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The command tail as the program forms it from the process's command line: a
 # quoted program name with the document right behind its closing quote still
 # gives that document, and the option string is the line's third token.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # --help and --version under Wine, with the output redirected as a script
 # redirects it: the text arrives on standard output, the program ends with 0 at
 # once, and no window is ever made. --help lists every option of the README's

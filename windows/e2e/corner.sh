@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # corner= under Wine: with the slide the popup drops into the top-left
 # corner of the work area, clipped at its top edge on the way, and ends flush
 # and whole there; without the slide a bottom-left popup is placed flush in

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # A desktop at 144 DPI (the prefix's log-pixels setting): without "scale"
 # corvale.exe is sized as today, its options' pixels taken as they read; with
 # scale=auto they are 96-DPI pixels scaled to 144, and the control is told the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # escape=yes under Wine: Escape closes the popup, pressed in the page (the
 # stand-in's window inside the host) or on the popup itself, and the program
 # ends with 0; without the option Escape does nothing.

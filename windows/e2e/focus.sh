@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # activate=no under Wine: another program's window that has the foreground
 # and the focus keeps both while the popup appears, its control loaded and
 # all; without the option the popup takes them.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Generates do-nothing base classes for long COM interfaces.
 
 The stand-in browser control speaks a handful of methods of interfaces that

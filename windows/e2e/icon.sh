@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The popup's icon file, looked for in the program folder: the document's base
 # name with ".ico", or the file the "icon" option names (a subfolder included).
 # The caption shows the icon that was loaded; the program's own icon (navy

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The shipped executable: a 32-bit GUI program that imports only system DLLs,
 # loads the shell at run time, and carries its resources.
 set -euo pipefail

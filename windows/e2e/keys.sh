@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Keys typed into the popup reach the control as accelerators (the page's
 # typing, Tab, Enter, Delete, F5), except the browser's own shortcuts:
 # Backspace as "back" and the keyboard's browser-back key are never offered.

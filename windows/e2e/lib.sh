@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Shared steps of the end-to-end tests: private Wine prefixes, one Xvfb per
 # test, launching corvale.exe, the probe, screenshots and checks.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # links=browser under Wine: a web link the user follows and a web window the
 # script opens go to the shell's handler for the address, and the popup stays
 # on its page; without the option the control takes the link itself and the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # A document that does not exist next to the program, a name too long for the
 # program's buffers, and a machine without the browser control: each run ends
 # at once with 1 and one line on standard error.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # monitor=cursor on two monitors side by side (a 1024 x 768 primary and a
 # 1280 x 1024 one to its right): with the pointer on the second monitor the
 # popup is centred on it, or slides into its work area's corner; without the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Documents and folders named in Japanese, Cyrillic and French, and a name
 # holding a fullwidth quotation mark (U+FF02), each shown with exactly the
 # caption its page's title gives; an option string with a Cyrillic icon name.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # What the page does to the popup under Wine, with the stand-in running the
 # page's script as its markers say: window.close() closes the popup without
 # the control's own closing and ends with 0; window.external.close(7) ends

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The page's channel to its script under Wine, with corvale.exe started as a
 # shell starts it: window.external.print reaches standard output as UTF-8,
 # also through a pipe whose reader has gone; a form submitted with form=json

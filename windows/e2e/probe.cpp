@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The end-to-end tests' eyes and hands inside Wine: a console program that
 // finds corvale.exe's windows, prints what a test needs to know about them as
 // key=value lines, and sends them messages.

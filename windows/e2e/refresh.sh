@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # WM_GETTEXTLENGTH from outside: the message box "Trying to refresh", a reload
 # of the page once it is dismissed, and the answer 0.
 . "$(dirname "$0")/lib.sh"

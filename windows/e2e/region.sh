@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The "region" option with both sizes: caption and scroll-bar styles gone, a
 # window region of the given size, and on screen the page inside the region
 # and the desktop outside it. "scrollbar=no" switches the body's bar off.

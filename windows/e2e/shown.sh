@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # With the stand-in control on Wine's window manager: the popup is created
 # hidden, shown once the page has loaded, with the page's title as caption and
 # the size, styles and stacking the options ask for; WM_CLOSE ends it with 0.

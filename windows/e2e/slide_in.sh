@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The slide-in on Wine's window manager: after the page loads the popup rises
 # into the bottom-right corner of the work area, with the rows still below the
 # work area clipped by its region on the way, and ends flush and whole there

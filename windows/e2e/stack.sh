@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # stack=yes under Wine: three popups started at once, each sliding into the
 # bottom-right corner, end at three different places in a row, each 8 pixels
 # above the one below it, flush with the work area's right edge, and each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The stand-in browser control: an in-process COM server that answers for the
 // browser's class identifier in a private Wine prefix, so that corvale.exe can
 // be run end to end where no browser engine is installed. It speaks to its

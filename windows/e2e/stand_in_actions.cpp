@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the stand-in's page does once it has loaded, as its markers say: the
 // script's window.close() and window.external calls, a link the user follows
 // and a window.open(). Each fires the events the system's control fires and

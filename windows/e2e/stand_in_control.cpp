@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The stand-in browser control: activation against the container's sites,
 // navigation to a local file, and the page events, fired one per message-loop
 // turn through the view window's queue, as a real control fires them while

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The stand-in browser control object; see stand_in.h.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The document the stand-in hands out from get_Document: IHTMLDocument2 with
 // its title and body, the body as IHTMLElement and IHTMLBodyElement. Only
 // put_scroll has an effect: "no" hides the view window's scroll bar.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A private interface that only the stand-in control answers, so a probe can
 // tell that CoCreateInstance of the browser's class gave our object and not
 // the system's own control: {6F0C5B52-6C1E-4E1B-9F57-2B7E2F3A9C41}.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The stand-in's DLL entry points: the class object for the browser's class
 // identifier, the unload check and the call log.
 #include "stand_in_control.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading a page: the file's bytes, its <title>, its body text with the tags
 // stripped, and the body's colours. Just enough HTML for the sample pages and
 // the end-to-end tests; anything it does not understand is shown as text.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The browser's class identifier gives our stand-in control in the stand-in
 # prefix, and Wine's own control (not ours) in the other.
 . "$(dirname "$0")/lib.sh"

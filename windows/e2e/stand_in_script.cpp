@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The stand-in page's script object: the functions its markers declare, and
 // the objects their dotted names pass through. A call is written to the log
 // with its argument in UTF-8, so a test can count the lines that arrived and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The moments the stand-in control marks for the launch timer's timeline: a
 // block of performance-counter readings in a shared memory section whose name
 // the timer gives in CORVALE_STANDIN_MARKS. Without that variable nothing is

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # timeout=N under Wine: the popup closes by itself N seconds after it was
 # first shown and the program ends with 0; a popup that stays hidden does not
 # count down, unless its page never completes its load: then the popup shows

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Which page titles become the caption and show the popup, and what "hidden"
 # keeps hidden: a title equal to the first argument (in any letter case) or
 # holding a backslash is ignored; with "hidden=on" only an accepted title

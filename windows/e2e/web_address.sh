@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # A web address as the first argument is handed to the shell with "open" and
 # the program ends at once, without a window; with no handler for web
 # addresses in the prefix it simply returns.

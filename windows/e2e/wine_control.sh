@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Wine's own browser control (no stand-in): it is created and in-place
 # activated, but with no engine it cannot load the page, so no page event
 # shows the popup. The popup exists, hidden, with the size and styles of the

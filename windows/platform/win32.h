@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one include through which the program gets Win32, OLE and COM.
 //
 // "win32_system.h" is found on the include path: the Windows build points it at

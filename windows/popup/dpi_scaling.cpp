@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "popup/dpi_scaling.h"
 
 #include "platform/win32.h"

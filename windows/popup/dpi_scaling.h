@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Per-monitor DPI for the "scale" option: the process declares itself DPI
 // aware with the newest call the system has, and the popup's sizes, given in
 // 96-DPI pixels, are scaled to the DPI of its monitor. Every call newer than

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the popup tells screen readers: its window's role and name through
 // the system's annotation service (reached through COM, so the program does
 // not need the accessibility library to start), and for a toast the alert

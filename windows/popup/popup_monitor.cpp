@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "popup/popup_monitor.h"
 
 #include "app/app_state.h"

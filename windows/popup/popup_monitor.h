@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The monitor the popup goes to: the primary display's by default, or, with
 // the "monitor" option, the one that holds the mouse pointer when the popup
 // is made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The popup: the program's one top-level window, hosting the browser over its client area.
 #pragma once
 

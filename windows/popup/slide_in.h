@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The slide-in: the popup rises into a bottom corner of the work area (or
 // drops into a top corner), nine pixels per step, clipped at the work area's
 // edge until it stands whole. The corner is the "corner" option's, bottom-right

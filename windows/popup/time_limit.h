@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The "timeout" option's time limit: it runs from the first show, and it is
 // held while the pointer is over the popup or the user has given the popup
 // the keyboard focus, going on with the time that was left (rules/countdown

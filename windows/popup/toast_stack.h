@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Stacked toasts: with stack=yes a popup that ends in a corner takes the free
 // place nearest it among the places other stacked popups of this session have
 // published, and publishes its own on its window, so that one still sliding

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes windows/res/corvale.ico: the program's own 16 x 16, 16-colour icon.
 
 The picture is a small popup window: a dark frame, a blue caption bar with a

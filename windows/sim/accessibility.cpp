@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulated accessibility library: the annotation service a program
 // reaches through COM (no import of its own), which keeps each window
 // object's annotated properties, and NotifyWinEvent, which only logs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The scripted browser control: its conversation with the container (client
 // site, in-place and UI activation), and its automation interface.
 //

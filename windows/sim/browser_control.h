@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The scripted browser control, as the simulated COM runtime sees it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The scripted browser control's side of the page boundary: script errors,
 // downloads, dropped files and the keys it acts on, each asking its site
 // first, as the system's control asks its host.

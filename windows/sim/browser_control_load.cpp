@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The scripted browser control's loading: Navigate and Refresh plan a load,
 // and each step of it fires one DWebBrowserEvents2 event when it comes due,
 // on a turn of the message loop, through a message posted to the control's

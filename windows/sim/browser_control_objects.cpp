@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The browser control's connection point, document and body, the state they
 // share, and the test-facing API that reads it.
 #include "fault_points.h"

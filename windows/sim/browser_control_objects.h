@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The objects of the scripted browser control and the state they share with
 // the test-facing API: the control, its connection point, its document and
 // the document's body.

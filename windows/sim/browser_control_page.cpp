@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The scripted browser control's page actions: a link followed, a new window
 // asked for, the page's window.close() and its calls of window.external. Each
 // waits for a turn of the message loop, as a click or a script does.

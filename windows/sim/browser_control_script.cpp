@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The scripted browser control's page script: the document's script object
 // and the functions a page declares, its readyState and address, and the
 // page's forms.

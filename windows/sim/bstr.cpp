@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // BSTRs of the simulated desktop: a 32-bit byte-length prefix, the text and a
 // 16-bit terminating zero, with a count of the ones still alive.
 #include "fault_points.h"

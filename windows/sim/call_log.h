@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulated desktop's call log: one line per simulated call, with its arguments,
 // in the form Name(arg, arg, ...). Tests compare stretches of it against tables.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ANSI code pages of the simulated desktop, switchable between 1252, 932
 // and 65001 (UTF-8, a process's code page when its manifest asks for it).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // COM runtime of the simulated desktop: the GUID constants, apartment
 // initialisation, class identifiers, object creation and VARIANT clearing.
 #include "fault_points.h"

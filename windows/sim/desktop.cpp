@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulated desktop's shared state, its handles and the test-facing reads.
 #include "desktop_state.h"
 #include "sync_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Internal state of the simulated window manager, shared by its source files.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // DPI in the simulated desktop: the process's awareness and the calls that
 // declare it, the DPI of windows and monitors, metrics at a DPI, the screen's
 // device context, and WM_DPICHANGED for per-monitor aware windows. The newer

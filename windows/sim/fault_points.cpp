@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fault points: which failable call of the run this is, and whether it fails.
 #include "fault_points.h"
 

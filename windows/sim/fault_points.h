@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulator's side of the fault points: each failable call asks whether
 // it is the one to fail, and the simulated control marks the calls it makes
 // on its own behalf, which are not the program's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulated file system: a table of files (with contents) and folders,
 // looked up with Windows' path rules.
 #include "fault_points.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Rectangular GDI regions of the simulated desktop, with their ownership: the
 // program's until it hands one to a window, the window's (and the system's to
 // free) from then on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Kernel part of the simulated desktop: the process's command line, start-up
 // information, its module, and the shell library loaded on demand.
 #include "fault_points.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared between the kernel part's own files; not seen by the program or tests.
 #pragma once
 

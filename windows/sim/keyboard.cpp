@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The keyboard's state as GetKeyState reports it: the keys a test holds down.
 #include "call_log.h"
 #include "desktop_state.h"

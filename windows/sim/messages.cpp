@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Messages of the simulated desktop: sending, posting, the queue and the
 // message source of GetMessageA on the virtual clock.
 #include "fault_points.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulated desktop's message box: a modal loop that goes on dispatching
 // the thread's messages until the test's script dismisses the box.
 #include "fault_points.h"

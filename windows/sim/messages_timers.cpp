@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Window timers of the simulated desktop, ticking on the virtual clock.
 #include "fault_points.h"
 #include "desktop_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulated desktop's monitors, each with its work area and DPI, and the
 // mouse pointer.
 #include "desktop_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The module's resources (icon 108, the string table), the system's arrow
 // cursor, and icons loaded from files in the table.
 #include "fault_points.h"

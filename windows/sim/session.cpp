@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "call_log.h"
 #include "session_state.h"
 #include "sim_session_control.h"

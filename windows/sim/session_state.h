@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Internal: the handles of the simulated session, which the one CloseHandle
 // closes along with the mutexes'.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test-facing side of the simulated accessibility library: take it away, and
 // read what a program annotated.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test-facing side of the simulated COM runtime and its scripted browser control.
 //
 // The control lives behind CoCreateInstance for the browser's class identifier.

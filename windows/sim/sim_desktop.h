@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test-facing side of the simulated desktop's window manager: set the desktop
 // up, script what happens on the virtual clock, and look inside.
 #pragma once

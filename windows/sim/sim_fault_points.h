@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test-facing control of the calls into the simulated platform that can fail:
 // a run records each such call the program makes, as "Name#n" (the n-th call
 // of that name, QueryInterface named with its interface), and a later run

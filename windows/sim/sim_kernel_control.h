@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test-facing control of the simulated kernel: the process's command line and
 // module, the shell library, the file table, the ANSI code page, BSTR
 // accounting, icon files and the module's resources.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulated process: the start-up code that calls the program's entry
 // point, and the report of what the process left behind when it ended.
 #pragma once

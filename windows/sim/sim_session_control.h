@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test-facing control of the simulated session: whether the window station
 // is visible, and what the program that started the process gives it to
 // write on: a console to attach to, or a standard output of its own.

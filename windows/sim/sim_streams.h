@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test-facing control of the simulated process's standard handles and of the
 // threads the program starts.
 //

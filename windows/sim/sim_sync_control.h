@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test-facing side of the simulated desktop's named mutexes and pointer:
 // another process that holds a mutex for a while, and a pointer that moves
 // over the windows.

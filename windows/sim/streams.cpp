@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulated process's standard handles: absent, or a file or pipe of the
 // kind the test chose, with what was written kept for the test to read.
 #include "sim_streams.h"

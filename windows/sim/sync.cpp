@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Named mutexes shared with other (scripted) processes, the tick count on the
 // virtual clock, window properties, FindWindowExA and the pointer's leave
 // notice.

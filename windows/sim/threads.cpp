@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's threads in the simulated desktop: real threads that run one at
 // a time, handed a baton (see sim_streams.h), and the events and critical
 // sections they wait on.

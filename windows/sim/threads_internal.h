@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared between the simulator's thread and stream files.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Windows of the simulated desktop: creation, destruction and the default
 // window procedure.
 #include "fault_points.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Activation and the keyboard focus on the simulated desktop. One window is
 // active at a time: the top-level window the user works in. Windows activates
 // a top-level window when it is shown or moved without SWP_NOACTIVATE, and

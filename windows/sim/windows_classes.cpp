@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Window classes of the simulated desktop: registration and lookup.
 #include "fault_points.h"
 #include "windows_classes.h"

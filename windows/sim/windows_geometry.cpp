@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Position, size and visibility of the simulated desktop's windows.
 #include "fault_points.h"
 #include "desktop_state.h"

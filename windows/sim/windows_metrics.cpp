@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // System metrics, the work area and common-control initialisation of the
 // simulated desktop.
 #include "fault_points.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The control container: the module's creation hand-off, the "AtlAxWin"
 // class and its registered messages, the window-object superclass, and the
 // container's conversation with the browser control from creation to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The browser event sink: which event number reaches which handler operation
 // with which arguments, what is ignored, its COM rules, and the title
 // conversion in both code pages, checked against the whole conversion.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The browser host: creating the window and the control, the operations on
 // the control (their arguments, their refusals, the keys that reach the
 // control), the message map, the sink's connection, and reference counts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which new windows the user started, as NewWindow3's flags tell.
 #include "browser/page_boundary.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What window.external.print writes for each kind of value, and the exit
 // code of a form popup closed without an answer.
 #include "browser/page_channel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulated COM runtime and its scripted browser control: the rules every
 // browser test relies on (creation, event order and argument types, the
 // connection point, reference counts).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulated desktop's own rules, where a mistake would mislead every test
 // built on top of it.
 #include "call_log.h"

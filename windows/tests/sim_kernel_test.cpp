@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Checks of the simulated kernel where it must behave as the system does for
 // the program's tests to mean anything.
 #include "call_log.h"

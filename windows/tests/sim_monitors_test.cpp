@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulated desktop's monitors and DPI, where a mistake would mislead the
 // scenarios of the "scale" and "monitor" options: which monitor holds a point,
 // which DPI calls each system has, what DPI and metrics each awareness sees,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "text/bounded_text.h"
 
 #include "sim_kernel_control.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two widenings the browser control needs.
 #include "text/bounded_text.h"
 

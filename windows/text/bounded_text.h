@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Bounded copies into fixed-size 8-bit text buffers, and the two widenings
 // the browser control needs. Sizes count the terminating zero.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Command-line tokens: blank-separated, with double-quote rules, cut out of the
 // line in one stateless left-to-right pass.
 #include "text/command_line.h"

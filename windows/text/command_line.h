@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Command-line tokens: blank-separated, with double-quote rules.
 #pragma once
 

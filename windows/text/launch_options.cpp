@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option string, read afresh from the process command line at every
 // lookup: its third token, walked by the option-string rules.
 #include "text/launch_options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option string: name=value pairs joined by "&", the third command-line token.
 #pragma once
 

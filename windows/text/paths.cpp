@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The document path and the icon path, both relative to the program's folder.
 #include "text/paths.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Linux program's command line as it reads it, without a display: what
 // the arguments ask for, and the hints on standard error for a command line
 // that is probably not what the user meant.

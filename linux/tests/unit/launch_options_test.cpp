@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option string as the Linux program reads it: the shared rules' record
 // with the program's own bounds, and every mistake told on standard error.
 #include "linux/launch_options.h"

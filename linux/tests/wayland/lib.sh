@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Shared steps of the Wayland tests: a headless compositor of the test's own, run as
 # an unprivileged user made for the test when the test runs as root (sway and mutter
 # refuse root, or want a session of their own), with panels that hold exclusive zones

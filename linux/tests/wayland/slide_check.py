@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Reads screenshots' boxes of a slide-in of a layer surface and says what they show,
 as key=value lines.
 

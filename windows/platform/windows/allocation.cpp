@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The C++ allocation functions for the Windows build, on the C runtime's heap.
 //
 // The program is built without exceptions. The C++ library's own operator new,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The C++ library's error paths for the Windows build, which has no
 // exceptions: a container or string asked for more than it can hold, or
 // memory that is gone, ends the process, as the plain operator new does

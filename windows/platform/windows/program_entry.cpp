@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The process's entry point. The program starts itself rather than through
 // the toolchain's C runtime start-up, which parses a command line and an
 // environment the program never reads, installs handlers for thread-local

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Windows build's number conversions: the shared number rule formats
 // with snprintf and reads back with strtod, which the toolchain's C++ mode
 // sends to its own C99 versions, some 60 KB of code in corvale.exe. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Windows build: the toolchain's headers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Accessibility of the simulated desktop: the annotation service that the
 // system's accessibility library offers through COM, and the WinEvents a
 // program raises for screen readers.

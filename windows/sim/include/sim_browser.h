@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The browser control's interfaces and event numbers, as far as the program
 // calls them.
 #pragma once

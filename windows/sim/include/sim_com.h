@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // COM runtime of the simulated desktop: GUIDs, IUnknown, IDispatch, BSTR, VARIANT.
 #pragma once
 

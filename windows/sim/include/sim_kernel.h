@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Kernel part of the simulated desktop: command line, module, files, code pages.
 #pragma once
 

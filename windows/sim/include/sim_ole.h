@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // OLE embedding interfaces of the simulated desktop.
 //
 // The site interfaces that the program implements (IOleWindow, IOleClientSite,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Session part of the simulated desktop: the process's window station, and
 // the console of the program that started it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Named mutexes, the tick count, window properties, the search for windows by
 // class and the pointer's leave notice of the simulated desktop.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Basic Win32 types and calling-convention words for the simulated desktop.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Window manager, GDI regions and common controls of the simulated desktop.
 #pragma once
 

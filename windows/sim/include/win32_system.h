@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test build: the simulated desktop's declarations of the Win32, OLE and COM
 // names the program uses. Written from what the program expects of them; the
 // values are the documented ones, the layouts only as far as the program and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Event delivery allocates nothing on the heap: the sink's Invoke, for every
 // event number the control sends and for numbers it does not, with titles from
 // none to ten megabytes, in both code pages of the simulated desktop.

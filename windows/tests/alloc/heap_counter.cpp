@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Replacement allocators that count, forwarding to the C library's own, and
 // the instrumentation hooks that tell the simulator's functions apart.
 #include "heap_counter.h"

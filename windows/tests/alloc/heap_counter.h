@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Counts heap allocations made while a HeapCount is alive. This binary
 // replaces malloc, calloc, realloc, the aligned allocators and every form of
 // operator new, so an allocation from any layer is seen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text routines, the tokenizer, the option lookup and the path routines
 // work in the caller's buffers: none of them allocates from the heap.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzz target for GetCommandLineToken: any text, token range, delimiter and
 // output size. Checks the output stays inside its buffer and zero-terminated,
 // the result is 0 or 1, a missing token leaves the empty text, a found range is

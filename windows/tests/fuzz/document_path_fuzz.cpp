@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzz target for the paths made from the program's own location:
 // GetProgramFolder, ResolveDocumentPath and ComposeIconPath, for any module
 // path, first argument and "icon" option, in the single-byte and the

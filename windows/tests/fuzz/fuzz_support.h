@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Helpers shared by the fuzz targets: reading typed values off the fuzzer's
 // input, and output buffers framed by guard bytes that the targets check after
 // every call.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzz target for GetLaunchOption through the simulated command line, and for
 // the two readers of its values, IsOptionWord and OptionNumber. Checks the
 // output stays inside its buffer, a lookup without a match leaves the output

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A plain reading of the path-joining rules, for the path fuzz targets to
 // compare the program's answers against.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzz target for SplitPath and AppendPath, in the single-byte and the
 // double-byte code page of the simulated desktop. Checks every part stays
 // inside its field and zero-terminated, the parts put together give back the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzz target for the event sink's title conversion: any BSTR, in each code
 // page of the simulated desktop, into any output size, and through the sink's
 // Invoke for event 113. Checks the output stays inside its buffer and

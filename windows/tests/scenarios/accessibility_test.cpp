@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What screen readers are told of the popup in whole runs: the role and name
 // annotated on its window, the alert a toast raises as it first shows, and a
 // system without the accessibility library, where the popup shows all the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole runs with bad input: over-long arguments and option strings, quotes
 // left open, odd bytes, huge and unrepresentable titles, a folder as the
 // document, broken icon files, out-of-range sizes, and a browser control that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What is settled before WinMain: --help and --version answered on the
 // starter's redirected output or console (or nowhere, when it has neither),
 // and a window station that no one can see, which ends the run at once with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The behaviour options in whole runs: the corner the popup ends in, with and
 // without the slide; a time limit; Escape; and a popup that leaves the focus
 // where it was.

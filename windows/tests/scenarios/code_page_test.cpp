@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The same names and titles in Japanese, Cyrillic and French, and a name
 // holding a fullwidth quotation mark, run under the Western code page 1252
 // and under UTF-8 (65001, the process's code page when its manifest asks for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a user sees when the browser control does what the system's control
 // may do: fire the whole load from inside Navigate, complete each frame of a
 // framed page before the page, or ask the sink for IDispatch first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs that cannot show their document end with exit code 1 and say why in
 // one line on standard error: a document that is not there, a name or path
 // longer than the program's buffers (never opened cut), a popup or browser

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every failing call survived: a run of each kind records every call into the
 // simulated platform that can fail, and then one run per recorded call makes
 // that call fail as the system fails it. Each such run must end cleanly: no

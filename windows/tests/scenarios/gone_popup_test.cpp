@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A popup destroyed under the program, by something else in the process: the
 // message loop ends at the next message instead of waiting for ever, and page
 // events that still come from a control kept alive by its page change

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A page whose load never completes (a picture from a server that never
 // answers) is shown at the load deadline, and its timeout counts from there.
 #include "scenario_harness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // "monitor=cursor": the popup is centred on, or slides into the work area of,
 // the monitor that holds the mouse pointer when it is created. Without it the
 // popup is centred over the desktop window and slides into the primary work

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Mistakes in the option string: with a standard error, each is told on it in
 // one line and the popup goes on; an option that can never work ends the run
 // with 2 before any window exists. Without a standard error, see

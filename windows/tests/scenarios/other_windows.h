@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What scenarios about focus and time share: another program's window, and
 // the report of the time limit's timer calls.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the page itself does to the popup: links it follows and windows it
 // opens (handed to the shell with "links" at "browser"), window.close(), and
 // window.external.close(code), which also chooses the exit code.

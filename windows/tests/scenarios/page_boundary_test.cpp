@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a page cannot make the popup do: show the control's script-error
 // dialog, write a download into the user's files, replace itself with a file
 // dropped onto it, or carry out the browser's own shortcuts; while the keys a

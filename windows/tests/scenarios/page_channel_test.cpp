@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page's channel to the script that started the program: what the page
 // prints reaches standard output, whatever that is; a form submitted with
 // form=json becomes one line of JSON and the exit code; lines of standard

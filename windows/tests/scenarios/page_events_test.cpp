@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What page events make the popup show: the title as caption, the popup shown
 // by a proper title or by the completed document, the "hidden" and
 // "scrollbar" options, and the slide running on a popup that is still hidden.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the "scale" and "monitor" options' scenarios read besides the shape:
 // the process's DPI awareness, the flags the control was given, the popup's
 // DPI and monitor, and the calls that chose them.

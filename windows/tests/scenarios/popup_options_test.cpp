@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the launch options make of the popup: its class, styles, size,
 // position, region and icons, from the calls that shaped it before the loop
 // and from what is seen once the page has loaded.

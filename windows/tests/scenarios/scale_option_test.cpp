@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // "scale=auto": the process declares itself per-monitor DPI aware, and every
 // size of the options and of the slide is read as 96-DPI pixels and scaled
 // to the DPI of the popup's monitor; the control is told the host is DPI

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole runs of the program in the simulated desktop, each in a child process
 // of its own, as the program itself runs: fresh process-wide state every time.
 //

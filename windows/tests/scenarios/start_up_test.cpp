@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How a run starts, and how it ends early: web addresses handed to the shell,
 // documents that do not exist, the program folder as the document, a quoted
 // argument, and a machine without the browser control.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The time limit held while the pointer is over the popup or the user has
 // given it the focus, and going on with the time that was left.
 #include "scenario_harness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Stacked toasts in whole runs: each run publishes the place it took, the next
 // run finds it on a window of another process and takes the next place; a
 // corner that is full; runs that meet the mutex held by another process; and

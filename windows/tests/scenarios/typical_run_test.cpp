@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The run the program is made for, end to end: a promotion page in a topmost
 // tool window of 300 x 200 that slides into the corner of the work area, and
 // the variations of it that touch the slide while it runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Options the program does not take leave a run exactly as it is: the whole
 // call log of a run, from WinMain's first call to the end of the process, is
 // compared with a recorded log of the same run. Unknown names, and the newer

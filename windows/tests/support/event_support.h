@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the event-sink tests, the allocation counts and the fuzz target share:
 // event arguments as the control passes them, a handler that ignores every
 // event, for tests that watch only a few, and one that only counts them.
