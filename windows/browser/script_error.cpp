@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "browser/script_error.h"
 
+#include "browser/page_channel.h"
+
 #include "rules/script_error_line.h"
-#include "rules/utf8_text.h"
 
 namespace {
 
@@ -58,23 +59,11 @@ bool ReadProperty(IDispatch* event, const char* name, VARIANT* value) {
                          nullptr, nullptr) == S_OK;
 }
 
-std::string Utf8Text(BSTR text) {
-    std::string utf8;
-    if (text == nullptr)
-        return utf8;
-    size_t length = 0;
-    while (text[length] != 0)
-        ++length;
-    AppendUtf8FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text), length),
-                        &utf8);
-    return utf8;
-}
-
 std::string TextProperty(IDispatch* event, const char* name) {
     VARIANT value;
     std::string text;
     if (ReadProperty(event, name, &value) && V_VT(&value) == VT_BSTR)
-        text = Utf8Text(V_BSTR(&value));
+        text = Utf8OfBstr(V_BSTR(&value));
     VariantClear(&value);
     return text;
 }
