@@ -31,13 +31,17 @@ target_link_libraries(corvale PRIVATE corvale_windows)
 # run-time type information (the program uses none, and either would pull
 # the C++ library's unwinder, terminate handler and demangler into the
 # executable); the GCC runtime and the C++ library linked in, so the program
-# needs only DLLs that every Windows has; symbols stripped.
+# needs only DLLs that every Windows has; symbols stripped. No frame pointer
+# (the 32-bit toolchain keeps one by default: two instructions and a register
+# in every function) and no jump tables for switches (a table of absolute
+# addresses in the read-only data costs a relocation for each entry, more than
+# the comparisons it saves).
 # The strings of the page's channel are instantiated in the program itself
 # (the library's assertion mode turns off its explicit instantiations of
 # std::string, which were built with exceptions), and the library's error
 # paths are the program's own (platform/windows/library_errors.cpp).
 set(CORVALE_SIZE_OPTIONS -Oz -flto -ffunction-sections -fdata-sections
-    -fno-asynchronous-unwind-tables -fno-unwind-tables
+    -fno-asynchronous-unwind-tables -fno-unwind-tables -fomit-frame-pointer -fno-jump-tables
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
 foreach(library IN ITEMS corvale_windows corvale_rules)
     target_compile_options(${library} PRIVATE ${CORVALE_SIZE_OPTIONS})
