@@ -43,10 +43,27 @@ struct Reading {
 #define FIELD(member) static_cast<unsigned short>(offsetof(LaunchOptions, member))
 #define TEXT_FIELD(member) FIELD(member), static_cast<unsigned short>(sizeof LaunchOptions::member)
 
+// The words that set READ_WORD options.
+enum OptionWord : unsigned char {
+    NO_WORD,
+    WORD_YES,
+    WORD_NO,
+    WORD_ON,
+    WORD_AUTO,
+    WORD_BROWSER,
+    WORD_CURSOR,
+    WORD_JSON,
+};
+
+// The words' texts. This table and the rules hold their texts in their rows
+// rather than pointing to them: in corvale.exe each pointer in a table costs
+// a relocation of its own.
+const char kWords[][8] = {"", "yes", "no", "on", "auto", "browser", "cursor", "json"};
+
 struct OptionRule {
-    const char* name;
+    char name[11];
     // READ_WORD: the word that sets the option.
-    const char* word;
+    OptionWord word;
     OptionReader reader;
     // A value the option cannot read is a usage error, not a warning: the
     // option can never work as given.
@@ -60,30 +77,30 @@ struct OptionRule {
 // In the order each program's help gives them. Adding an option is adding a
 // row here and its field to the record.
 const OptionRule kRules[] = {
-    {"width", nullptr, READ_SIZE, false, FIELD(width), FIELD(widthGiven)},
-    {"height", nullptr, READ_SIZE, false, FIELD(height), FIELD(heightGiven)},
-    {"nomaximize", "yes", READ_WORD, false, FIELD(noMaximize), 0},
-    {"resize", "no", READ_WORD, false, FIELD(fixedSize), 0},
-    {"topmost", "yes", READ_WORD, false, FIELD(topmost), 0},
-    {"hidden", "on", READ_WORD, false, FIELD(hidden), 0},
-    {"region", "yes", READ_WORD, false, FIELD(region), 0},
-    {"animate", nullptr, READ_ANY, false, FIELD(animate), 0},
-    {"scrollbar", "no", READ_WORD, false, FIELD(noScrollBars), 0},
-    {"icon", nullptr, READ_TEXT, false, TEXT_FIELD(icon)},
-    {"scale", "auto", READ_WORD, false, FIELD(scaleToDpi), 0},
-    {"activate", "no", READ_WORD, false, FIELD(behaviour.noActivate), 0},
-    {"timeout", nullptr, READ_POSITIVE_NUMBER, false, FIELD(behaviour.timeoutSeconds), 0},
-    {"loadwait", nullptr, READ_POSITIVE_NUMBER, false, FIELD(behaviour.loadWaitSeconds),
+    {"width", NO_WORD, READ_SIZE, false, FIELD(width), FIELD(widthGiven)},
+    {"height", NO_WORD, READ_SIZE, false, FIELD(height), FIELD(heightGiven)},
+    {"nomaximize", WORD_YES, READ_WORD, false, FIELD(noMaximize), 0},
+    {"resize", WORD_NO, READ_WORD, false, FIELD(fixedSize), 0},
+    {"topmost", WORD_YES, READ_WORD, false, FIELD(topmost), 0},
+    {"hidden", WORD_ON, READ_WORD, false, FIELD(hidden), 0},
+    {"region", WORD_YES, READ_WORD, false, FIELD(region), 0},
+    {"animate", NO_WORD, READ_ANY, false, FIELD(animate), 0},
+    {"scrollbar", WORD_NO, READ_WORD, false, FIELD(noScrollBars), 0},
+    {"icon", NO_WORD, READ_TEXT, false, TEXT_FIELD(icon)},
+    {"scale", WORD_AUTO, READ_WORD, false, FIELD(scaleToDpi), 0},
+    {"activate", WORD_NO, READ_WORD, false, FIELD(behaviour.noActivate), 0},
+    {"timeout", NO_WORD, READ_POSITIVE_NUMBER, false, FIELD(behaviour.timeoutSeconds), 0},
+    {"loadwait", NO_WORD, READ_POSITIVE_NUMBER, false, FIELD(behaviour.loadWaitSeconds),
      LOAD_WAIT_SECONDS},
-    {"escape", "yes", READ_WORD, false, FIELD(behaviour.escapeCloses), 0},
-    {"corner", nullptr, READ_CORNER, false, FIELD(behaviour.corner), FIELD(behaviour.cornerGiven)},
-    {"links", "browser", READ_WORD, false, FIELD(behaviour.linksToBrowser), 0},
-    {"monitor", "cursor", READ_WORD, false, FIELD(behaviour.monitorAtCursor), 0},
-    {"stack", "yes", READ_WORD, false, FIELD(behaviour.stack), 0},
-    {"announce", "no", READ_WORD, false, FIELD(behaviour.quiet), 0},
-    {"form", "json", READ_WORD, true, FIELD(formJson), 0},
-    {"input", nullptr, READ_FUNCTION_NAME, true, TEXT_FIELD(inputFunction)},
-    {"id", nullptr, READ_POPUP_NAME, true, TEXT_FIELD(popupName)},
+    {"escape", WORD_YES, READ_WORD, false, FIELD(behaviour.escapeCloses), 0},
+    {"corner", NO_WORD, READ_CORNER, false, FIELD(behaviour.corner), FIELD(behaviour.cornerGiven)},
+    {"links", WORD_BROWSER, READ_WORD, false, FIELD(behaviour.linksToBrowser), 0},
+    {"monitor", WORD_CURSOR, READ_WORD, false, FIELD(behaviour.monitorAtCursor), 0},
+    {"stack", WORD_YES, READ_WORD, false, FIELD(behaviour.stack), 0},
+    {"announce", WORD_NO, READ_WORD, false, FIELD(behaviour.quiet), 0},
+    {"form", WORD_JSON, READ_WORD, true, FIELD(formJson), 0},
+    {"input", NO_WORD, READ_FUNCTION_NAME, true, TEXT_FIELD(inputFunction)},
+    {"id", NO_WORD, READ_POPUP_NAME, true, TEXT_FIELD(popupName)},
 };
 
 #undef TEXT_FIELD
@@ -148,8 +165,8 @@ bool TextEquals(const char* a, const char* b) {
 // value, never code, so none of them may receive the lines. Script names
 // compare with their case.
 bool RunsTextAsScript(const char* name) {
-    static const char* const kRunners[] = {"eval",     "setTimeout", "setInterval", "setImmediate",
-                                           "Function", "execScript", "constructor"};
+    static const char kRunners[][13] = {"eval",     "setTimeout", "setInterval", "setImmediate",
+                                        "Function", "execScript", "constructor"};
     const char* last = LastNamePart(name);
     for (const char* runner : kRunners) {
         if (TextEquals(last, runner))
@@ -162,7 +179,7 @@ Reading Read(const OptionRule& rule, const char* value) {
     Reading reading = {value, false, 0, SLIDE_BOTTOM_RIGHT};
     switch (rule.reader) {
     case READ_WORD:
-        reading.on = IsOptionWord(value, rule.word);
+        reading.on = IsOptionWord(value, kWords[rule.word]);
         break;
     case READ_ANY:
     case READ_TEXT:
@@ -263,7 +280,7 @@ void TellUnreadable(const OptionRule& rule, const Reading& reading, const Option
     switch (rule.reader) {
     case READ_WORD:
         line.Add(" takes ");
-        line.Quote(rule.word);
+        line.Quote(kWords[rule.word]);
         break;
     case READ_SIZE:
     case READ_POSITIVE_NUMBER:
