@@ -35,13 +35,16 @@ target_link_libraries(corvale PRIVATE corvale_windows)
 # (the 32-bit toolchain keeps one by default: two instructions and a register
 # in every function) and no jump tables for switches (a table of absolute
 # addresses in the read-only data costs a relocation for each entry, more than
-# the comparisons it saves).
+# the comparisons it saves). A function called from one place is not copied
+# into its caller, whole or in part: GCC 12 counts that as free, and for
+# corvale.exe it is not (some 370 bytes more code with it).
 # The strings of the page's channel are instantiated in the program itself
 # (the library's assertion mode turns off its explicit instantiations of
 # std::string, which were built with exceptions), and the library's error
 # paths are the program's own (platform/windows/library_errors.cpp).
 set(CORVALE_SIZE_OPTIONS -Oz -flto -ffunction-sections -fdata-sections
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fomit-frame-pointer -fno-jump-tables
+    -fno-inline-functions-called-once -fno-partial-inlining
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
 foreach(library IN ITEMS corvale_windows corvale_rules)
     target_compile_options(${library} PRIVATE ${CORVALE_SIZE_OPTIONS})
