@@ -61,6 +61,22 @@ UINT ScreenDpi() {
     return dpi > 0 ? static_cast<UINT>(dpi) : static_cast<UINT>(BASE_DPI);
 }
 
+// A quotient by long division, one bit at a time: the dividend's bits move
+// out into the remainder as the quotient's move in. The toolchain's own
+// 64-bit division would be some 300 bytes of corvale.exe for this one use.
+unsigned long long Quotient(unsigned long long dividend, UINT divisor) {
+    unsigned long long remainder = 0;
+    for (int bit = 0; bit < 64; ++bit) {
+        remainder = remainder << 1 | dividend >> 63;
+        dividend <<= 1;
+        if (remainder >= divisor) {
+            remainder -= divisor;
+            dividend |= 1;
+        }
+    }
+    return dividend;
+}
+
 } // namespace
 
 void DeclareDpiAwareness() {
@@ -94,10 +110,12 @@ int ScrollBarWidthAtDpi(UINT dpi) {
 int RescaleForDpi(int pixels, UINT fromDpi, UINT toDpi) {
     if (fromDpi == 0)
         return pixels;
+    // Rounded half away from zero.
     const long long product = static_cast<long long>(pixels) * toDpi;
-    const long long half = fromDpi / 2;
-    const long long scaled =
-        (product >= 0 ? product + half : product - half) / static_cast<long long>(fromDpi);
+    const unsigned long long magnitude =
+        static_cast<unsigned long long>(product >= 0 ? product : -product) + fromDpi / 2;
+    const unsigned long long quotient = Quotient(magnitude, fromDpi);
+    const unsigned long long scaled = product >= 0 ? quotient : 0 - quotient;
     return static_cast<int>(static_cast<unsigned int>(scaled));
 }
 
