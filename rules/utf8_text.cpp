@@ -10,6 +10,10 @@ const char32_t REPLACEMENT_CHARACTER = 0xFFFD;
 // bytes it takes; an ill-formed start gives U+FFFD and the length of its
 // longest part that could have begun a character (at least 1).
 struct Decoded {
+    // Set field by field: GCC would copy a whole constant one from a
+    // writable section of its own in corvale.exe.
+    Decoded(char32_t decodedCharacter, size_t decodedLength, bool decodedValid)
+        : character(decodedCharacter), length(decodedLength), valid(decodedValid) {}
     char32_t character;
     size_t length;
     bool valid;

@@ -24,7 +24,10 @@ const int kContainerSlot = 0;
 
 UINT g_getHostMessage = 0;
 UINT g_getControlMessage = 0;
-DWORD g_docHostFlags = DOCHOSTUIFLAG_NO3DBORDER;
+// The flags GetHostInfo gives once they are set; zero until then, so that
+// they take no initialised data.
+DWORD g_docHostFlags = 0;
+bool g_docHostFlagsSet = false;
 ScriptErrorReport g_scriptErrorReport = nullptr;
 
 // The command group in which the control asks its host about what it would
@@ -465,7 +468,8 @@ HRESULT AxHostContainer::SetActiveObject(IOleInPlaceActiveObject* activeObject, 
 HRESULT AxHostContainer::GetHostInfo(DOCHOSTUIINFO* info) {
     if (info == nullptr)
         return E_POINTER;
-    info->dwFlags = g_docHostFlags;
+    info->dwFlags =
+        g_docHostFlagsSet ? g_docHostFlags : static_cast<DWORD>(DOCHOSTUIFLAG_NO3DBORDER);
     info->dwDoubleClick = DOCHOSTUIDBLCLK_DEFAULT;
     return S_OK;
 }
@@ -658,6 +662,7 @@ void SetScriptErrorReport(ScriptErrorReport report) {
 
 void AtlAxSetDocHostFlags(DWORD flags) {
     g_docHostFlags = flags;
+    g_docHostFlagsSet = true;
 }
 
 UINT AtlAxGetHostMessage() {

@@ -6,8 +6,11 @@ const IID kDownloadManagerId = {
 
 namespace {
 
-RefusingDownloadManager g_downloadManager;
-RefusingDropTarget g_dropTarget;
+// Neither has any state, so both are read-only data, vtable pointers and
+// all; what their methods do changes nothing, so handing them out as
+// writable objects is sound.
+const RefusingDownloadManager g_downloadManager{};
+const RefusingDropTarget g_dropTarget{};
 
 template <class T> HRESULT AnswerOwn(T* self, REFIID own, REFIID iid, void** object) {
     if (object == nullptr)
@@ -30,11 +33,11 @@ HRESULT RefuseEffect(DWORD* effect) {
 } // namespace
 
 RefusingDownloadManager& DownloadManager() {
-    return g_downloadManager;
+    return const_cast<RefusingDownloadManager&>(g_downloadManager);
 }
 
 RefusingDropTarget& DropTarget() {
-    return g_dropTarget;
+    return const_cast<RefusingDropTarget&>(g_dropTarget);
 }
 
 HRESULT RefusingDownloadManager::QueryInterface(REFIID iid, void** object) {

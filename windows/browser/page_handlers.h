@@ -12,6 +12,9 @@
 // NewWindow3 decides.
 class PopupEventHandler : public IBrowserEventHandler {
   public:
+    // Made at start-up with the other process-wide objects, not kept as
+    // initialised data.
+    PopupEventHandler() {}
     void BeforeNavigate2(IDispatch* dispatch, VARIANT* url, VARIANT* flags,
                          VARIANT* targetFrameName, VARIANT* postData, VARIANT* headers,
                          VARIANT_BOOL* cancel) override;
