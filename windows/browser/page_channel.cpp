@@ -25,7 +25,10 @@ std::string ValueText(const VARIANT& value);
 // back so that it reaches the page as its own.
 HRESULT DispatchText(IDispatch* object, std::string* text, EXCEPINFO* exception) {
     if (object == nullptr) {
-        *text = "null";
+        // Made and moved in, as every other text here is: assigning the
+        // characters in place would bring the library's replace, some 350
+        // bytes of corvale.exe, for this one line.
+        *text = std::string("null");
         return S_OK;
     }
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
