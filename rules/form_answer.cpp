@@ -139,10 +139,16 @@ std::vector<size_t> NextOfName(const std::vector<FormField>& fields) {
     return next;
 }
 
+// A plain loop: the library's search under std::all_of is unrolled four
+// times over, some 100 bytes more of corvale.exe.
 bool IsAsciiDigits(std::string_view text) {
     if (text.empty())
         return false;
-    return std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    for (char ch : text) {
+        if (ch < '0' || ch > '9')
+            return false;
+    }
+    return true;
 }
 
 } // namespace
