@@ -150,19 +150,24 @@ void AppendUtf8FromUtf16(std::u16string_view units, std::string* text) {
 }
 
 std::u16string Utf16FromUtf8(std::string_view bytes) {
-    std::u16string units;
-    units.reserve(bytes.size());
+    std::u16string units(bytes.size(), u'\0');
+    units.resize(WriteUtf16FromUtf8(bytes, &units[0]));
+    return units;
+}
+
+size_t WriteUtf16FromUtf8(std::string_view bytes, char16_t* units) {
+    size_t count = 0;
     size_t at = 0;
     while (at < bytes.size()) {
         const Decoded decoded = DecodeOne(bytes.substr(at));
         at += decoded.length;
         if (decoded.character < 0x10000) {
-            units.push_back(static_cast<char16_t>(decoded.character));
+            units[count++] = static_cast<char16_t>(decoded.character);
             continue;
         }
         const char32_t above = decoded.character - 0x10000;
-        units.push_back(static_cast<char16_t>(0xD800 + (above >> 10)));
-        units.push_back(static_cast<char16_t>(0xDC00 + (above & 0x3FF)));
+        units[count++] = static_cast<char16_t>(0xD800 + (above >> 10));
+        units[count++] = static_cast<char16_t>(0xDC00 + (above & 0x3FF));
     }
-    return units;
+    return count;
 }

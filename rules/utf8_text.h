@@ -24,3 +24,7 @@ void AppendUtf8FromUtf16(std::u16string_view units, std::string* text);
 
 // UTF-8 bytes as UTF-16; ill-formed sequences become U+FFFD as above.
 std::u16string Utf16FromUtf8(std::string_view bytes);
+// The same into units, which has room for bytes.size() of them (UTF-16
+// never takes more units than UTF-8 takes bytes); the number written. For a
+// caller that keeps the text in a buffer of its own.
+size_t WriteUtf16FromUtf8(std::string_view bytes, char16_t* units);

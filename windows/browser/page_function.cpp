@@ -6,6 +6,7 @@
 #include "rules/utf8_text.h"
 #include "platform/win32.h"
 
+#include <new>
 #include <string_view>
 
 namespace {
@@ -112,10 +113,19 @@ IDispatch* FindFunction(IDispatch* script, const char* name, DISPID* id) {
     return nullptr;
 }
 
+// The text in UTF-16 through a buffer of its own, with room for as many
+// units as the text has bytes: a wide string of the library's would be some
+// 250 bytes more of corvale.exe. Null, as when the string cannot be made,
+// when there is no room for the buffer.
 BSTR TextArgument(const std::string& text) {
-    std::u16string wide = Utf16FromUtf8(text);
-    return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(wide.data()),
-                             static_cast<UINT>(wide.size()));
+    char16_t* units = new (std::nothrow) char16_t[text.size() + 1];
+    if (units == nullptr)
+        return nullptr;
+    const size_t count = WriteUtf16FromUtf8(text, units);
+    BSTR value =
+        SysAllocStringLen(reinterpret_cast<const OLECHAR*>(units), static_cast<UINT>(count));
+    delete[] units;
+    return value;
 }
 
 HRESULT Call(IDispatch* object, DISPID id, const std::string* text) {
