@@ -37,14 +37,16 @@ target_link_libraries(corvale PRIVATE corvale_windows)
 # addresses in the read-only data costs a relocation for each entry, more than
 # the comparisons it saves). A function called from one place is not copied
 # into its caller, whole or in part: GCC 12 counts that as free, and for
-# corvale.exe it is not (some 370 bytes more code with it).
+# corvale.exe it is not (some 370 bytes more code with it). Nor are loop
+# invariants or the common code of branches moved up by the tree passes:
+# another 150 bytes, for loops that run a few times.
 # The strings of the page's channel are instantiated in the program itself
 # (the library's assertion mode turns off its explicit instantiations of
 # std::string, which were built with exceptions), and the library's error
 # paths are the program's own (platform/windows/library_errors.cpp).
 set(CORVALE_SIZE_OPTIONS -Oz -flto -ffunction-sections -fdata-sections
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fomit-frame-pointer -fno-jump-tables
-    -fno-inline-functions-called-once -fno-partial-inlining
+    -fno-inline-functions-called-once -fno-partial-inlining -fno-tree-loop-im -fno-code-hoisting
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
 foreach(library IN ITEMS corvale_windows corvale_rules)
     target_compile_options(${library} PRIVATE ${CORVALE_SIZE_OPTIONS})
