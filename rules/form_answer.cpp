@@ -102,14 +102,17 @@ unsigned int EscapedNonAscii(std::string_view text, size_t at, size_t* length) {
 // fields in order, written out rather than the library's stable sort, whose
 // adaptive variants would be most of this file's code in corvale.exe.
 const size_t NONE = static_cast<size_t>(-1);
+// Every vector here, the written flags too, is a vector of size_t made with
+// a size and a value: a vector of bool, or another constructor, would be
+// code of its own in corvale.exe.
 
 // The field indices in the order of their names, fields of one name in the
 // order they came.
 std::vector<size_t> OrderByName(const std::vector<FormField>& fields) {
-    std::vector<size_t> order(fields.size());
+    std::vector<size_t> order(fields.size(), 0);
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::vector<size_t> merged(order.size());
+    std::vector<size_t> merged(order.size(), 0);
     for (size_t width = 1; width < order.size(); width *= 2) {
         for (size_t start = 0; start < order.size(); start += 2 * width) {
             const size_t middle = std::min(start + width, order.size());
@@ -196,10 +199,10 @@ void AppendJsonString(std::string_view bytes, std::string* json) {
 
 std::string FormFieldsJson(const std::vector<FormField>& fields) {
     const std::vector<size_t> next = NextOfName(fields);
-    std::vector<bool> written(fields.size(), false);
+    std::vector<size_t> written(fields.size(), 0);
     std::string json = "{";
     for (size_t i = 0; i < fields.size(); ++i) {
-        if (written[i])
+        if (written[i] != 0)
             continue;
         if (json.size() > 1)
             json.push_back(',');
@@ -214,7 +217,7 @@ std::string FormFieldsJson(const std::vector<FormField>& fields) {
             if (j != i)
                 json.push_back(',');
             AppendJsonString(fields[j].value, &json);
-            written[j] = true;
+            written[j] = 1;
         }
         json.push_back(']');
     }
