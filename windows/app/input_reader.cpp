@@ -3,7 +3,6 @@
 
 #include "rules/input_lines.h"
 
-#include <deque>
 #include <new>
 #include <vector>
 
@@ -18,7 +17,12 @@ struct InputQueue {
     HANDLE space; // auto-reset: the popup's thread took a line
     HWND popup;
     HANDLE input;
-    std::deque<std::string> lines;
+    // The queued lines: a ring of as many as the queue holds, count of them
+    // from first on (a deque's code would be some 550 bytes of corvale.exe).
+    // A line taken out leaves its slot empty.
+    std::string lines[CHANNEL_INPUT_LINES];
+    size_t first = 0;
+    size_t count = 0;
     size_t bytes = 0;
     bool ended = false;
     // The message is on its way or the popup's thread is still taking lines.
@@ -41,8 +45,8 @@ void Ring(bool ring) {
 }
 
 bool IsFull() {
-    return g_input->lines.size() >= CHANNEL_INPUT_LINES ||
-           (!g_input->lines.empty() && g_input->bytes >= CHANNEL_INPUT_BYTES);
+    return g_input->count >= CHANNEL_INPUT_LINES ||
+           (g_input->count > 0 && g_input->bytes >= CHANNEL_INPUT_BYTES);
 }
 
 // Waits while the queue is full; a single line longer than the byte budget
@@ -55,7 +59,8 @@ void Push(std::string&& line) {
         EnterCriticalSection(&g_input->lock);
     }
     g_input->bytes += line.size();
-    g_input->lines.push_back(std::move(line));
+    g_input->lines[(g_input->first + g_input->count) % CHANNEL_INPUT_LINES] = std::move(line);
+    ++g_input->count;
     const bool ring = RingLocked();
     LeaveCriticalSection(&g_input->lock);
     Ring(ring);
@@ -133,10 +138,11 @@ bool TakeInputLine(std::string* line, bool* ended) {
     if (g_input == nullptr)
         return false;
     EnterCriticalSection(&g_input->lock);
-    const bool any = !g_input->lines.empty();
+    const bool any = g_input->count > 0;
     if (any) {
-        *line = std::move(g_input->lines.front());
-        g_input->lines.pop_front();
+        *line = std::move(g_input->lines[g_input->first]);
+        g_input->first = (g_input->first + 1) % CHANNEL_INPUT_LINES;
+        --g_input->count;
         g_input->bytes -= line->size();
     }
     *ended = !any && g_input->ended;
@@ -150,7 +156,7 @@ bool SettleInput() {
     if (g_input == nullptr)
         return true;
     EnterCriticalSection(&g_input->lock);
-    const bool idle = g_input->lines.empty();
+    const bool idle = g_input->count == 0;
     if (idle)
         g_input->posted = false;
     LeaveCriticalSection(&g_input->lock);
