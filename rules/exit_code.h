@@ -13,7 +13,8 @@ const int EXIT_CODE_FAILURE = 1;
 
 // A command line that can never work as given: on both programs an option
 // that can never work (input= without a function that may take lines, form=
-// other than json); on Linux also a wrong argument.
+// other than json, id= that is no name), a --send or --close that names no
+// popup; on Linux also a wrong argument.
 const int EXIT_CODE_USAGE = 2;
 
 // The exit code of a form=json popup closed without an answer (by the user,

@@ -79,10 +79,12 @@ void WriteAll(HANDLE output, const char* text) {
     WriteFile(output, text, static_cast<DWORD>(TextLength(text)), &written, NULL);
 }
 
+} // namespace
+
 // A GUI program gets a standard output only when its starter redirected one;
 // otherwise it writes to the starter's console, if the starter has one.
-void WriteToStarter(const char* text) {
-    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+void WriteToStarter(DWORD which, const char* text) {
+    HANDLE output = GetStdHandle(which);
     if (output != NULL && output != INVALID_HANDLE_VALUE) {
         WriteAll(output, text);
         return;
@@ -97,17 +99,15 @@ void WriteToStarter(const char* text) {
     CloseHandle(console);
 }
 
-} // namespace
-
 bool AnswerConsoleRequest(const char* commandTail) {
     if (commandTail == NULL)
         return false;
     if (FirstWordIs(commandTail, "--help") || FirstWordIs(commandTail, "-h")) {
-        WriteToStarter(HELP_TEXT);
+        WriteToStarter(STD_OUTPUT_HANDLE, HELP_TEXT);
         return true;
     }
     if (FirstWordIs(commandTail, "--version")) {
-        WriteToStarter(VERSION_TEXT);
+        WriteToStarter(STD_OUTPUT_HANDLE, VERSION_TEXT);
         return true;
     }
     return false;

@@ -2,6 +2,8 @@
 #include "app/input_reader.h"
 
 #include "rules/input_lines.h"
+#include "rules/popup_name.h"
+#include "rules/utf8_text.h"
 
 #include <new>
 #include <vector>
@@ -27,6 +29,9 @@ struct InputQueue {
     bool ended = false;
     // The message is on its way or the popup's thread is still taking lines.
     bool posted = false;
+    // A popup with id=: what its own input is, for the rule of its end.
+    bool named = false;
+    OwnInputKind kind = OWN_INPUT_NONE;
 };
 
 InputQueue* g_input = nullptr;
@@ -74,10 +79,19 @@ void EndInput() {
     Ring(ring);
 }
 
-void PushAll(std::vector<InputLine>* lines) {
+size_t PushAll(std::vector<InputLine>* lines) {
+    const size_t count = lines->size();
     for (InputLine& line : *lines)
         Push(std::move(line.text));
     lines->clear();
+    return count;
+}
+
+// The end of the popup's own input: with id= only one that carried lines
+// ends the input.
+void EndOwnInput(size_t carried) {
+    if (OwnInputEndEndsInput(g_input->named, g_input->kind, carried))
+        EndInput();
 }
 
 // A pipe whose writer has gone fails the read; a file at its end reads
@@ -92,18 +106,19 @@ DWORD WINAPI ReaderThread(LPVOID) {
         return 0;
     }
     std::vector<InputLine> lines;
+    size_t carried = 0;
     for (;;) {
         DWORD read = 0;
         if (!ReadFile(g_input->input, chunk, kChunkBytes, &read, NULL) || read == 0)
             break;
         splitter->Feed(std::string_view(chunk, read), &lines);
-        PushAll(&lines);
+        carried += PushAll(&lines);
     }
     splitter->Finish(&lines);
-    PushAll(&lines);
+    carried += PushAll(&lines);
     delete[] chunk;
     delete splitter;
-    EndInput();
+    EndOwnInput(carried);
     return 0;
 }
 
@@ -111,9 +126,24 @@ bool IsUsable(HANDLE handle) {
     return handle != NULL && handle != INVALID_HANDLE_VALUE;
 }
 
+OwnInputKind InputKind(HANDLE input) {
+    if (!IsUsable(input))
+        return OWN_INPUT_NONE;
+    switch (GetFileType(input)) {
+    case FILE_TYPE_PIPE:
+        return OWN_INPUT_PIPE;
+    case FILE_TYPE_DISK:
+        return OWN_INPUT_FILE;
+    case FILE_TYPE_CHAR:
+        return OWN_INPUT_DEVICE;
+    default:
+        return OWN_INPUT_NONE;
+    }
+}
+
 } // namespace
 
-void StartInputReader(HWND popup) {
+void StartInputReader(HWND popup, bool named) {
     if (g_input != nullptr)
         return;
     g_input = new (std::nothrow) InputQueue();
@@ -123,14 +153,41 @@ void StartInputReader(HWND popup) {
     g_input->popup = popup;
     g_input->input = GetStdHandle(STD_INPUT_HANDLE);
     g_input->space = CreateEventA(NULL, FALSE, FALSE, NULL);
+    g_input->named = named;
+    if (named)
+        g_input->kind = InputKind(g_input->input);
+    const bool reads = !named || ReadsOwnInput(true, g_input->kind);
     HANDLE thread = NULL;
-    if (IsUsable(g_input->input) && g_input->space != NULL)
+    if (reads && IsUsable(g_input->input) && g_input->space != NULL)
         thread = CreateThread(NULL, 0, ReaderThread, NULL, 0, NULL);
     if (thread == NULL) {
-        EndInput();
+        EndOwnInput(0);
         return;
     }
     CloseHandle(thread);
+}
+
+bool InputGiven() {
+    return g_input != nullptr;
+}
+
+bool InputEnded() {
+    if (g_input == nullptr)
+        return true;
+    EnterCriticalSection(&g_input->lock);
+    const bool ended = g_input->ended;
+    LeaveCriticalSection(&g_input->lock);
+    return ended;
+}
+
+void PushSentLine(std::string_view line) {
+    if (g_input != nullptr)
+        Push(ValidUtf8(line));
+}
+
+void EndSentInput() {
+    if (g_input != nullptr)
+        EndInput();
 }
 
 bool TakeInputLine(std::string* line, bool* ended) {

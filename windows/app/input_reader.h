@@ -15,12 +15,24 @@
 
 #include <stddef.h>
 #include <string>
+#include <string_view>
 
 const UINT INPUT_LINES_MESSAGE = WM_APP + 0x18;
 
 // Starts reading standard input for the popup. Without a standard input the
-// input has ended at once.
-void StartInputReader(HWND popup);
+// input has ended at once. A popup with id= (named) reads and ends it by the
+// shared rule: a terminal, a device or no input is not read and does not
+// end the input, so that senders can still bring lines.
+void StartInputReader(HWND popup, bool named);
+
+// For the senders of a popup with id=, on the name's own thread: whether the
+// popup has an input function, whether its input has ended, a line (bytes
+// that are not UTF-8 become U+FFFD) that joins standard input's on the same
+// way to the page and waits like them while the queue is full, and the end.
+bool InputGiven();
+bool InputEnded();
+void PushSentLine(std::string_view line);
+void EndSentInput();
 
 // On the popup's thread: moves the oldest waiting line into line. False when
 // none waits; ended then tells whether the input is over.

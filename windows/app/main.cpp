@@ -2,6 +2,7 @@
 #include "app/main.h"
 
 #include "app/app_state.h"
+#include "app/named_popup.h"
 #include "app/run_failure.h"
 #include "app/std_handles.h"
 #include "app/std_output.h"
@@ -79,6 +80,9 @@ int EndForMissingDocument() {
 // An option that can never work as given ends the run with 2, once the line
 // that says so is written; any other failure to make the popup with 1.
 int StartFailureCode() {
+    // An id= that cannot be taken: said already.
+    if (AppState.popup.endedWith != 0)
+        return AppState.popup.endedWith;
     if (PopupOptionsUnusable()) {
         FinishStdOutput();
         return EXIT_CODE_USAGE;
@@ -150,6 +154,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int) {
     if (!CreatePopupWindow(instance, icon))
         return StartFailureCode();
     StartPageInput(AppState.popup.window);
+    ServePopupName(AppState.popup.window);
     RunMessageLoop();
     FinishPageChannel();
     return ChannelExitCode(AppState.popup.exitCodeSet, AppState.popup.exitCode);

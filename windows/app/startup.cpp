@@ -3,6 +3,7 @@
 
 #include "app/console_requests.h"
 #include "app/main.h"
+#include "app/name_sender.h"
 #include "app/window_station.h"
 #include "rules/exit_code.h"
 #include "text/command_line.h"
@@ -31,6 +32,8 @@ bool EndsBeforeWinMain(const char* commandTail, int* exitCode) {
         *exitCode = 0;
         return true;
     }
+    if (AnswerNameRequest(commandTail, exitCode))
+        return true;
     // A popup there would wait for ever for a close that no one can give.
     if (!WindowStationVisible()) {
         *exitCode = EXIT_CODE_NO_VISIBLE_DESKTOP;

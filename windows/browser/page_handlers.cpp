@@ -3,6 +3,7 @@
 
 #include "app/app_state.h"
 #include "app/main.h"
+#include "app/named_popup.h"
 #include "browser/browser_host.h"
 #include "browser/page_boundary.h"
 #include "browser/page_channel.h"
@@ -81,8 +82,10 @@ void ShowLoadedPage() {
     if (ScrollBarOptionIsNo())
         g_browserHost.SetScrollBar(false);
     ShowWindow(g_browserHost.m_hWnd, SW_SHOW);
-    if (AppState.options.hidden)
+    if (AppState.options.hidden) {
+        LetReplacedPopupGo();
         return;
+    }
     g_browserHost.SetVisible(true);
     ShowPopup();
 }

@@ -107,7 +107,7 @@ void StartPageInput(HWND popup) {
         return;
     g_delivery = new Delivery();
     g_delivery->popup = popup;
-    StartInputReader(popup);
+    StartInputReader(popup, AppState.options.popupName[0] != 0);
 }
 
 // At most one queue's worth per turn, so the popup's other messages and

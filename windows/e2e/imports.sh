@@ -30,7 +30,7 @@ size=$(stat -c %s "$CORVALE_E2E_EXE")
 echo "size: $size bytes"
 echo "imports: $(printf '%s ' $imports)"
 
-allowed=" KERNEL32.DLL USER32.DLL GDI32.DLL OLE32.DLL OLEAUT32.DLL COMCTL32.DLL MSVCRT.DLL "
+allowed=" KERNEL32.DLL USER32.DLL GDI32.DLL ADVAPI32.DLL OLE32.DLL OLEAUT32.DLL COMCTL32.DLL MSVCRT.DLL "
 unexpected=""
 for dll in $imports; do
     case "$allowed" in *" $dll "*) ;; *) unexpected="$unexpected $dll" ;; esac

@@ -4,6 +4,8 @@
 #include "app/app_state.h"
 #include "app/process_objects.h"
 #include "app/input_reader.h"
+#include "app/named_popup.h"
+#include "app/run_failure.h"
 #include "app/std_output.h"
 #include "browser/browser_host.h"
 #include "browser/page_boundary.h"
@@ -15,6 +17,7 @@
 #include "popup/popup_monitor.h"
 #include "popup/slide_in.h"
 #include "popup/toast_stack.h"
+#include "rules/exit_code.h"
 #include "rules/wrapping_math.h"
 #include "text/launch_options.h"
 #include "platform/win32.h"
@@ -57,6 +60,22 @@ void ReadPopupOptions() {
     for (const char* name : kEachRead)
         ReadCommandLineOption(name, &AppState.options);
     ReadAnimateAndLater();
+}
+
+// id=NAME is taken before the window is made. A popup that replaces one that
+// was shown does not slide: it stands where that one stood.
+bool TakeNameFromOptions() {
+    const char* name = AppState.options.popupName;
+    if (name[0] == 0)
+        return true;
+    if (!TakePopupName(name)) {
+        AppState.popup.endedWith = EXIT_CODE_FAILURE;
+        return false;
+    }
+    ReplacedPlace place;
+    if (ReplacedPlaceOf(&place))
+        AppState.slide.offset = 0;
+    return true;
 }
 
 // "monitor=cursor" picks the monitor under the pointer; "scale=auto" makes
@@ -310,6 +329,8 @@ int CreatePopupWindow(HINSTANCE instance, HICON icon) {
         return 0;
     const LaunchOptions& options = AppState.options;
     ChoosePlacement(options);
+    if (!TakeNameFromOptions())
+        return 0;
 
     const int width = PopupPixels(SizeOrDefault(options.width, DEFAULT_WIDTH));
     const int height = PopupPixels(SizeOrDefault(options.height, DEFAULT_HEIGHT));
@@ -354,17 +375,22 @@ int CreatePopupWindow(HINSTANCE instance, HICON icon) {
 void ShowPopup() {
     const bool first = !AppState.popup.shownOnce;
     AppState.popup.shownOnce = TRUE;
-    if (first && AppState.options.behaviour.cornerGiven && !AppState.options.animate)
+    ReplacedPlace replaced;
+    const bool replacing = first && ReplacedPlaceOf(&replaced);
+    if (replacing)
+        StandInReplacedPlace(replaced);
+    else if (first && AppState.options.behaviour.cornerGiven && !AppState.options.animate)
         PlaceInCorner();
     // A screen reader that looks at the window as it appears finds its role.
     if (first)
         DescribePopupForAccessibility();
     // With "activate" at "no" the popup shows without taking the focus.
     ShowWindow(AppState.popup.window, AppState.options.behaviour.noActivate ? SW_SHOWNA : SW_SHOW);
-    if (!first)
-        return;
-    StartTimeLimit();
-    AlertShownPopup();
+    if (first) {
+        StartTimeLimit();
+        AlertShownPopup();
+    }
+    LetReplacedPopupGo();
 }
 
 int CenterWindow(HWND window, HWND over) {
@@ -400,6 +426,14 @@ LRESULT CALLBACK PopupWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         return OnDpiChanged(window, wParam, lParam);
     case INPUT_LINES_MESSAGE:
         DeliverInputLines();
+        return 0;
+    case NAME_CLOSE_MESSAGE:
+        ClosePopupForPage(static_cast<int>(wParam));
+        return 0;
+    case NAME_PLACE_MESSAGE:
+        return HandOverPlace(reinterpret_cast<ReplacedPlace*>(lParam)) ? 1 : 0;
+    case NAME_REPLACED_MESSAGE:
+        ClosePopupForPage(EXIT_CODE_REPLACED);
         return 0;
     default:
         return DefWindowProcA(window, message, wParam, lParam);

@@ -39,6 +39,9 @@ struct PopupState {
     // The load deadline runs from the page's first Navigate to its first
     // DocumentComplete.
     bool loadDeadlineRunning = false;
+    // A run that ended before its window was made, with this code (the line
+    // that says why is written): an id= that cannot be taken.
+    int endedWith = 0;
 };
 
 void RegisterPopupClass(HINSTANCE instance);

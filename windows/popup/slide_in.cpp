@@ -78,6 +78,30 @@ void PlaceInCorner() {
     SetWindowPos(AppState.popup.window, NULL, place.x, place.y, 0, 0, CORNER_PLACE_FLAGS);
 }
 
+bool PopupPlace(ReplacedPlace* place) {
+    RECT outer = {0, 0, 0, 0};
+    if (!AppState.popup.shownOnce || !GetWindowRect(AppState.popup.window, &outer))
+        return false;
+    place->outer = {outer.left, outer.top, outer.right, outer.bottom};
+    if (AppState.options.animate && AppState.slide.offset != 0) {
+        ReadSlideSize();
+        const SlidePoint end = SlidePosition(WorkArea(), AppState.slide.width, AppState.slide.height,
+                                             0, AppState.options.behaviour.corner);
+        place->outer = {end.x, end.y, end.x + AppState.slide.width, end.y + AppState.slide.height};
+    }
+    place->stacked = HeldStackPlace(&place->stackPlace);
+    return true;
+}
+
+void StandInReplacedPlace(const ReplacedPlace& place) {
+    ReadSlideSize();
+    const bool inCorner = AppState.options.animate || AppState.options.behaviour.cornerGiven;
+    const SlideRect rect = ReplacementRect(place.outer, AppState.slide.width, AppState.slide.height,
+                                           inCorner, AppState.options.behaviour.corner);
+    SetWindowPos(AppState.popup.window, NULL, rect.left, rect.top, 0, 0, CORNER_PLACE_FLAGS);
+    TakeStackPlace(place.stacked ? place.stackPlace : place.outer);
+}
+
 void RescaleSlide(UINT oldDpi, UINT newDpi) {
     const int offset = static_cast<int>(AppState.slide.offset);
     AppState.slide.offset = static_cast<DWORD>(RescaleForDpi(offset, oldDpi, newDpi));

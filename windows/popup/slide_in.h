@@ -5,6 +5,8 @@
 // without it.
 #pragma once
 
+#include "rules/popup_name.h"
+
 #include "rules/slide_path.h"
 #include "platform/win32.h"
 
@@ -35,3 +37,11 @@ void RescaleSlide(UINT oldDpi, UINT newDpi);
 // The popup changed size under the slide's region: the region is made again
 // for the size it has now, at the current offset. Nothing moves.
 void ReshapeSlideRegion();
+
+// Where the shown popup stands, for a popup of the same id= that replaces it:
+// a slide still on its way counts where it ends. False before it was shown.
+bool PopupPlace(ReplacedPlace* place);
+
+// A popup that replaces another stands where that one stood (on its corner
+// when it belongs in one), holds its place in the stack, and does not slide.
+void StandInReplacedPlace(const ReplacedPlace& place);

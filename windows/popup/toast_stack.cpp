@@ -115,6 +115,22 @@ bool StackedSlideArea(SlideRect* area) {
     return true;
 }
 
+void TakeStackPlace(const SlideRect& place) {
+    if (!AppState.options.behaviour.stack)
+        return;
+    AppState.stack.chosen = TRUE;
+    RECT area = {0, 0, 0, 0};
+    ReadPopupWorkArea(&area);
+    const SlideRect work = {area.left, area.top, area.right, area.bottom};
+    PublishPlace(place);
+    AppState.stack.area = StackSlideArea(work, place, AppState.options.behaviour.corner);
+    AppState.stack.placed = TRUE;
+}
+
+bool HeldStackPlace(SlideRect* place) {
+    return AppState.stack.placed && ReadPublishedPlace(AppState.popup.window, place);
+}
+
 void WithdrawStackPlace() {
     if (!AppState.stack.placed)
         return;

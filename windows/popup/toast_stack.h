@@ -33,3 +33,10 @@ bool StackedSlideArea(SlideRect* area);
 
 // The popup is closing: its place is free again.
 void WithdrawStackPlace();
+
+// stack=yes, for a popup that replaces another: takes the place that one
+// held (or where it stood) without choosing.
+void TakeStackPlace(const SlideRect& place);
+
+// The place this popup holds in the stack; false when it holds none.
+bool HeldStackPlace(SlideRect* place);

@@ -190,6 +190,8 @@ BOOL WINAPI SetHandleInformation(HANDLE object, DWORD mask, DWORD flags) {
 }
 
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD written, LPOVERLAPPED) {
+    if (SimIsPipeHandle(file))
+        return SimWritePipe(file, buffer, size, written);
     SimLog("WriteFile(%s, %u)", StreamName(file), static_cast<unsigned>(size));
     if (written != nullptr)
         *written = 0;
@@ -218,6 +220,8 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD written, 
 // A fed pipe waits for data or its close; at the close and with nothing left
 // it fails as a pipe does when its writer has gone.
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD read, LPOVERLAPPED) {
+    if (SimIsPipeHandle(file))
+        return SimReadPipe(file, buffer, size, read);
     if (read != nullptr)
         *read = 0;
     Stream* stream = StreamOf(file);

@@ -182,13 +182,15 @@ void ResetSyncState() {
 
 using namespace simdesk;
 
-HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR name) {
+HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCSTR name) {
     if (SimFailsHere("CreateMutexA")) {
         SimLog("CreateMutexA(%s) = null", Text(name).c_str());
         return nullptr;
     }
     const size_t index = MutexIndex(name != nullptr ? name : "");
     Mutex& mutex = Sync().mutexes[index];
+    const bool existed = mutex.holder != Holder::None;
+    SimSetLastError(existed ? ERROR_ALREADY_EXISTS : 0);
     if (initialOwner && mutex.holder == Holder::None) {
         mutex.holder = Holder::Program;
         mutex.count = 1;
@@ -197,8 +199,28 @@ HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR name
     Sync().nextHandle += kMutexHandleStep;
     Sync().handles[value] = index;
     HANDLE handle = reinterpret_cast<HANDLE>(value);
-    SimLog("CreateMutexA(%s, %d) = %s", Text(name).c_str(), initialOwner,
-           HandleText(handle).c_str());
+    if (attributes != nullptr)
+        SimLog("CreateMutexA(%s, %d, %s) = %s%s", Text(name).c_str(), initialOwner,
+               SimDescriptorText(attributes).c_str(), HandleText(handle).c_str(),
+               existed ? ", it exists" : "");
+    else
+        SimLog("CreateMutexA(%s, %d) = %s", Text(name).c_str(), initialOwner,
+               HandleText(handle).c_str());
+    return handle;
+}
+
+HANDLE WINAPI OpenMutexA(DWORD, BOOL, LPCSTR name) {
+    Mutex* mutex = FindMutex(name != nullptr ? name : "");
+    if (mutex == nullptr || mutex->holder == Holder::None) {
+        SimLog("OpenMutexA(%s) = null", Text(name).c_str());
+        SimSetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    const uintptr_t value = Sync().nextHandle;
+    Sync().nextHandle += kMutexHandleStep;
+    Sync().handles[value] = static_cast<size_t>(mutex - Sync().mutexes.data());
+    HANDLE handle = reinterpret_cast<HANDLE>(value);
+    SimLog("OpenMutexA(%s) = %s", Text(name).c_str(), HandleText(handle).c_str());
     return handle;
 }
 
@@ -239,6 +261,8 @@ BOOL WINAPI CloseHandle(HANDLE handle) {
         return TRUE;
     if (SimIsThreadObject(handle))
         return SimCloseThreadObject(handle);
+    if (SimClosePipe(handle))
+        return TRUE;
     if (Sync().handles.erase(reinterpret_cast<uintptr_t>(handle)) == 0) {
         Fault("CloseHandle of " + HandleText(handle) + ", which is not open");
         return FALSE;

@@ -17,6 +17,7 @@
 #include <downloadmgr.h>
 #include <shellscalingapi.h>
 #include <oleacc.h>
+#include <sddl.h>
 
 // The program is built for the oldest system it runs on and finds the
 // per-monitor DPI calls at run time; the toolchain declares their message

@@ -14,3 +14,4 @@
 #include "sim_browser.h"
 #include "sim_accessibility.h"
 #include "sim_sync.h"
+#include "sim_names.h"

@@ -1,0 +1,104 @@
+#include "app/name_channel.h"
+
+#include "rules/bounded_copy.h"
+
+#include <new>
+
+namespace {
+
+const DWORD READ_CHUNK = 16 * 1024;
+
+// The user's security identifier as text ("S-1-5-21-..."); false when the
+// token cannot be read.
+bool UserSidText(char* output, int size) {
+    HANDLE token = NULL;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    union {
+        TOKEN_USER user;
+        char bytes[256];
+    } info;
+    DWORD length = 0;
+    const BOOL read = GetTokenInformation(token, TokenUser, &info, sizeof info, &length);
+    CloseHandle(token);
+    if (!read)
+        return false;
+    LPSTR text = NULL;
+    if (!ConvertSidToStringSidA(info.user.User.Sid, &text))
+        return false;
+    const bool fits = BoundedCopy(output, text, size) == 1;
+    LocalFree(text);
+    return fits;
+}
+
+} // namespace
+
+SECURITY_ATTRIBUTES* UserOnlyAccess() {
+    static SECURITY_ATTRIBUTES attributes;
+    static bool made = false;
+    if (made)
+        return attributes.lpSecurityDescriptor != NULL ? &attributes : NULL;
+    made = true;
+    char sid[184];
+    if (!UserSidText(sid, sizeof sid))
+        return NULL;
+    // Protected (no entry inherited), one entry: all access for the user.
+    char descriptor[256];
+    BoundedCopy(descriptor, "D:P(A;;GA;;;", sizeof descriptor);
+    BoundedAppend(descriptor, sid, sizeof descriptor);
+    BoundedAppend(descriptor, ")", sizeof descriptor);
+    PSECURITY_DESCRIPTOR made_descriptor = NULL;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(descriptor, SDDL_REVISION_1,
+                                                              &made_descriptor, NULL))
+        return NULL;
+    attributes.nLength = sizeof attributes;
+    attributes.lpSecurityDescriptor = made_descriptor;
+    attributes.bInheritHandle = FALSE;
+    return &attributes;
+}
+
+void NameMutexName(const char* name, char* output) {
+    BoundedCopy(output, "Local\\corvale.", NAME_OBJECT_SIZE);
+    BoundedAppend(output, name, NAME_OBJECT_SIZE);
+}
+
+void NamePipeName(const char* name, char* output) {
+    DWORD session = 0;
+    ProcessIdToSessionId(GetCurrentProcessId(), &session);
+    BoundedCopy(output, "\\\\.\\pipe\\corvale.", NAME_OBJECT_SIZE);
+    BoundedAppend(output, std::to_string(session).c_str(), NAME_OBJECT_SIZE);
+    BoundedAppend(output, ".", NAME_OBJECT_SIZE);
+    BoundedAppend(output, name, NAME_OBJECT_SIZE);
+}
+
+bool WriteNameMessage(HANDLE pipe, NameMessageKind kind, std::string_view payload) {
+    const std::string message = EncodeNameMessage(kind, payload);
+    size_t sent = 0;
+    while (sent < message.size()) {
+        DWORD wrote = 0;
+        if (!WriteFile(pipe, message.data() + sent, static_cast<DWORD>(message.size() - sent),
+                       &wrote, NULL) ||
+            wrote == 0)
+            return false;
+        sent += wrote;
+    }
+    return true;
+}
+
+bool PipeMessages::Next(NameMessage* message) {
+    while (next_ >= waiting_.size()) {
+        waiting_.clear();
+        next_ = 0;
+        char* chunk = new (std::nothrow) char[READ_CHUNK];
+        if (chunk == nullptr)
+            return false;
+        DWORD got = 0;
+        const bool read = ReadFile(pipe_, chunk, READ_CHUNK, &got, NULL) && got > 0;
+        const bool fed = read && reader_.Feed(std::string_view(chunk, got), &waiting_);
+        delete[] chunk;
+        if (!fed)
+            return false;
+    }
+    *message = std::move(waiting_[next_++]);
+    return true;
+}

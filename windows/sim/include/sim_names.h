@@ -1,0 +1,71 @@
+// What a popup with id=NAME and its senders use: the user's token and
+// security identifier, access lists in their text form, the session's
+// number, named pipes and opening a named mutex.
+#pragma once
+
+#include "sim_kernel.h"
+#include "sim_session.h"
+#include "sim_sync.h"
+#include "sim_types.h"
+
+typedef void* PSECURITY_DESCRIPTOR;
+typedef void* PSID;
+typedef void* HLOCAL;
+
+struct SECURITY_ATTRIBUTES {
+    DWORD nLength;
+    LPVOID lpSecurityDescriptor;
+    BOOL bInheritHandle;
+};
+
+#define TOKEN_QUERY 0x0008
+#define SDDL_REVISION_1 1
+#define SYNCHRONIZE 0x00100000UL
+#define GENERIC_READ 0x80000000UL
+#define ERROR_ALREADY_EXISTS 183
+#define ERROR_PIPE_BUSY 231
+#define ERROR_PIPE_CONNECTED 535
+#define ERROR_FILE_NOT_FOUND 2
+
+enum TOKEN_INFORMATION_CLASS { TokenUser = 1 };
+struct SID_AND_ATTRIBUTES {
+    PSID Sid;
+    DWORD Attributes;
+};
+struct TOKEN_USER {
+    SID_AND_ATTRIBUTES User;
+};
+
+HANDLE WINAPI GetCurrentProcess();
+DWORD WINAPI GetCurrentProcessId();
+BOOL WINAPI ProcessIdToSessionId(DWORD processId, DWORD* sessionId);
+BOOL WINAPI OpenProcessToken(HANDLE process, DWORD access, HANDLE* token);
+BOOL WINAPI GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS which, LPVOID info,
+                                DWORD size, LPDWORD needed);
+BOOL WINAPI ConvertSidToStringSidA(PSID sid, LPSTR* text);
+BOOL WINAPI ConvertStringSecurityDescriptorToSecurityDescriptorA(LPCSTR text, DWORD revision,
+                                                                 PSECURITY_DESCRIPTOR* descriptor,
+                                                                 LPDWORD size);
+HLOCAL WINAPI LocalFree(HLOCAL memory);
+
+#define PIPE_ACCESS_DUPLEX 0x00000003
+#define PIPE_TYPE_BYTE 0x00000000
+#define PIPE_READMODE_BYTE 0x00000000
+#define PIPE_WAIT 0x00000000
+#define PIPE_REJECT_REMOTE_CLIENTS 0x00000008
+#define PIPE_UNLIMITED_INSTANCES 255
+
+HANDLE WINAPI CreateNamedPipeA(LPCSTR name, DWORD openMode, DWORD pipeMode, DWORD instances,
+                               DWORD outSize, DWORD inSize, DWORD timeout,
+                               LPSECURITY_ATTRIBUTES attributes);
+BOOL WINAPI ConnectNamedPipe(HANDLE pipe, LPOVERLAPPED overlapped);
+BOOL WINAPI DisconnectNamedPipe(HANDLE pipe);
+BOOL WINAPI WaitNamedPipeA(LPCSTR name, DWORD timeout);
+HANDLE WINAPI OpenMutexA(DWORD access, BOOL inherit, LPCSTR name);
+void WINAPI Sleep(DWORD milliseconds);
+
+#define FILE_TYPE_UNKNOWN 0x0000
+#define FILE_TYPE_DISK 0x0001
+#define FILE_TYPE_CHAR 0x0002
+#define FILE_TYPE_PIPE 0x0003
+DWORD WINAPI GetFileType(HANDLE file);

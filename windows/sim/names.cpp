@@ -1,0 +1,277 @@
+// The user's token and security identifier, access lists in their text form,
+// the session's number and named pipes, for a popup with id=NAME and its
+// senders. The pipe's other end is the test's (sim_names_control.h).
+#include "sim_names_control.h"
+
+#include "call_log.h"
+#include "desktop_state.h"
+#include "threads_internal.h"
+
+#include <cstring>
+#include <deque>
+#include <map>
+#include <vector>
+
+namespace {
+
+const char USER_SID[] = "S-1-5-21-3623811015-3361044348-30300820-1013";
+const DWORD SESSION = 1;
+const DWORD PROCESS_ID = 0x1F40;
+HANDLE const PROCESS = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
+HANDLE const TOKEN = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x8800));
+const uintptr_t PIPE_BASE = 0x9000;
+
+struct Sender {
+    std::string toRead;
+    std::string written;
+    bool served = false;
+};
+
+struct Pipe {
+    std::string name;
+    bool connected = false;
+    size_t sender = 0;
+};
+
+struct NamesState {
+    // Descriptors made from their text, by address.
+    std::map<const void*, std::string> descriptors;
+    std::map<std::string, std::deque<size_t>> waiting; // pipe name -> senders
+    std::vector<Sender> senders;
+    std::map<uintptr_t, Pipe> pipes;
+    uintptr_t nextPipe = PIPE_BASE;
+};
+
+NamesState& Names() {
+    static NamesState* state = new NamesState;
+    return *state;
+}
+
+std::string Text(LPCSTR text) {
+    return text != nullptr ? text : "NULL";
+}
+
+Pipe* PipeOf(HANDLE handle) {
+    auto found = Names().pipes.find(reinterpret_cast<uintptr_t>(handle));
+    return found != Names().pipes.end() ? &found->second : nullptr;
+}
+
+} // namespace
+
+std::string SimDescriptorText(LPSECURITY_ATTRIBUTES attributes) {
+    if (attributes == nullptr)
+        return "no access list";
+    auto found = Names().descriptors.find(attributes->lpSecurityDescriptor);
+    return found != Names().descriptors.end() ? found->second : "an unknown descriptor";
+}
+
+const char* SimUserSid() {
+    return USER_SID;
+}
+
+void SimConnectToPipe(const std::string& name, const std::string& bytes) {
+    Sender sender;
+    sender.toRead = bytes;
+    Names().senders.push_back(sender);
+    Names().waiting[name].push_back(Names().senders.size() - 1);
+}
+
+std::string SimPipeReply(size_t sender) {
+    return sender < Names().senders.size() ? Names().senders[sender].written : std::string();
+}
+
+size_t SimPipeSendersWaiting() {
+    size_t count = 0;
+    for (const Sender& sender : Names().senders)
+        count += sender.served ? 0 : 1;
+    return count;
+}
+
+// Whether the handle is one of the pipes, for ReadFile, WriteFile and
+// CloseHandle in the files that serve the other handles.
+bool SimIsPipeHandle(HANDLE handle) {
+    return PipeOf(handle) != nullptr;
+}
+
+BOOL SimReadPipe(HANDLE handle, LPVOID buffer, DWORD size, LPDWORD read) {
+    Pipe* pipe = PipeOf(handle);
+    if (read != nullptr)
+        *read = 0;
+    if (pipe == nullptr || !pipe->connected) {
+        SimLog("ReadFile(pipe, %u) = not connected", static_cast<unsigned>(size));
+        SimSetLastError(ERROR_BROKEN_PIPE);
+        return FALSE;
+    }
+    Sender& sender = Names().senders[pipe->sender];
+    const size_t take = std::min<size_t>(size, sender.toRead.size());
+    if (take == 0) {
+        SimLog("ReadFile(pipe, %u) = broken pipe", static_cast<unsigned>(size));
+        SimSetLastError(ERROR_BROKEN_PIPE);
+        return FALSE;
+    }
+    std::memcpy(buffer, sender.toRead.data(), take);
+    sender.toRead.erase(0, take);
+    if (read != nullptr)
+        *read = static_cast<DWORD>(take);
+    SimLog("ReadFile(pipe, %u) = %u", static_cast<unsigned>(size), static_cast<unsigned>(take));
+    return TRUE;
+}
+
+BOOL SimWritePipe(HANDLE handle, LPCVOID buffer, DWORD size, LPDWORD written) {
+    Pipe* pipe = PipeOf(handle);
+    if (written != nullptr)
+        *written = 0;
+    if (pipe == nullptr || !pipe->connected || buffer == nullptr) {
+        SimSetLastError(ERROR_NO_DATA);
+        return FALSE;
+    }
+    Names().senders[pipe->sender].written.append(static_cast<const char*>(buffer), size);
+    if (written != nullptr)
+        *written = size;
+    return TRUE;
+}
+
+bool SimClosePipe(HANDLE handle) {
+    Pipe* pipe = PipeOf(handle);
+    if (pipe == nullptr)
+        return false;
+    if (pipe->connected)
+        Names().senders[pipe->sender].served = true;
+    Names().pipes.erase(reinterpret_cast<uintptr_t>(handle));
+    return true;
+}
+
+HANDLE WINAPI GetCurrentProcess() {
+    return PROCESS;
+}
+
+DWORD WINAPI GetCurrentProcessId() {
+    SimLog("GetCurrentProcessId() = 0x%X", PROCESS_ID);
+    return PROCESS_ID;
+}
+
+BOOL WINAPI ProcessIdToSessionId(DWORD processId, DWORD* sessionId) {
+    const bool ok = processId == PROCESS_ID && sessionId != nullptr;
+    if (ok)
+        *sessionId = SESSION;
+    SimLog("ProcessIdToSessionId(0x%X) = %s", processId, ok ? "1" : "FALSE");
+    return ok ? TRUE : FALSE;
+}
+
+BOOL WINAPI OpenProcessToken(HANDLE process, DWORD access, HANDLE* token) {
+    const bool ok = process == PROCESS && (access & TOKEN_QUERY) != 0 && token != nullptr;
+    if (ok)
+        *token = TOKEN;
+    SimLog("OpenProcessToken(current, 0x%X) = %s", access, ok ? "TRUE" : "FALSE");
+    return ok ? TRUE : FALSE;
+}
+
+// The token's user is the identifier's text itself, as a SID's address.
+BOOL WINAPI GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS which, LPVOID info,
+                                DWORD size, LPDWORD needed) {
+    const bool ok =
+        token == TOKEN && which == TokenUser && info != nullptr && size >= sizeof(TOKEN_USER);
+    if (needed != nullptr)
+        *needed = sizeof(TOKEN_USER);
+    if (ok) {
+        TOKEN_USER* user = static_cast<TOKEN_USER*>(info);
+        user->User.Sid = const_cast<char*>(USER_SID);
+        user->User.Attributes = 0;
+    }
+    SimLog("GetTokenInformation(token, TokenUser, %u) = %s", size, ok ? "TRUE" : "FALSE");
+    return ok ? TRUE : FALSE;
+}
+
+BOOL WINAPI ConvertSidToStringSidA(PSID sid, LPSTR* text) {
+    const bool ok = sid == USER_SID && text != nullptr;
+    if (ok)
+        *text = strdup(USER_SID);
+    SimLog("ConvertSidToStringSidA() = %s", ok ? USER_SID : "FALSE");
+    return ok ? TRUE : FALSE;
+}
+
+BOOL WINAPI ConvertStringSecurityDescriptorToSecurityDescriptorA(LPCSTR text, DWORD revision,
+                                                                 PSECURITY_DESCRIPTOR* descriptor,
+                                                                 LPDWORD size) {
+    const bool ok = text != nullptr && revision == SDDL_REVISION_1 && descriptor != nullptr;
+    SimLog("ConvertStringSecurityDescriptorToSecurityDescriptorA(\"%s\") = %s", Text(text).c_str(),
+           ok ? "TRUE" : "FALSE");
+    if (!ok)
+        return FALSE;
+    char* made = strdup(text);
+    Names().descriptors[made] = text;
+    *descriptor = made;
+    if (size != nullptr)
+        *size = static_cast<DWORD>(strlen(text) + 1);
+    return TRUE;
+}
+
+HLOCAL WINAPI LocalFree(HLOCAL memory) {
+    free(memory);
+    return nullptr;
+}
+
+HANDLE WINAPI CreateNamedPipeA(LPCSTR name, DWORD openMode, DWORD pipeMode, DWORD instances,
+                               DWORD outSize, DWORD inSize, DWORD,
+                               LPSECURITY_ATTRIBUTES attributes) {
+    const uintptr_t value = Names().nextPipe;
+    Names().nextPipe += 4;
+    Pipe pipe;
+    pipe.name = Text(name);
+    Names().pipes[value] = pipe;
+    SimLog("CreateNamedPipeA(\"%s\", 0x%X, 0x%X, %u, %u, %u, %s) = pipe", Text(name).c_str(),
+           openMode, pipeMode, instances, outSize, inSize, SimDescriptorText(attributes).c_str());
+    return reinterpret_cast<HANDLE>(value);
+}
+
+// Waits, on the name's thread, for the test's next sender.
+BOOL WINAPI ConnectNamedPipe(HANDLE handle, LPOVERLAPPED) {
+    Pipe* pipe = PipeOf(handle);
+    if (pipe == nullptr)
+        return FALSE;
+    const std::string name = pipe->name;
+    SimWaitUntil([name] { return !Names().waiting[name].empty(); });
+    pipe = PipeOf(handle);
+    if (pipe == nullptr || Names().waiting[name].empty())
+        return FALSE;
+    pipe->sender = Names().waiting[name].front();
+    Names().waiting[name].pop_front();
+    pipe->connected = true;
+    SimLog("ConnectNamedPipe(pipe) = sender %u", static_cast<unsigned>(pipe->sender));
+    return TRUE;
+}
+
+BOOL WINAPI DisconnectNamedPipe(HANDLE handle) {
+    Pipe* pipe = PipeOf(handle);
+    if (pipe == nullptr)
+        return FALSE;
+    if (pipe->connected)
+        Names().senders[pipe->sender].served = true;
+    pipe->connected = false;
+    SimLog("DisconnectNamedPipe(pipe)");
+    return TRUE;
+}
+
+BOOL WINAPI WaitNamedPipeA(LPCSTR name, DWORD timeout) {
+    SimLog("WaitNamedPipeA(\"%s\", %u) = FALSE", Text(name).c_str(), timeout);
+    SimSetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+}
+
+void WINAPI Sleep(DWORD milliseconds) {
+    simdesk::State().now += milliseconds;
+}
+
+DWORD g_inputType = FILE_TYPE_PIPE;
+
+void SimSetInputFileType(DWORD type) {
+    g_inputType = type;
+}
+
+// Standard input is what the test says; every other handle a character device.
+DWORD WINAPI GetFileType(HANDLE file) {
+    const DWORD type =
+        file != nullptr && file != INVALID_HANDLE_VALUE ? g_inputType : FILE_TYPE_UNKNOWN;
+    SimLog("GetFileType() = %u", type);
+    return type;
+}
