@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: Apache-2.0
 #include "app/console_requests.h"
 
 #include "corvale_version.h"
@@ -12,6 +11,8 @@ const char VERSION_TEXT[] = "corvale " CORVALE_VERSION_TEXT "\r\n" CORVALE_LICEN
 
 const char HELP_TEXT[] =
     "usage: corvale.exe DOCUMENT \"OPTIONS\"\r\n"
+    "       corvale.exe --send NAME [--end] < LINES\r\n"
+    "       corvale.exe --close NAME [CODE]\r\n"
     "       corvale.exe --help | -h | --version\r\n"
     "\r\n"
     "Shows DOCUMENT (a file named relative to corvale.exe's folder) in a popup\r\n"
@@ -47,8 +48,14 @@ const char HELP_TEXT[] =
     "                   on standard output, and the popup closes\r\n"
     "  input=NAME       each line of standard input goes to the page's function\r\n"
     "                   NAME as a string, and null at the end\r\n"
-    "  id=NAME          a popup name (letters, digits, . _ -): only checked here;\r\n"
-    "                   corvale for Linux takes it\r\n"
+    "  id=NAME          names the popup (letters, digits, . _ -, at most 64) for\r\n"
+    "                   --send and --close; a new popup with the same id takes\r\n"
+    "                   the place of the one shown, which ends with 5\r\n"
+    "\r\n"
+    "--send NAME hands each line of standard input (UTF-8) to the input=\r\n"
+    "function of this user's popup NAME in this session; --end then gives it\r\n"
+    "null. --close NAME [CODE] closes that popup with CODE (0 without one).\r\n"
+    "Both end with 0, or 1 when no such popup takes them.\r\n"
     "\r\n"
     "The page's window.external.print(text) writes a line to standard output.\r\n"
     "\r\n"
@@ -57,11 +64,14 @@ const char HELP_TEXT[] =
     "  1    DOCUMENT could not be shown: not there, unreadable, a name too\r\n"
     "       long, no browser control (one line on standard error)\r\n"
     "  2    an option can never work as given (input=, form=, id=; one line on\r\n"
-    "       standard error): nothing was shown\r\n"
+    "       standard error): nothing was shown; a wrong --send or --close\r\n"
     "  3    form=json: the popup was closed without an answer\r\n"
     "  4    no one can see a window here (a service, a task that runs whether\r\n"
     "       or not a user is logged on): nothing was shown\r\n"
-    "  N    the page called window.external.close(N), N from 0 to 255\r\n";
+    "  5    a new popup with the same id= took its place (a page may close\r\n"
+    "       with 5 too)\r\n"
+    "  N    the page called window.external.close(N), N from 0 to 255, or\r\n"
+    "       --close NAME N closed it\r\n";
 
 // The tail's first blank-separated word is exactly word.
 bool FirstWordIs(const char* tail, const char* word) {

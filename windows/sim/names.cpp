@@ -131,7 +131,9 @@ BOOL SimWritePipe(HANDLE handle, LPCVOID buffer, DWORD size, LPDWORD written) {
     return TRUE;
 }
 
-bool SimClosePipe(HANDLE handle) {
+bool SimCloseNamesHandle(HANDLE handle) {
+    if (handle == TOKEN)
+        return true;
     Pipe* pipe = PipeOf(handle);
     if (pipe == nullptr)
         return false;

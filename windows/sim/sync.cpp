@@ -261,7 +261,7 @@ BOOL WINAPI CloseHandle(HANDLE handle) {
         return TRUE;
     if (SimIsThreadObject(handle))
         return SimCloseThreadObject(handle);
-    if (SimClosePipe(handle))
+    if (SimCloseNamesHandle(handle))
         return TRUE;
     if (Sync().handles.erase(reinterpret_cast<uintptr_t>(handle)) == 0) {
         Fault("CloseHandle of " + HandleText(handle) + ", which is not open");

@@ -24,11 +24,11 @@ bool SimIsThreadObject(HANDLE handle);
 DWORD SimWaitThreadObject(HANDLE handle, DWORD milliseconds);
 BOOL SimCloseThreadObject(HANDLE handle);
 
-// The named pipes of names.cpp, for ReadFile and WriteFile of streams.cpp and
-// CloseHandle of sync.cpp.
+// The named pipes (and the token) of names.cpp, for ReadFile and WriteFile of
+// streams.cpp and CloseHandle of sync.cpp.
 bool SimIsPipeHandle(HANDLE handle);
 BOOL SimReadPipe(HANDLE handle, LPVOID buffer, DWORD size, LPDWORD read);
 BOOL SimWritePipe(HANDLE handle, LPCVOID buffer, DWORD size, LPDWORD written);
-bool SimClosePipe(HANDLE handle);
+bool SimCloseNamesHandle(HANDLE handle);
 // The descriptor a SECURITY_ATTRIBUTES holds, as the text it was made from.
 std::string SimDescriptorText(LPSECURITY_ATTRIBUTES attributes);

@@ -1,0 +1,226 @@
+// A popup with id=NAME in the simulated desktop: the name is taken before the
+// window, by objects whose access list admits the user alone; a sender's lines
+// reach the page's function in order, and its end the null; the popup's own
+// input ends the input only when it carried lines; a close from a sender ends
+// the run with its code; a popup without input= refuses lines; a wrong id= is
+// a usage error that shows nothing.
+#include "scenario_harness.h"
+
+#include "call_log.h"
+#include "sim_browser_control.h"
+#include "sim_desktop.h"
+#include "sim_names_control.h"
+#include "sim_process.h"
+#include "sim_streams.h"
+#include "rules/popup_name.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace {
+
+const char LINE[] = "C:\\Apps\\pop.exe page.htm ";
+const char PIPE[] = "\\\\.\\pipe\\corvale.1.job";
+const DWORD CLOSE_AT = 400;
+const char PAGE[] = "<html><head><title>Job</title><script>function progress(line) {}\n"
+                    "</script></head><body>Job</body></html>";
+
+std::string Message(NameMessageKind kind, const std::string& payload = "") {
+    return EncodeNameMessage(kind, payload);
+}
+
+std::string Calls() {
+    std::string text;
+    for (const SimPageCall& call : SimBrowser().pageCalls) {
+        const std::string argument = call.vt == VT_NULL ? "null" : call.text;
+        text += (text.empty() ? "" : " ") + call.function + "(" + argument + ")";
+    }
+    return text;
+}
+
+// The calls that make the name's objects, and where the window comes among them.
+void ReportNameCalls() {
+    const std::vector<std::string>& log = SimCallLog();
+    int index = 0;
+    for (const std::string& call : log) {
+        ++index;
+        const struct {
+            const char* key;
+            const char* call;
+        } names[] = {{"ConvertStringSecurityDescriptor", "ConvertStringSecurityDescriptor"},
+                     {"the name mutex", "CreateMutexA(\"Local"},
+                     {"CreateNamedPipeA", "CreateNamedPipeA"},
+                     {"CreateWindowExA", "CreateWindowExA"}};
+        for (const auto& name : names) {
+            if (call.find(name.call) != std::string::npos)
+                SimReport("call %s: %d %s", name.key, index, call.c_str());
+        }
+    }
+}
+
+void ReportRun() {
+    SimReport("page calls: %s", Calls().c_str());
+    SimReport("reply 0: %s", SimPipeReply(0).c_str());
+    SimReport("reply 1: %s", SimPipeReply(1).c_str());
+    SimReport("stderr: %s", SimStreamText(STD_ERROR_HANDLE).c_str());
+    ReportNameCalls();
+}
+
+Scenario NamedScenario(const std::string& options, std::function<void()> setup) {
+    Scenario scenario;
+    scenario.commandLine = LINE + options;
+    scenario.files = {{"C:\\Apps\\page.htm", PAGE}};
+    scenario.closeAt = CLOSE_AT;
+    scenario.sampleUntil = CLOSE_AT;
+    scenario.sample = false;
+    scenario.setup = [setup] {
+        SimAddReturnProbe(ReportRun);
+        setup();
+    };
+    return scenario;
+}
+
+// The value after the call's index in a "call NAME" fact.
+std::string CallText(const ScenarioReport& report, const std::string& name) {
+    const std::string fact = report.Fact("call " + name);
+    const size_t space = fact.find(' ');
+    return space == std::string::npos ? fact : fact.substr(space + 1);
+}
+
+int CallIndex(const ScenarioReport& report, const std::string& name) {
+    return std::atoi(report.Fact("call " + name).c_str());
+}
+
+TEST(NamedPopup, TakesItsNameBeforeTheWindowWithAnAccessListForTheUserAlone) {
+    ScenarioReport report = RunScenario(NamedScenario("id=job&input=progress", [] {}));
+    const std::string descriptor = std::string("D:P(A;;GA;;;") + SimUserSid() + ")";
+    // Protected, and one entry alone: another user, and Everyone, get nothing.
+    EXPECT_EQ(CallText(report, "ConvertStringSecurityDescriptor"),
+              "ConvertStringSecurityDescriptorToSecurityDescriptorA(\"" + descriptor + "\") = TRUE")
+        << report.raw;
+    EXPECT_EQ(CallText(report, "the name mutex"),
+
+              "CreateMutexA(\"Local\\corvale.job\", 1, " + descriptor + ") = 0x7000")
+        << report.raw;
+    EXPECT_EQ(CallText(report, "CreateNamedPipeA"), "CreateNamedPipeA(\"" + std::string(PIPE) +
+                                                        "\", 0x3, 0x8, 255, 65536, 65536, " +
+                                                        descriptor + ") = pipe");
+    EXPECT_LT(CallIndex(report, "CreateNamedPipeA"), CallIndex(report, "CreateWindowExA"));
+    EXPECT_EQ(report.Fact("faults"), "");
+}
+
+TEST(NamedPopup, WithoutAnIdTakesNoName) {
+    ScenarioReport report = RunScenario(NamedScenario("input=progress", [] {}));
+    EXPECT_EQ(report.Fact("call CreateNamedPipeA"), "(missing)") << report.raw;
+    EXPECT_EQ(report.Fact("call ConvertStringSecurityDescriptor"), "(missing)");
+}
+
+struct SendRow {
+    const char* what;
+    const char* options;
+    std::function<void()> setup;
+    const char* calls;
+    std::string reply;
+};
+
+void PrintTo(const SendRow& row, std::ostream* out) {
+    *out << row.what;
+}
+
+class Senders : public ::testing::TestWithParam<SendRow> {};
+
+TEST_P(Senders, HandTheirLinesToThePageFunction) {
+    const SendRow& row = GetParam();
+    ScenarioReport report = RunScenario(NamedScenario(row.options, row.setup));
+    EXPECT_EQ(report.Fact("page calls"), row.calls) << report.raw;
+    EXPECT_EQ(report.Fact("reply 0"), row.reply);
+    EXPECT_EQ(report.Fact("faults"), "");
+}
+
+const std::string LINES = Message(NAME_SEND) + Message(NAME_LINE, "one") +
+                          Message(NAME_LINE, "\"); alert(1); (\"") + Message(NAME_LINE, "") +
+                          Message(NAME_DONE);
+const std::string READY_TAKEN = Message(NAME_READY) + Message(NAME_TAKEN);
+
+const SendRow SEND_ROWS[] = {
+    {"lines sent before the page has loaded wait, then come in order, as values",
+     "id=job&input=progress", [] { SimConnectToPipe(PIPE, LINES); },
+     "progress(one) progress(\"); alert(1); (\") progress()", READY_TAKEN},
+    {"the sender's end gives null after its lines", "id=job&input=progress",
+     [] {
+         SimConnectToPipe(PIPE, Message(NAME_SEND) + Message(NAME_LINE, "last") +
+                                    Message(NAME_END) + Message(NAME_DONE));
+     },
+     "progress(last) progress(null)", READY_TAKEN},
+    {"bytes that are not UTF-8 become U+FFFD", "id=job&input=progress",
+     [] {
+         SimConnectToPipe(PIPE, Message(NAME_SEND) + Message(NAME_LINE, "J\xfcrgen") +
+                                    Message(NAME_DONE));
+     },
+     "progress(J\xef\xbf\xbdrgen)", READY_TAKEN},
+    {"without a standard input the popup waits for senders: no null", "id=job&input=progress",
+     [] { SimAt(200, [] { SimConnectToPipe(PIPE, LINES); }); },
+     "progress(one) progress(\"); alert(1); (\") progress()", READY_TAKEN},
+    {"a terminal or NUL as its input is not read and ends nothing", "id=job&input=progress",
+     [] {
+         SimSetStdStream(STD_INPUT_HANDLE, SIM_STREAM_FED);
+         SimSetInputFileType(FILE_TYPE_CHAR);
+         SimFeedInput("typed\n");
+         SimCloseInput();
+         SimAt(200, [] { SimConnectToPipe(PIPE, Message(NAME_SEND) + Message(NAME_DONE)); });
+     },
+     "", READY_TAKEN},
+    {"an empty pipe as its input ends nothing", "id=job&input=progress",
+     [] {
+         SimSetStdStream(STD_INPUT_HANDLE, SIM_STREAM_FED);
+         SimCloseInput();
+         SimAt(200, [] {
+             SimConnectToPipe(PIPE,
+                              Message(NAME_SEND) + Message(NAME_LINE, "x") + Message(NAME_DONE));
+         });
+     },
+     "progress(x)", READY_TAKEN},
+    {"a pipe that carried lines ends the input: null, and a later sender is refused",
+     "id=job&input=progress",
+     [] {
+         SimSetStdStream(STD_INPUT_HANDLE, SIM_STREAM_FED);
+         SimFeedInput("own\n");
+         SimCloseInput();
+         SimAt(250, [] { SimConnectToPipe(PIPE, Message(NAME_SEND) + Message(NAME_DONE)); });
+     },
+     "progress(own) progress(null)", Message(NAME_NO_INPUT, "ended")},
+    {"a popup without input= refuses lines", "id=job", [] { SimConnectToPipe(PIPE, LINES); }, "",
+     Message(NAME_NO_INPUT)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Senders, ::testing::ValuesIn(SEND_ROWS));
+
+TEST(NamedPopup, ACloseFromASenderEndsTheRunWithItsCode) {
+    for (const char* code : {"7", "0"}) {
+        SCOPED_TRACE(code);
+        Scenario scenario = NamedScenario("id=job&form=json", [code] {
+            SimAt(150, [code] { SimConnectToPipe(PIPE, Message(NAME_CLOSE, code)); });
+        });
+        scenario.closeAt = 0;
+        scenario.exitStatus = std::atoi(code);
+        ScenarioReport report = RunScenario(scenario);
+        EXPECT_EQ(report.exitCode, code) << report.raw;
+        EXPECT_EQ(report.Fact("reply 0"), Message(NAME_TAKEN));
+    }
+}
+
+TEST(NamedPopup, AWrongIdIsAUsageErrorAndShowsNothing) {
+    Scenario scenario = NamedScenario(
+        "id=a/b&input=progress", [] { SimSetStdStream(STD_ERROR_HANDLE, SIM_STREAM_CAPTURED); });
+    scenario.exitStatus = 2;
+    ScenarioReport report = RunScenario(scenario);
+    EXPECT_EQ(report.exitCode, "2") << report.raw;
+    EXPECT_EQ(report.Fact("call CreateWindowExA"), "(missing)");
+    EXPECT_EQ(report.Fact("call CreateNamedPipeA"), "(missing)");
+    EXPECT_NE(report.Fact("stderr").find("corvale: id=: a popup's id is"), std::string::npos);
+}
+
+} // namespace
