@@ -2,11 +2,7 @@
 
 #include "rules/bounded_copy.h"
 
-#include <new>
-
 namespace {
-
-const DWORD READ_CHUNK = 16 * 1024;
 
 // The user's security identifier as text ("S-1-5-21-..."); false when the
 // token cannot be read.
@@ -66,7 +62,7 @@ void NamePipeName(const char* name, char* output) {
     DWORD session = 0;
     ProcessIdToSessionId(GetCurrentProcessId(), &session);
     BoundedCopy(output, "\\\\.\\pipe\\corvale.", NAME_OBJECT_SIZE);
-    BoundedAppend(output, std::to_string(session).c_str(), NAME_OBJECT_SIZE);
+    BoundedAppend(output, std::to_string(static_cast<int>(session)).c_str(), NAME_OBJECT_SIZE);
     BoundedAppend(output, ".", NAME_OBJECT_SIZE);
     BoundedAppend(output, name, NAME_OBJECT_SIZE);
 }
@@ -85,20 +81,14 @@ bool WriteNameMessage(HANDLE pipe, NameMessageKind kind, std::string_view payloa
     return true;
 }
 
+// One message at a time, without a list of them: the same bytes read as the
+// shared reader reads them.
 bool PipeMessages::Next(NameMessage* message) {
-    while (next_ >= waiting_.size()) {
-        waiting_.clear();
-        next_ = 0;
-        char* chunk = new (std::nothrow) char[READ_CHUNK];
-        if (chunk == nullptr)
-            return false;
+    while (!reader_.Take(message)) {
         DWORD got = 0;
-        const bool read = ReadFile(pipe_, chunk, READ_CHUNK, &got, NULL) && got > 0;
-        const bool fed = read && reader_.Feed(std::string_view(chunk, got), &waiting_);
-        delete[] chunk;
-        if (!fed)
+        if (reader_.Broken() || !ReadFile(pipe_, chunk_, sizeof chunk_, &got, NULL) || got == 0)
             return false;
+        reader_.Append(std::string_view(chunk_, got));
     }
-    *message = std::move(waiting_[next_++]);
     return true;
 }

@@ -35,7 +35,6 @@ class PipeMessages {
 
   private:
     HANDLE pipe_;
+    char chunk_[16 * 1024];
     NameMessageReader reader_;
-    std::vector<NameMessage> waiting_;
-    size_t next_ = 0;
 };

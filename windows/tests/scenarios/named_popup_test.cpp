@@ -220,7 +220,8 @@ TEST(NamedPopup, AWrongIdIsAUsageErrorAndShowsNothing) {
     EXPECT_EQ(report.exitCode, "2") << report.raw;
     EXPECT_EQ(report.Fact("call CreateWindowExA"), "(missing)");
     EXPECT_EQ(report.Fact("call CreateNamedPipeA"), "(missing)");
-    EXPECT_NE(report.Fact("stderr").find("corvale: id=: a popup's id is"), std::string::npos);
+    EXPECT_NE(report.Fact("stderr").find("takes a name of 1 to 64 letters"), std::string::npos)
+        << report.Fact("stderr");
 }
 
 } // namespace
