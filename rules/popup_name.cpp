@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "rules/popup_name.h"
 
+#include "rules/decimal_text.h"
+
 namespace {
 
 bool IsNameCharacter(char c) {
@@ -61,7 +63,8 @@ bool IsPopupName(std::string_view name) {
 
 std::string EncodeNameMessage(NameMessageKind kind, std::string_view payload) {
     std::string message(1, static_cast<char>(kind));
-    message += std::to_string(static_cast<int>(payload.size()));
+    char digits[DECIMAL_TEXT_SIZE];
+    message += DecimalText(static_cast<long>(payload.size()), digits);
     message += ':';
     message += payload;
     return message;
@@ -131,7 +134,8 @@ std::string EncodePlace(const ReplacedPlace& place) {
     for (int value : values) {
         if (!text.empty())
             text += ' ';
-        text += std::to_string(value);
+        char digits[DECIMAL_TEXT_SIZE];
+        text += DecimalText(value, digits);
     }
     return text;
 }

@@ -1,6 +1,7 @@
 #include "app/name_channel.h"
 
 #include "rules/bounded_copy.h"
+#include "rules/decimal_text.h"
 
 namespace {
 
@@ -62,7 +63,8 @@ void NamePipeName(const char* name, char* output) {
     DWORD session = 0;
     ProcessIdToSessionId(GetCurrentProcessId(), &session);
     BoundedCopy(output, "\\\\.\\pipe\\corvale.", NAME_OBJECT_SIZE);
-    BoundedAppend(output, std::to_string(static_cast<int>(session)).c_str(), NAME_OBJECT_SIZE);
+    char digits[DECIMAL_TEXT_SIZE];
+    BoundedAppend(output, DecimalText(static_cast<long>(session), digits), NAME_OBJECT_SIZE);
     BoundedAppend(output, ".", NAME_OBJECT_SIZE);
     BoundedAppend(output, name, NAME_OBJECT_SIZE);
 }

@@ -3,6 +3,7 @@
 #include "app/console_requests.h"
 #include "app/name_channel.h"
 #include "rules/bounded_copy.h"
+#include "rules/decimal_text.h"
 #include "rules/exit_code.h"
 #include "rules/input_lines.h"
 #include "text/command_line.h"
@@ -171,7 +172,8 @@ int Close(const Request& request) {
         return EXIT_CODE_FAILURE;
     PipeMessages messages(pipe);
     NameMessage answer;
-    const bool taken = WriteNameMessage(pipe, NAME_CLOSE, std::to_string(request.code)) &&
+    char digits[DECIMAL_TEXT_SIZE];
+    const bool taken = WriteNameMessage(pipe, NAME_CLOSE, DecimalText(request.code, digits)) &&
                        messages.Next(&answer) && answer.kind == NAME_TAKEN;
     // The popup's end closes the pipe.
     while (taken && messages.Next(&answer)) {
