@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "rules/popup_name.h"
 
-#include "rules/decimal_text.h"
+#include <cstdio>
 
 namespace {
 
@@ -63,59 +63,54 @@ bool IsPopupName(std::string_view name) {
 
 std::string EncodeNameMessage(NameMessageKind kind, std::string_view payload) {
     std::string message(1, static_cast<char>(kind));
-    char digits[DECIMAL_TEXT_SIZE];
-    message += DecimalText(static_cast<long>(payload.size()), digits);
+    message += std::to_string(payload.size());
     message += ':';
     message += payload;
     return message;
 }
 
-void NameMessageReader::Append(std::string_view bytes) {
-    if (!broken_)
-        pending_.append(bytes.data(), bytes.size());
-}
-
-bool NameMessageReader::Take(NameMessage* message) {
-    if (broken_ || taken_ >= pending_.size()) {
-        pending_.erase(0, taken_);
-        taken_ = 0;
-        return false;
-    }
-    const size_t at = taken_;
-    const size_t colon = pending_.find(':', at + 1);
-    const size_t digitsEnd = colon == std::string::npos ? pending_.size() : colon;
-    const size_t digits = digitsEnd - at - 1;
-    bool wellFormed = IsKnownKind(pending_[at]) && digits <= MAX_LENGTH_DIGITS &&
-                      (colon == std::string::npos || digits > 0);
-    size_t length = 0;
-    for (size_t i = at + 1; wellFormed && i < digitsEnd; ++i) {
-        wellFormed = pending_[i] >= '0' && pending_[i] <= '9';
-        length = length * 10 + static_cast<size_t>(pending_[i] - '0');
-    }
-    if (!wellFormed || length > NAME_MESSAGE_MAX_PAYLOAD) {
-        broken_ = true;
-        pending_.clear();
-        taken_ = 0;
-        return false;
-    }
-    // Not whole yet: what is left waits for more bytes.
-    if (colon == std::string::npos || pending_.size() - colon - 1 < length) {
-        pending_.erase(0, taken_);
-        taken_ = 0;
-        return false;
-    }
-    message->kind = static_cast<NameMessageKind>(pending_[at]);
-    message->payload.assign(pending_, colon + 1, length);
-    taken_ = colon + 1 + length;
-    return true;
-}
-
 bool NameMessageReader::Feed(std::string_view bytes, std::vector<NameMessage>* messages) {
-    Append(bytes);
-    NameMessage message;
-    while (Take(&message))
-        messages->push_back(message);
-    return !broken_;
+    if (broken_)
+        return false;
+    pending_.append(bytes);
+    size_t at = 0;
+    while (at < pending_.size()) {
+        const char kind = pending_[at];
+        if (!IsKnownKind(kind)) {
+            broken_ = true;
+            break;
+        }
+        const size_t colon = pending_.find(':', at + 1);
+        const size_t digitsEnd = colon == std::string::npos ? pending_.size() : colon;
+        const size_t digits = digitsEnd - at - 1;
+        bool allDigits = digits <= MAX_LENGTH_DIGITS;
+        for (size_t i = at + 1; allDigits && i < digitsEnd; ++i)
+            allDigits = pending_[i] >= '0' && pending_[i] <= '9';
+        if (!allDigits || (colon != std::string::npos && digits == 0)) {
+            broken_ = true;
+            break;
+        }
+        if (colon == std::string::npos)
+            break;
+        size_t length = 0;
+        for (size_t i = at + 1; i < colon; ++i)
+            length = length * 10 + static_cast<size_t>(pending_[i] - '0');
+        if (length > NAME_MESSAGE_MAX_PAYLOAD) {
+            broken_ = true;
+            break;
+        }
+        if (pending_.size() - colon - 1 < length)
+            break;
+        messages->push_back(
+            {static_cast<NameMessageKind>(kind), pending_.substr(colon + 1, length)});
+        at = colon + 1 + length;
+    }
+    if (broken_) {
+        pending_.clear();
+        return false;
+    }
+    pending_.erase(0, at);
+    return true;
 }
 
 bool ReadCloseCode(std::string_view text, int* code) {
@@ -127,16 +122,10 @@ bool ReadCloseCode(std::string_view text, int* code) {
 }
 
 std::string EncodePlace(const ReplacedPlace& place) {
-    const int values[9] = {place.outer.left,     place.outer.top,        place.outer.right,
-                           place.outer.bottom,   place.stacked ? 1 : 0,  place.stackPlace.left,
-                           place.stackPlace.top, place.stackPlace.right, place.stackPlace.bottom};
-    std::string text;
-    for (int value : values) {
-        if (!text.empty())
-            text += ' ';
-        char digits[DECIMAL_TEXT_SIZE];
-        text += DecimalText(value, digits);
-    }
+    char text[160];
+    snprintf(text, sizeof text, "%d %d %d %d %d %d %d %d %d", place.outer.left, place.outer.top,
+             place.outer.right, place.outer.bottom, place.stacked ? 1 : 0, place.stackPlace.left,
+             place.stackPlace.top, place.stackPlace.right, place.stackPlace.bottom);
     return text;
 }
 

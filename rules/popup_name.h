@@ -49,20 +49,14 @@ std::string EncodeNameMessage(NameMessageKind kind, std::string_view payload);
 
 // Bytes read in chunks of any size become messages. A stream that breaks the
 // format (an unknown kind, a length that is not digits or is too long) is
-// broken for good: from then on nothing more comes out of it.
+// broken for good: Feed returns false from then on and adds nothing.
 class NameMessageReader {
   public:
-    // Appends the messages that these bytes complete; false once broken.
     bool Feed(std::string_view bytes, std::vector<NameMessage>* messages);
-    // The same one message at a time: bytes in, then Take until it is false.
-    void Append(std::string_view bytes);
-    bool Take(NameMessage* message);
     bool Broken() const { return broken_; }
 
   private:
     std::string pending_;
-    // Where the next message begins in pending_.
-    size_t taken_ = 0;
     bool broken_ = false;
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "app/console_requests.h"
 
 #include "corvale_version.h"

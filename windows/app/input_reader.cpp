@@ -3,7 +3,6 @@
 
 #include "rules/input_lines.h"
 #include "rules/popup_name.h"
-#include "rules/utf8_text.h"
 
 #include <new>
 #include <vector>
@@ -79,12 +78,21 @@ void EndInput() {
     Ring(ring);
 }
 
-size_t PushAll(std::vector<InputLine>* lines) {
-    const size_t count = lines->size();
+void PushAll(std::vector<InputLine>* lines) {
     for (InputLine& line : *lines)
         Push(std::move(line.text));
-    lines->clear();
-    return count;
+}
+
+// The lines that these bytes complete (at the end, the last one) go into the
+// queue, in order; how many there were.
+size_t QueueLines(LineSplitter* splitter, std::string_view bytes, bool end) {
+    std::vector<InputLine> lines;
+    if (end)
+        splitter->Finish(&lines);
+    else
+        splitter->Feed(bytes, &lines);
+    PushAll(&lines);
+    return lines.size();
 }
 
 // The end of the popup's own input: with id= only one that carried lines
@@ -105,17 +113,14 @@ DWORD WINAPI ReaderThread(LPVOID) {
         EndInput();
         return 0;
     }
-    std::vector<InputLine> lines;
     size_t carried = 0;
     for (;;) {
         DWORD read = 0;
         if (!ReadFile(g_input->input, chunk, kChunkBytes, &read, NULL) || read == 0)
             break;
-        splitter->Feed(std::string_view(chunk, read), &lines);
-        carried += PushAll(&lines);
+        carried += QueueLines(splitter, std::string_view(chunk, read), false);
     }
-    splitter->Finish(&lines);
-    carried += PushAll(&lines);
+    carried += QueueLines(splitter, std::string_view(), true);
     delete[] chunk;
     delete splitter;
     EndOwnInput(carried);
@@ -180,9 +185,9 @@ bool InputEnded() {
     return ended;
 }
 
-void PushSentLine(std::string_view line) {
+void QueueSentBytes(LineSplitter* splitter, std::string_view bytes, bool end) {
     if (g_input != nullptr)
-        Push(ValidUtf8(line));
+        QueueLines(splitter, bytes, end);
 }
 
 void EndSentInput() {

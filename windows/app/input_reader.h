@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+class LineSplitter;
+
 const UINT INPUT_LINES_MESSAGE = WM_APP + 0x18;
 
 // Starts reading standard input for the popup. Without a standard input the
@@ -26,12 +28,13 @@ const UINT INPUT_LINES_MESSAGE = WM_APP + 0x18;
 void StartInputReader(HWND popup, bool named);
 
 // For the senders of a popup with id=, on the name's own thread: whether the
-// popup has an input function, whether its input has ended, a line (bytes
-// that are not UTF-8 become U+FFFD) that joins standard input's on the same
-// way to the page and waits like them while the queue is full, and the end.
+// popup has an input function, whether its input has ended, a sender's bytes
+// split into lines by its own splitter (at the end, its last line) that join
+// standard input's on the same way to the page and wait like them while the
+// queue is full, and the end of the input.
 bool InputGiven();
 bool InputEnded();
-void PushSentLine(std::string_view line);
+void QueueSentBytes(LineSplitter* splitter, std::string_view bytes, bool end);
 void EndSentInput();
 
 // On the popup's thread: moves the oldest waiting line into line. False when

@@ -1,16 +1,20 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "app/name_channel.h"
 
-#include "rules/bounded_copy.h"
-#include "rules/decimal_text.h"
+#include <stdio.h>
 
 namespace {
 
-// The user's security identifier as text ("S-1-5-21-..."); false when the
-// token cannot be read.
-bool UserSidText(char* output, int size) {
+const DWORD REACH_WAIT_MS = 15000;
+const DWORD START_WAIT_MS = 2000;
+const DWORD POLL_MS = 10;
+
+// The user's security identifier as text ("S-1-5-21-..."), to be freed with
+// LocalFree; null when the token cannot be read.
+LPSTR UserSidText() {
     HANDLE token = NULL;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
-        return false;
+        return NULL;
     union {
         TOKEN_USER user;
         char bytes[256];
@@ -18,79 +22,80 @@ bool UserSidText(char* output, int size) {
     DWORD length = 0;
     const BOOL read = GetTokenInformation(token, TokenUser, &info, sizeof info, &length);
     CloseHandle(token);
-    if (!read)
-        return false;
     LPSTR text = NULL;
-    if (!ConvertSidToStringSidA(info.user.User.Sid, &text))
+    if (!read || !ConvertSidToStringSidA(info.user.User.Sid, &text))
+        return NULL;
+    return text;
+}
+
+bool NameExists(const char* mutexName) {
+    HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, mutexName);
+    if (mutex == NULL)
         return false;
-    const bool fits = BoundedCopy(output, text, size) == 1;
-    LocalFree(text);
-    return fits;
+    CloseHandle(mutex);
+    return true;
 }
 
 } // namespace
 
 SECURITY_ATTRIBUTES* UserOnlyAccess() {
     static SECURITY_ATTRIBUTES attributes;
-    static bool made = false;
-    if (made)
+    if (attributes.nLength != 0)
         return attributes.lpSecurityDescriptor != NULL ? &attributes : NULL;
-    made = true;
-    char sid[184];
-    if (!UserSidText(sid, sizeof sid))
+    attributes.nLength = sizeof attributes;
+    LPSTR sid = UserSidText();
+    if (sid == NULL)
         return NULL;
     // Protected (no entry inherited), one entry: all access for the user.
     char descriptor[256];
-    BoundedCopy(descriptor, "D:P(A;;GA;;;", sizeof descriptor);
-    BoundedAppend(descriptor, sid, sizeof descriptor);
-    BoundedAppend(descriptor, ")", sizeof descriptor);
-    PSECURITY_DESCRIPTOR made_descriptor = NULL;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(descriptor, SDDL_REVISION_1,
-                                                              &made_descriptor, NULL))
+    const int length = snprintf(descriptor, sizeof descriptor, "D:P(A;;GA;;;%s)", sid);
+    LocalFree(sid);
+    if (length <= 0 || length >= static_cast<int>(sizeof descriptor) ||
+        !ConvertStringSecurityDescriptorToSecurityDescriptorA(
+            descriptor, SDDL_REVISION_1, &attributes.lpSecurityDescriptor, NULL))
         return NULL;
-    attributes.nLength = sizeof attributes;
-    attributes.lpSecurityDescriptor = made_descriptor;
-    attributes.bInheritHandle = FALSE;
     return &attributes;
 }
 
-void NameMutexName(const char* name, char* output) {
-    BoundedCopy(output, "Local\\corvale.", NAME_OBJECT_SIZE);
-    BoundedAppend(output, name, NAME_OBJECT_SIZE);
-}
-
-void NamePipeName(const char* name, char* output) {
+void NameObjectNames(const char* name, char* mutexName, char* pipeName) {
     DWORD session = 0;
     ProcessIdToSessionId(GetCurrentProcessId(), &session);
-    BoundedCopy(output, "\\\\.\\pipe\\corvale.", NAME_OBJECT_SIZE);
-    char digits[DECIMAL_TEXT_SIZE];
-    BoundedAppend(output, DecimalText(static_cast<long>(session), digits), NAME_OBJECT_SIZE);
-    BoundedAppend(output, ".", NAME_OBJECT_SIZE);
-    BoundedAppend(output, name, NAME_OBJECT_SIZE);
+    snprintf(mutexName, NAME_OBJECT_SIZE, "Local\\corvale.%s", name);
+    snprintf(pipeName, NAME_OBJECT_SIZE, "\\\\.\\pipe\\corvale.%lu.%s",
+             static_cast<unsigned long>(session), name);
 }
 
-bool WriteNameMessage(HANDLE pipe, NameMessageKind kind, std::string_view payload) {
-    const std::string message = EncodeNameMessage(kind, payload);
-    size_t sent = 0;
-    while (sent < message.size()) {
-        DWORD wrote = 0;
-        if (!WriteFile(pipe, message.data() + sent, static_cast<DWORD>(message.size() - sent),
-                       &wrote, NULL) ||
-            wrote == 0)
-            return false;
-        sent += wrote;
+HANDLE OpenNamePipe(const char* mutexName, const char* pipeName) {
+    for (DWORD waited = 0;; waited += POLL_MS) {
+        HANDLE pipe =
+            CreateFileA(pipeName, GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+        if (pipe != INVALID_HANDLE_VALUE) {
+            DWORD mode = PIPE_READMODE_MESSAGE;
+            SetNamedPipeHandleState(pipe, &mode, NULL, NULL);
+            return pipe;
+        }
+        const bool busy = GetLastError() == ERROR_PIPE_BUSY;
+        if (waited >= (NameExists(mutexName) ? REACH_WAIT_MS : START_WAIT_MS))
+            return INVALID_HANDLE_VALUE;
+        if (busy)
+            WaitNamedPipeA(pipeName, POLL_MS);
+        else
+            Sleep(POLL_MS);
     }
-    return true;
 }
 
-// One message at a time, without a list of them: the same bytes read as the
-// shared reader reads them.
-bool PipeMessages::Next(NameMessage* message) {
-    while (!reader_.Take(message)) {
-        DWORD got = 0;
-        if (reader_.Broken() || !ReadFile(pipe_, chunk_, sizeof chunk_, &got, NULL) || got == 0)
-            return false;
-        reader_.Append(std::string_view(chunk_, got));
-    }
-    return true;
+bool WriteNameMessage(HANDLE pipe, const char* bytes, DWORD size) {
+    DWORD wrote = 0;
+    return WriteFile(pipe, bytes, size, &wrote, NULL) && wrote == size;
+}
+
+bool WriteNameKind(HANDLE pipe, char kind) {
+    return WriteNameMessage(pipe, &kind, 1);
+}
+
+DWORD ReadNameMessage(HANDLE pipe, char* buffer, DWORD size) {
+    DWORD got = 0;
+    if (!ReadFile(pipe, buffer, size, &got, NULL))
+        return 0;
+    return got;
 }

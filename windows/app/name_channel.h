@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a popup with id=NAME and the commands that reach it (--send, --close,
 // a new popup of the same name) share on Windows: the name's objects and the
 // messages between them.
@@ -7,34 +8,42 @@
 // whose name holds the session's number, so that another session (a task run
 // in session 0) neither finds the name nor reaches the pipe. Both have an
 // access list that admits this process's user alone.
+//
+// The pipe carries messages (each write is read as one): a kind byte of the
+// shared ones (NameMessageKind), then the message's bytes, with no length
+// before them. A sender's first message says what it wants, and the popup
+// answers each request with one message. NAME_LINE carries bytes of the
+// sender's standard input cut anywhere: the popup splits them into lines as
+// it splits its own standard input. NAME_CLOSE carries the code as one byte,
+// NAME_PLACE a ReplacedPlace when the popup has been shown, NAME_NO_INPUT
+// "ended" when the input has ended.
 #pragma once
 
 #include "platform/win32.h"
 #include "rules/popup_name.h"
 
-#include <string>
-#include <vector>
-
-enum { NAME_OBJECT_SIZE = 128 };
+enum {
+    NAME_OBJECT_SIZE = 128,
+    // The most bytes of standard input in one NAME_LINE message.
+    NAME_CHUNK_BYTES = 16 * 1024,
+};
 
 // The access list for the user alone, made once; null when the user cannot
-// be read (the name is then not taken, nor reached).
+// be read (the name is then not taken).
 SECURITY_ATTRIBUTES* UserOnlyAccess();
 
-void NameMutexName(const char* name, char* output);
-void NamePipeName(const char* name, char* output);
+// The name's mutex and pipe.
+void NameObjectNames(const char* name, char* mutexName, char* pipeName);
 
-bool WriteNameMessage(HANDLE pipe, NameMessageKind kind, std::string_view payload);
+// The pipe of the popup that has the name, in message mode, waiting while
+// the name is on its way: up to 15 s while its mutex exists (it is being
+// taken or handed over), up to 2 s while it does not (a script may start a
+// popup and send to it at once). INVALID_HANDLE_VALUE when none answers.
+HANDLE OpenNamePipe(const char* mutexName, const char* pipeName);
 
-// Messages read from one pipe, in order.
-class PipeMessages {
-  public:
-    explicit PipeMessages(HANDLE pipe) : pipe_(pipe) {}
-    // False at the pipe's end, on a read error or a broken stream.
-    bool Next(NameMessage* message);
+bool WriteNameMessage(HANDLE pipe, const char* bytes, DWORD size);
+bool WriteNameKind(HANDLE pipe, char kind);
 
-  private:
-    HANDLE pipe_;
-    char chunk_[16 * 1024];
-    NameMessageReader reader_;
-};
+// One message into buffer; its size, or 0 at the pipe's end, on an error or
+// for a message larger than the buffer.
+DWORD ReadNameMessage(HANDLE pipe, char* buffer, DWORD size);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // corvale.exe --send NAME [--end] and --close NAME [CODE]: answered before
 // anything else is done, like --help, with what they say on the starter's
 // standard error or console.

@@ -1,21 +1,25 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "app/named_popup.h"
 
 #include "app/input_reader.h"
 #include "app/name_channel.h"
 #include "app/run_failure.h"
+#include "rules/input_lines.h"
 #include "popup/slide_in.h"
+
+#include <string.h>
 
 namespace {
 
 const DWORD PIPE_BUFFER = 64 * 1024;
-// How long a new popup waits for the name's holder to answer and let go.
+// How long a new popup waits for the name's holder to let it go.
 const DWORD TAKE_WAIT_MS = 15000;
-const DWORD TAKE_POLL_MS = 10;
 
 struct NameState {
     HWND popup;
     HANDLE mutex;
     HANDLE listener;
+    char mutexName[NAME_OBJECT_SIZE];
     char pipeName[NAME_OBJECT_SIZE];
     // The popup this one replaces, until this one is shown.
     HANDLE replaced;
@@ -24,91 +28,109 @@ struct NameState {
 };
 
 // One popup a process, so one name.
-NameState g_name = {NULL, NULL, INVALID_HANDLE_VALUE, "", INVALID_HANDLE_VALUE, false, {}};
+NameState g_name = {NULL, NULL, INVALID_HANDLE_VALUE, "", "", INVALID_HANDLE_VALUE, false, {}};
+
+// The message being read, on the name's own thread (and, before it starts,
+// on the popup's).
+char g_message[1 + NAME_CHUNK_BYTES];
 
 HANDLE MakeListener() {
     return CreateNamedPipeA(
         g_name.pipeName, PIPE_ACCESS_DUPLEX,
-        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
+        PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
         PIPE_UNLIMITED_INSTANCES, PIPE_BUFFER, PIPE_BUFFER, 0, UserOnlyAccess());
-}
-
-HANDLE OpenHolder() {
-    for (DWORD waited = 0; waited < TAKE_WAIT_MS; waited += TAKE_POLL_MS) {
-        HANDLE pipe = CreateFileA(g_name.pipeName, GENERIC_READ | GENERIC_WRITE, 0, NULL,
-                                  OPEN_EXISTING, 0, NULL);
-        if (pipe != INVALID_HANDLE_VALUE)
-            return pipe;
-        if (GetLastError() == ERROR_PIPE_BUSY)
-            WaitNamedPipeA(g_name.pipeName, TAKE_POLL_MS);
-        else
-            Sleep(TAKE_POLL_MS);
-    }
-    return INVALID_HANDLE_VALUE;
 }
 
 // The holder answers with its place and lets the name go; the pipe stays
 // open until this popup is shown.
 void AskHolderForPlace() {
-    HANDLE pipe = OpenHolder();
+    HANDLE pipe = OpenNamePipe(g_name.mutexName, g_name.pipeName);
     if (pipe == INVALID_HANDLE_VALUE)
         return;
-    PipeMessages messages(pipe);
-    NameMessage answer;
-    if (!WriteNameMessage(pipe, NAME_REPLACE, "") || !messages.Next(&answer) ||
-        answer.kind != NAME_PLACE) {
+    const DWORD got =
+        WriteNameKind(pipe, NAME_REPLACE) ? ReadNameMessage(pipe, g_message, sizeof g_message) : 0;
+    if (got == 0 || g_message[0] != NAME_PLACE) {
         CloseHandle(pipe);
         return;
     }
-    g_name.replacing = DecodePlace(answer.payload, &g_name.place);
+    g_name.replacing = got == 1 + sizeof g_name.place;
+    if (g_name.replacing)
+        memcpy(&g_name.place, g_message + 1, sizeof g_name.place);
     g_name.replaced = pipe;
 }
 
-// One sender, message by message; false once the name has been handed over.
-bool Serve(HANDLE pipe) {
-    PipeMessages messages(pipe);
-    NameMessage message;
-    while (messages.Next(&message)) {
-        switch (message.kind) {
-        case NAME_SEND:
-            if (!InputGiven())
-                return WriteNameMessage(pipe, NAME_NO_INPUT, "") || true;
-            if (InputEnded())
-                return WriteNameMessage(pipe, NAME_NO_INPUT, "ended") || true;
-            WriteNameMessage(pipe, NAME_READY, "");
-            break;
-        case NAME_LINE:
-            PushSentLine(message.payload);
-            break;
-        case NAME_END:
-            EndSentInput();
-            break;
-        case NAME_DONE:
-            WriteNameMessage(pipe, NAME_TAKEN, "");
-            break;
-        case NAME_CLOSE: {
-            int code = 0;
-            if (!message.payload.empty() && !ReadCloseCode(message.payload, &code))
-                return true;
-            PostMessageA(g_name.popup, NAME_CLOSE_MESSAGE, static_cast<WPARAM>(code), 0);
-            WriteNameMessage(pipe, NAME_TAKEN, "");
-            break;
-        }
-        case NAME_REPLACE: {
-            ReplacedPlace place = {};
-            const bool placed =
-                SendMessageA(g_name.popup, NAME_PLACE_MESSAGE, 0, reinterpret_cast<LPARAM>(&place));
-            WriteNameMessage(pipe, NAME_PLACE, placed ? EncodePlace(place) : "");
-            // Until the new popup is shown, or goes.
-            messages.Next(&message);
-            PostMessageA(g_name.popup, NAME_REPLACED_MESSAGE, 0, 0);
-            return false;
-        }
-        default:
-            return true;
-        }
+// Whether the popup takes a sender's lines, said to the sender.
+bool TakesLines(HANDLE pipe) {
+    static const char ended[] = {NAME_NO_INPUT, 'e', 'n', 'd', 'e', 'd'};
+    if (!InputGiven()) {
+        WriteNameKind(pipe, NAME_NO_INPUT);
+        return false;
     }
-    return true;
+    if (InputEnded()) {
+        WriteNameMessage(pipe, ended, sizeof ended);
+        return false;
+    }
+    return WriteNameKind(pipe, NAME_READY);
+}
+
+// A sender's lines, split as the popup's own standard input is. A sender
+// that goes before it is done leaves its last, unfinished line behind.
+void TakeLines(HANDLE pipe) {
+    if (!TakesLines(pipe))
+        return;
+    LineSplitter splitter;
+    for (;;) {
+        const DWORD got = ReadNameMessage(pipe, g_message, sizeof g_message);
+        if (got == 0)
+            return;
+        if (g_message[0] == NAME_LINE) {
+            QueueSentBytes(&splitter, std::string_view(g_message + 1, got - 1), false);
+            continue;
+        }
+        if (g_message[0] != NAME_DONE && g_message[0] != NAME_END)
+            return;
+        QueueSentBytes(&splitter, std::string_view(), true);
+        if (g_message[0] == NAME_END)
+            EndSentInput();
+        WriteNameKind(pipe, NAME_TAKEN);
+        return;
+    }
+}
+
+// The popup says where it stands and lets the name go; it ends once the
+// new one has been shown, or has gone.
+void HandOverName(HANDLE pipe) {
+    ReplacedPlace place = {};
+    const bool placed =
+        SendMessageA(g_name.popup, NAME_PLACE_MESSAGE, 0, reinterpret_cast<LPARAM>(&place));
+    g_message[0] = NAME_PLACE;
+    memcpy(g_message + 1, &place, sizeof place);
+    WriteNameMessage(pipe, g_message, placed ? 1 + sizeof place : 1);
+    ReadNameMessage(pipe, g_message, sizeof g_message);
+    PostMessageA(g_name.popup, NAME_REPLACED_MESSAGE, 0, 0);
+}
+
+// One sender; false once the name has been handed over.
+bool Serve(HANDLE pipe) {
+    const DWORD got = ReadNameMessage(pipe, g_message, sizeof g_message);
+    if (got == 0)
+        return true;
+    switch (g_message[0]) {
+    case NAME_SEND:
+        TakeLines(pipe);
+        return true;
+    case NAME_CLOSE:
+        if (got != 2)
+            return true;
+        PostMessageA(g_name.popup, NAME_CLOSE_MESSAGE, static_cast<unsigned char>(g_message[1]), 0);
+        WriteNameKind(pipe, NAME_TAKEN);
+        return true;
+    case NAME_REPLACE:
+        HandOverName(pipe);
+        return false;
+    default:
+        return true;
+    }
 }
 
 DWORD WINAPI ServeThread(LPVOID) {
@@ -134,10 +156,8 @@ bool TakePopupName(const char* name) {
         EndRunWithFailure(name, "the user's access list cannot be made, so the id is not taken");
         return false;
     }
-    char mutexName[NAME_OBJECT_SIZE];
-    NameMutexName(name, mutexName);
-    NamePipeName(name, g_name.pipeName);
-    g_name.mutex = CreateMutexA(access, TRUE, mutexName);
+    NameObjectNames(name, g_name.mutexName, g_name.pipeName);
+    g_name.mutex = CreateMutexA(access, TRUE, g_name.mutexName);
     if (g_name.mutex == NULL) {
         EndRunWithFailure(name, "the id cannot be taken");
         return false;
@@ -177,7 +197,7 @@ bool ReplacedPlaceOf(ReplacedPlace* place) {
 void LetReplacedPopupGo() {
     if (g_name.replaced == INVALID_HANDLE_VALUE)
         return;
-    WriteNameMessage(g_name.replaced, NAME_DONE, "");
+    WriteNameKind(g_name.replaced, NAME_DONE);
     CloseHandle(g_name.replaced);
     g_name.replaced = INVALID_HANDLE_VALUE;
 }

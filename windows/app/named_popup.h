@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A popup with id=NAME on Windows. It takes the name before its window
 // exists: when a popup of that name stands, it asks that one for its place
 // over the name's pipe, and the old one lets the name go and stays until the

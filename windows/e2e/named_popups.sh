@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Popups by name under Wine, with two and three corvale.exe at once: lines from
 # corvale.exe --send reach the shown popup's function in order, also lines sent
 # before its page has loaded, and --end ends the input; a background popup whose

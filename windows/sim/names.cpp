@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The user's token and security identifier, access lists in their text form,
 // the session's number and named pipes, for a popup with id=NAME and its
 // senders. The pipe's other end is the test's (sim_names_control.h).
@@ -22,7 +23,7 @@ HANDLE const TOKEN = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x8800));
 const uintptr_t PIPE_BASE = 0x9000;
 
 struct Sender {
-    std::string toRead;
+    std::deque<std::string> toRead;
     std::string written;
     bool served = false;
 };
@@ -69,9 +70,9 @@ const char* SimUserSid() {
     return USER_SID;
 }
 
-void SimConnectToPipe(const std::string& name, const std::string& bytes) {
+void SimConnectToPipe(const std::string& name, const std::vector<std::string>& messages) {
     Sender sender;
-    sender.toRead = bytes;
+    sender.toRead.assign(messages.begin(), messages.end());
     Names().senders.push_back(sender);
     Names().waiting[name].push_back(Names().senders.size() - 1);
 }
@@ -103,14 +104,20 @@ BOOL SimReadPipe(HANDLE handle, LPVOID buffer, DWORD size, LPDWORD read) {
         return FALSE;
     }
     Sender& sender = Names().senders[pipe->sender];
-    const size_t take = std::min<size_t>(size, sender.toRead.size());
-    if (take == 0) {
+    if (sender.toRead.empty()) {
         SimLog("ReadFile(pipe, %u) = broken pipe", static_cast<unsigned>(size));
         SimSetLastError(ERROR_BROKEN_PIPE);
         return FALSE;
     }
-    std::memcpy(buffer, sender.toRead.data(), take);
-    sender.toRead.erase(0, take);
+    const std::string message = sender.toRead.front();
+    sender.toRead.pop_front();
+    if (message.size() > size) {
+        SimLog("ReadFile(pipe, %u) = more data", static_cast<unsigned>(size));
+        SimSetLastError(ERROR_MORE_DATA);
+        return FALSE;
+    }
+    const size_t take = message.size();
+    std::memcpy(buffer, message.data(), take);
     if (read != nullptr)
         *read = static_cast<DWORD>(take);
     SimLog("ReadFile(pipe, %u) = %u", static_cast<unsigned>(size), static_cast<unsigned>(take));
@@ -126,6 +133,7 @@ BOOL SimWritePipe(HANDLE handle, LPCVOID buffer, DWORD size, LPDWORD written) {
         return FALSE;
     }
     Names().senders[pipe->sender].written.append(static_cast<const char*>(buffer), size);
+    Names().senders[pipe->sender].written += '|';
     if (written != nullptr)
         *written = size;
     return TRUE;
@@ -258,6 +266,11 @@ BOOL WINAPI WaitNamedPipeA(LPCSTR name, DWORD timeout) {
     SimLog("WaitNamedPipeA(\"%s\", %u) = FALSE", Text(name).c_str(), timeout);
     SimSetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
+}
+
+BOOL WINAPI SetNamedPipeHandleState(HANDLE, LPDWORD mode, LPDWORD, LPDWORD) {
+    SimLog("SetNamedPipeHandleState(0x%X)", mode != nullptr ? *mode : 0);
+    return TRUE;
 }
 
 void WINAPI Sleep(DWORD milliseconds) {

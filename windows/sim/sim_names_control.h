@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test-facing control of what a popup with id=NAME meets in the simulated
 // desktop: the user it runs as, and senders on its named pipe.
 #pragma once
@@ -5,17 +6,19 @@
 #include "win32_system.h"
 
 #include <string>
+#include <vector>
 
 // The security identifier of the simulated user, as text.
 const char* SimUserSid();
 
-// A sender of the test's connects to the pipe of that name and writes bytes
-// (messages as the program's senders encode them), then closes its end: the
-// program's ConnectNamedPipe returns, its ReadFile reads the bytes, then the
-// broken pipe. Senders are served in the order they come.
-void SimConnectToPipe(const std::string& name, const std::string& bytes);
-// What the program wrote to the senders that have been served or are being
-// served, in order, one string each.
+// A sender of the test's connects to the pipe of that name and writes these
+// messages, then closes its end: the program's ConnectNamedPipe returns, each
+// ReadFile reads one message (one larger than the buffer fails with
+// ERROR_MORE_DATA), then the broken pipe. Senders are served in the order
+// they come.
+void SimConnectToPipe(const std::string& name, const std::vector<std::string>& messages);
+// The messages the program wrote to a sender that has been or is being
+// served, in order, each followed by "|".
 std::string SimPipeReply(size_t sender);
 // Senders the program has not finished with.
 size_t SimPipeSendersWaiting();

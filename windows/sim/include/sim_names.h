@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a popup with id=NAME and its senders use: the user's token and
 // security identifier, access lists in their text form, the session's
 // number, named pipes and opening a named mutex.
@@ -51,6 +52,8 @@ HLOCAL WINAPI LocalFree(HLOCAL memory);
 #define PIPE_ACCESS_DUPLEX 0x00000003
 #define PIPE_TYPE_BYTE 0x00000000
 #define PIPE_READMODE_BYTE 0x00000000
+#define PIPE_TYPE_MESSAGE 0x00000004
+#define PIPE_READMODE_MESSAGE 0x00000002
 #define PIPE_WAIT 0x00000000
 #define PIPE_REJECT_REMOTE_CLIENTS 0x00000008
 #define PIPE_UNLIMITED_INSTANCES 255
@@ -61,6 +64,8 @@ HANDLE WINAPI CreateNamedPipeA(LPCSTR name, DWORD openMode, DWORD pipeMode, DWOR
 BOOL WINAPI ConnectNamedPipe(HANDLE pipe, LPOVERLAPPED overlapped);
 BOOL WINAPI DisconnectNamedPipe(HANDLE pipe);
 BOOL WINAPI WaitNamedPipeA(LPCSTR name, DWORD timeout);
+BOOL WINAPI SetNamedPipeHandleState(HANDLE pipe, LPDWORD mode, LPDWORD maxCollection,
+                                    LPDWORD maxTimeout);
 HANDLE WINAPI OpenMutexA(DWORD access, BOOL inherit, LPCSTR name);
 void WINAPI Sleep(DWORD milliseconds);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A popup with id=NAME in the simulated desktop: the name is taken before the
 // window, by objects whose access list admits the user alone; a sender's lines
 // reach the page's function in order, and its end the null; the popup's own
@@ -19,6 +20,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,7 +31,17 @@ const char PAGE[] = "<html><head><title>Job</title><script>function progress(lin
                     "</script></head><body>Job</body></html>";
 
 std::string Message(NameMessageKind kind, const std::string& payload = "") {
-    return EncodeNameMessage(kind, payload);
+    return static_cast<char>(kind) + payload;
+}
+
+using Messages = std::vector<std::string>;
+
+// What the program wrote back, as the simulator keeps it.
+std::string Reply(const Messages& messages) {
+    std::string text;
+    for (const std::string& message : messages)
+        text += message + "|";
+    return text;
 }
 
 std::string Calls() {
@@ -106,7 +118,7 @@ TEST(NamedPopup, TakesItsNameBeforeTheWindowWithAnAccessListForTheUserAlone) {
               "CreateMutexA(\"Local\\corvale.job\", 1, " + descriptor + ") = 0x7000")
         << report.raw;
     EXPECT_EQ(CallText(report, "CreateNamedPipeA"), "CreateNamedPipeA(\"" + std::string(PIPE) +
-                                                        "\", 0x3, 0x8, 255, 65536, 65536, " +
+                                                        "\", 0x3, 0xE, 255, 65536, 65536, " +
                                                         descriptor + ") = pipe");
     EXPECT_LT(CallIndex(report, "CreateNamedPipeA"), CallIndex(report, "CreateWindowExA"));
     EXPECT_EQ(report.Fact("faults"), "");
@@ -140,10 +152,10 @@ TEST_P(Senders, HandTheirLinesToThePageFunction) {
     EXPECT_EQ(report.Fact("faults"), "");
 }
 
-const std::string LINES = Message(NAME_SEND) + Message(NAME_LINE, "one") +
-                          Message(NAME_LINE, "\"); alert(1); (\"") + Message(NAME_LINE, "") +
-                          Message(NAME_DONE);
-const std::string READY_TAKEN = Message(NAME_READY) + Message(NAME_TAKEN);
+// Standard input's bytes come cut anywhere: a line may span messages.
+const Messages LINES = {Message(NAME_SEND), Message(NAME_LINE, "one\n\"); alert(1); "),
+                        Message(NAME_LINE, "(\"\r\n\n"), Message(NAME_DONE)};
+const std::string READY_TAKEN = Reply({Message(NAME_READY), Message(NAME_TAKEN)});
 
 const SendRow SEND_ROWS[] = {
     {"lines sent before the page has loaded wait, then come in order, as values",
@@ -151,14 +163,14 @@ const SendRow SEND_ROWS[] = {
      "progress(one) progress(\"); alert(1); (\") progress()", READY_TAKEN},
     {"the sender's end gives null after its lines", "id=job&input=progress",
      [] {
-         SimConnectToPipe(PIPE, Message(NAME_SEND) + Message(NAME_LINE, "last") +
-                                    Message(NAME_END) + Message(NAME_DONE));
+         SimConnectToPipe(PIPE, {Message(NAME_SEND), Message(NAME_LINE, "la"),
+                                 Message(NAME_LINE, "st"), Message(NAME_END)});
      },
      "progress(last) progress(null)", READY_TAKEN},
     {"bytes that are not UTF-8 become U+FFFD", "id=job&input=progress",
      [] {
-         SimConnectToPipe(PIPE, Message(NAME_SEND) + Message(NAME_LINE, "J\xfcrgen") +
-                                    Message(NAME_DONE));
+         SimConnectToPipe(
+             PIPE, {Message(NAME_SEND), Message(NAME_LINE, "J\xfcrgen"), Message(NAME_DONE)});
      },
      "progress(J\xef\xbf\xbdrgen)", READY_TAKEN},
     {"without a standard input the popup waits for senders: no null", "id=job&input=progress",
@@ -170,7 +182,7 @@ const SendRow SEND_ROWS[] = {
          SimSetInputFileType(FILE_TYPE_CHAR);
          SimFeedInput("typed\n");
          SimCloseInput();
-         SimAt(200, [] { SimConnectToPipe(PIPE, Message(NAME_SEND) + Message(NAME_DONE)); });
+         SimAt(200, [] { SimConnectToPipe(PIPE, {Message(NAME_SEND), Message(NAME_DONE)}); });
      },
      "", READY_TAKEN},
     {"an empty pipe as its input ends nothing", "id=job&input=progress",
@@ -179,7 +191,7 @@ const SendRow SEND_ROWS[] = {
          SimCloseInput();
          SimAt(200, [] {
              SimConnectToPipe(PIPE,
-                              Message(NAME_SEND) + Message(NAME_LINE, "x") + Message(NAME_DONE));
+                              {Message(NAME_SEND), Message(NAME_LINE, "x"), Message(NAME_DONE)});
          });
      },
      "progress(x)", READY_TAKEN},
@@ -189,11 +201,24 @@ const SendRow SEND_ROWS[] = {
          SimSetStdStream(STD_INPUT_HANDLE, SIM_STREAM_FED);
          SimFeedInput("own\n");
          SimCloseInput();
-         SimAt(250, [] { SimConnectToPipe(PIPE, Message(NAME_SEND) + Message(NAME_DONE)); });
+         SimAt(250, [] { SimConnectToPipe(PIPE, {Message(NAME_SEND), Message(NAME_DONE)}); });
      },
-     "progress(own) progress(null)", Message(NAME_NO_INPUT, "ended")},
+     "progress(own) progress(null)", Reply({Message(NAME_NO_INPUT, "ended")})},
     {"a popup without input= refuses lines", "id=job", [] { SimConnectToPipe(PIPE, LINES); }, "",
-     Message(NAME_NO_INPUT)},
+     Reply({Message(NAME_NO_INPUT)})},
+    {"a sender that goes before it is done: its finished lines come, its last one does not",
+     "id=job&input=progress",
+     [] {
+         SimConnectToPipe(PIPE, {Message(NAME_SEND), Message(NAME_LINE, "whole\nhal")});
+     },
+     "progress(whole)", Reply({Message(NAME_READY)})},
+    {"a message of another kind ends the sender's turn, and nothing of it reaches the page",
+     "id=job&input=progress",
+     [] {
+         SimConnectToPipe(PIPE, {Message(NAME_SEND), Message(NAME_LINE, "a\nb"),
+                                 Message(NAME_CLOSE, std::string(1, '\0')), Message(NAME_DONE)});
+     },
+     "progress(a)", Reply({Message(NAME_READY)})},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, Senders, ::testing::ValuesIn(SEND_ROWS));
@@ -202,13 +227,17 @@ TEST(NamedPopup, ACloseFromASenderEndsTheRunWithItsCode) {
     for (const char* code : {"7", "0"}) {
         SCOPED_TRACE(code);
         Scenario scenario = NamedScenario("id=job&form=json", [code] {
-            SimAt(150, [code] { SimConnectToPipe(PIPE, Message(NAME_CLOSE, code)); });
+            SimAt(150, [code] {
+                SimConnectToPipe(
+                    PIPE,
+                    {Message(NAME_CLOSE, std::string(1, static_cast<char>(std::atoi(code))))});
+            });
         });
         scenario.closeAt = 0;
         scenario.exitStatus = std::atoi(code);
         ScenarioReport report = RunScenario(scenario);
         EXPECT_EQ(report.exitCode, code) << report.raw;
-        EXPECT_EQ(report.Fact("reply 0"), Message(NAME_TAKEN));
+        EXPECT_EQ(report.Fact("reply 0"), Reply({Message(NAME_TAKEN)}));
     }
 }
 
