@@ -46,8 +46,7 @@ bool ReadRequest(const char* commandTail, char (*words)[WORD_SIZE], Request* req
     request->send = std::string_view(words[0]) == "--send";
     request->name = words[1];
     if (count < 2 || count > 3 || !IsPopupName(words[1])) {
-        Say(NULL, "usage: corvale.exe --send NAME [--end] | --close NAME [CODE], NAME of 1 to "
-                  "64 letters, digits, '.', '_' and '-'");
+        Say(NULL, "usage: corvale.exe --send NAME [--end] | --close NAME [CODE]");
         return false;
     }
     if (count == 3 && request->send) {

@@ -4,6 +4,7 @@
 #include "app/input_reader.h"
 #include "app/name_channel.h"
 #include "app/run_failure.h"
+#include "rules/exit_code.h"
 #include "rules/input_lines.h"
 #include "popup/slide_in.h"
 
@@ -107,7 +108,7 @@ void HandOverName(HANDLE pipe) {
     memcpy(g_message + 1, &place, sizeof place);
     WriteNameMessage(pipe, g_message, placed ? 1 + sizeof place : 1);
     ReadNameMessage(pipe, g_message, sizeof g_message);
-    PostMessageA(g_name.popup, NAME_REPLACED_MESSAGE, 0, 0);
+    PostMessageA(g_name.popup, NAME_CLOSE_MESSAGE, EXIT_CODE_REPLACED, 0);
 }
 
 // One sender; false once the name has been handed over.
@@ -151,18 +152,11 @@ DWORD WINAPI ServeThread(LPVOID) {
 } // namespace
 
 bool TakePopupName(const char* name) {
-    SECURITY_ATTRIBUTES* access = UserOnlyAccess();
-    if (access == NULL) {
-        EndRunWithFailure(name, "the user's access list cannot be made, so the id is not taken");
-        return false;
-    }
     NameObjectNames(name, g_name.mutexName, g_name.pipeName);
-    g_name.mutex = CreateMutexA(access, TRUE, g_name.mutexName);
-    if (g_name.mutex == NULL) {
-        EndRunWithFailure(name, "the id cannot be taken");
-        return false;
-    }
-    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    SECURITY_ATTRIBUTES* access = UserOnlyAccess();
+    if (access != NULL)
+        g_name.mutex = CreateMutexA(access, TRUE, g_name.mutexName);
+    if (g_name.mutex != NULL && GetLastError() == ERROR_ALREADY_EXISTS) {
         AskHolderForPlace();
         const DWORD waited = WaitForSingleObject(g_name.mutex, TAKE_WAIT_MS);
         if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
@@ -170,9 +164,11 @@ bool TakePopupName(const char* name) {
             return false;
         }
     }
-    g_name.listener = MakeListener();
+    // Without the user's access list, the mutex or the pipe, no name.
+    if (g_name.mutex != NULL)
+        g_name.listener = MakeListener();
     if (g_name.listener == INVALID_HANDLE_VALUE) {
-        EndRunWithFailure(name, "the id's pipe cannot be made");
+        EndRunWithFailure(name, "the id cannot be taken");
         return false;
     }
     return true;

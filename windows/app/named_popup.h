@@ -11,9 +11,8 @@
 #include "rules/popup_name.h"
 
 // The popup's window does, on its own thread, what a sender asked for.
-const UINT NAME_CLOSE_MESSAGE = WM_APP + 0x19;    // wParam: the exit code
-const UINT NAME_PLACE_MESSAGE = WM_APP + 0x1A;    // lParam: the ReplacedPlace to fill
-const UINT NAME_REPLACED_MESSAGE = WM_APP + 0x1B; // the new popup is shown
+const UINT NAME_CLOSE_MESSAGE = WM_APP + 0x19; // wParam: the exit code (5: replaced)
+const UINT NAME_PLACE_MESSAGE = WM_APP + 0x1A; // lParam: the ReplacedPlace to fill
 
 // False, with one line on standard error, when the name cannot be taken (no
 // access list for the user, a holder that does not let it go).

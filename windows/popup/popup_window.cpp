@@ -432,9 +432,6 @@ LRESULT CALLBACK PopupWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
     case NAME_PLACE_MESSAGE:
         return HandOverPlace(reinterpret_cast<ReplacedPlace*>(lParam)) ? 1 : 0;
-    case NAME_REPLACED_MESSAGE:
-        ClosePopupForPage(EXIT_CODE_REPLACED);
-        return 0;
     default:
         return DefWindowProcA(window, message, wParam, lParam);
     }
