@@ -5,7 +5,8 @@
 # input is /dev/null waits for senders; --close ends it with a code or 0; a
 # popup without input= refuses lines; a name no popup has is 1 and a wrong one
 # 2; a new popup with the same id stands where the old one stands, without a
-# slide, in its stack place, and the old one ends with 5, printing nothing.
+# slide, in its stack place or without a stack, and the old one ends with 5,
+# printing nothing; a popup that ends while a sender writes fails the sender.
 . "$(dirname "$0")/lib.sh"
 
 e2e_begin named_popups stand-in
@@ -86,8 +87,48 @@ np_run close0 --close plain
 wait_for_exit "$plain" 15
 expect_eq "--close plain: the closer's and the popup's codes" "0 0" "$NP_EXIT $WAITED_EXIT"
 
-# Replacement: the second of two stacked toasts is replaced by a third process.
+# A popup that ends while a sender writes: the sender says so and ends with 1.
+np_start short /dev/null channel_input.htm "id=short&input=progress&timeout=2"
+short=$NP_PID
+np_run writing --send short < <(yes 'a line the page takes')
+wait_for_exit "$short" 15
+expect_eq "a popup that ends while a sender writes: the sender's 1 and one line" "1 1" \
+    "$NP_EXIT $(said writing)"
+expect_eq "and the popup's own 0" 0 "$WAITED_EXIT"
+
 rects() { e2e_probe stacked CORVALE | sed -n 's/^rect=//p'; }
+
+# Replacement without a stack: a lone toast in the corner, and a popup in the
+# middle of the screen, each replaced where it stands.
+while IFS='|' read -r what options; do
+    [ -z "$what" ] && continue
+    np_start lone1 /dev/null promo.htm "id=lone&$options"
+    lone1=$NP_PID
+    expect_eq "$what: the first shown" 1 "$(value found "$(e2e_probe wait CORVALE 15000 visible)")"
+    sleep 2 # the slide ends
+    before=$(rects)
+    np_start lone2 /dev/null promo.htm "id=lone&$options"
+    lone2=$NP_PID
+    : >"$E2E_RUN/seen.txt"
+    for _ in $(seq 60); do
+        rects >>"$E2E_RUN/seen.txt"
+        kill -0 "$lone1" 2>/dev/null || break
+        sleep 0.05
+    done
+    wait_for_exit "$lone1" 20
+    expect_eq "$what: the old one ends with 5" 5 "$WAITED_EXIT"
+    sleep 1
+    expect_eq "$what: the new one stands where the old one stood" "$before" "$(rects)"
+    expect_eq "$what: no other place was seen on the way" "$before" \
+        "$(sort -u "$E2E_RUN/seen.txt" | grep . || true)"
+    np_run lone --close lone
+    wait_for_exit "$lone2" 15
+done <<'ROWS'
+a lone toast|width=300&height=150&animate=1
+a popup in the middle|width=320&height=200
+ROWS
+
+# Replacement: the second of two stacked toasts is replaced by a third process.
 np_start below /dev/null promo.htm "width=300&height=150&animate=1&stack=yes"
 below=$NP_PID
 np_start old /dev/null promo.htm "id=toast&form=json&width=300&height=150&animate=1&stack=yes"

@@ -74,7 +74,11 @@ void ReportNameCalls() {
 }
 
 void ReportRun() {
-    SimReport("page calls: %s", Calls().c_str());
+    const std::vector<SimPageCall>& calls = SimBrowser().pageCalls;
+    SimReport("page calls: %s", calls.size() <= 20 ? Calls().c_str() : "(many)");
+    SimReport("page call count: %zu", calls.size());
+    SimReport("first call at: %u", calls.empty() ? 0u : calls.front().at);
+    SimReport("last call: %s", calls.empty() ? "" : calls.back().text.c_str());
     SimReport("reply 0: %s", SimPipeReply(0).c_str());
     SimReport("reply 1: %s", SimPipeReply(1).c_str());
     SimReport("stderr: %s", SimStreamText(STD_ERROR_HANDLE).c_str());
@@ -239,6 +243,61 @@ TEST(NamedPopup, ACloseFromASenderEndsTheRunWithItsCode) {
         EXPECT_EQ(report.exitCode, code) << report.raw;
         EXPECT_EQ(report.Fact("reply 0"), Reply({Message(NAME_TAKEN)}));
     }
+}
+
+// Lines sent while the page reloads wait for the reloaded page: none is lost.
+TEST(NamedPopup, LinesSentWhileThePageReloadsWaitForIt) {
+    const DWORD reloadAt = 100;
+    ScenarioReport report = RunScenario(NamedScenario("id=job&input=progress", [reloadAt] {
+        SimSetMessageBoxPolicy(0, IDOK);
+        SimSendAt(reloadAt, nullptr, WM_NULL, 0, 0);
+        SimAt(reloadAt, [] {
+            // A caption's length asked for reloads the page.
+            SendMessageA(SimFindWindow("CORVALE"), WM_GETTEXTLENGTH, 0, 0);
+            SimConnectToPipe(PIPE, {Message(NAME_SEND), Message(NAME_LINE, "during\nthe"),
+                                    Message(NAME_LINE, " reload\n"), Message(NAME_DONE)});
+        });
+    }));
+    EXPECT_EQ(report.Fact("page calls"), "progress(during) progress(the reload)") << report.raw;
+    // The reload's DownloadComplete comes 10 ms after the refresh.
+    EXPECT_GE(std::stoul(report.Fact("first call at")), reloadAt + 10);
+    EXPECT_EQ(report.Fact("reply 0"), READY_TAKEN);
+    EXPECT_EQ(report.Fact("faults"), "");
+}
+
+// 10,000 lines from a sender as the popup slides in: every one arrives, in
+// order, and the slide's path and timing are those of a run without them.
+TEST(NamedPopup, TenThousandLinesDoNotTouchTheSlide) {
+    auto slide = [](bool send) {
+        Scenario scenario;
+        scenario.commandLine =
+            std::string(LINE) + "width=300&height=200&animate=1&topmost=yes&id=job&input=progress";
+        scenario.files = {{"C:\\Apps\\page.htm", PAGE}};
+        scenario.closeAt = 2000;
+        scenario.sampleUntil = 2000;
+        scenario.setup = [send] {
+            SimAddReturnProbe(ReportRun);
+            if (!send)
+                return;
+            std::string bytes;
+            for (int i = 1; i <= 10000; ++i)
+                bytes += "line " + std::to_string(i) + "\n";
+            Messages messages = {Message(NAME_SEND)};
+            for (size_t at = 0; at < bytes.size(); at += 16 * 1024)
+                messages.push_back(Message(NAME_LINE, bytes.substr(at, 16 * 1024)));
+            messages.push_back(Message(NAME_DONE));
+            SimConnectToPipe(PIPE, messages);
+        };
+        return RunScenario(scenario);
+    };
+    ScenarioReport quiet = slide(false);
+    ScenarioReport busy = slide(true);
+    EXPECT_EQ(busy.Fact("page call count"), "10000") << busy.raw;
+    EXPECT_EQ(busy.Fact("last call"), "line 10000");
+    EXPECT_EQ(busy.Fact("reply 0"), READY_TAKEN);
+    EXPECT_GE(quiet.timeline.size(), 12u) << "the slide's twelve steps" << quiet.raw;
+    EXPECT_EQ(DiffLines(busy.timeline, quiet.timeline), "");
+    EXPECT_EQ(busy.Fact("faults"), "");
 }
 
 TEST(NamedPopup, AWrongIdIsAUsageErrorAndShowsNothing) {
