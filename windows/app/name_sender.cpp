@@ -113,9 +113,6 @@ int Close(HANDLE pipe, const Request& request) {
     DWORD size = 0;
     if (!WriteNameMessage(pipe, message, sizeof message) || Answer(pipe, &size) != NAME_TAKEN)
         return Say(request.name, "the popup did not take the close");
-    // The popup's end closes the pipe.
-    while (Answer(pipe, &size) != 0) {
-    }
     return 0;
 }
 

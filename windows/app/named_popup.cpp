@@ -141,6 +141,10 @@ DWORD WINAPI ServeThread(LPVOID) {
             continue;
         }
         const bool keep = Serve(g_name.listener);
+        // A disconnect throws away what the sender has not read yet: the
+        // answer waits until the sender has closed its end.
+        while (keep && ReadNameMessage(g_name.listener, g_message, sizeof g_message) != 0) {
+        }
         DisconnectNamedPipe(g_name.listener);
         if (!keep)
             break;
