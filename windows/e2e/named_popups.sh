@@ -98,6 +98,18 @@ expect_eq "and the popup's own 0" 0 "$WAITED_EXIT"
 
 rects() { e2e_probe stacked CORVALE | sed -n 's/^rect=//p'; }
 
+# watch_until_replaced PID: the places seen (seen.txt) until the replaced
+# popup PID ends; WAITED_EXIT is its code.
+watch_until_replaced() {
+    : >"$E2E_RUN/seen.txt"
+    for _ in $(seq 60); do
+        rects >>"$E2E_RUN/seen.txt"
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.05
+    done
+    wait_for_exit "$1" 20
+}
+
 # Replacement without a stack: a lone toast in the corner, and a popup in the
 # middle of the screen, each replaced where it stands.
 while IFS='|' read -r what options; do
@@ -109,13 +121,7 @@ while IFS='|' read -r what options; do
     before=$(rects)
     np_start lone2 /dev/null promo.htm "id=lone&$options"
     lone2=$NP_PID
-    : >"$E2E_RUN/seen.txt"
-    for _ in $(seq 60); do
-        rects >>"$E2E_RUN/seen.txt"
-        kill -0 "$lone1" 2>/dev/null || break
-        sleep 0.05
-    done
-    wait_for_exit "$lone1" 20
+    watch_until_replaced "$lone1"
     expect_eq "$what: the old one ends with 5" 5 "$WAITED_EXIT"
     sleep 1
     expect_eq "$what: the new one stands where the old one stood" "$before" "$(rects)"
@@ -143,13 +149,7 @@ oldRect=$(rects | sort -t, -k4 -n | head -n1)
 e2e_note "note before the replacement: $(echo $before)"
 np_start new /dev/null promo.htm "id=toast&width=300&height=150&animate=1&stack=yes"
 new=$NP_PID
-: >"$E2E_RUN/seen.txt"
-for _ in $(seq 60); do
-    rects >>"$E2E_RUN/seen.txt"
-    kill -0 "$old" 2>/dev/null || break
-    sleep 0.05
-done
-wait_for_exit "$old" 20
+watch_until_replaced "$old"
 expect_eq "the old popup ends with 5" 5 "$WAITED_EXIT"
 expect_eq "the old popup printed nothing under form=json" 0 "$(wc -c <"$E2E_RUN/old.out")"
 sleep 1
