@@ -9,31 +9,29 @@ const DWORD REACH_WAIT_MS = 15000;
 const DWORD START_WAIT_MS = 2000;
 const DWORD POLL_MS = 10;
 
+// What the process's token says of one kind; false when it cannot be read.
+bool ReadOwnToken(TOKEN_INFORMATION_CLASS kind, void* info, DWORD size) {
+    HANDLE token = NULL;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    DWORD length = 0;
+    const BOOL read = GetTokenInformation(token, kind, info, size, &length);
+    CloseHandle(token);
+    return read != FALSE;
+}
+
 // The user's security identifier as text ("S-1-5-21-..."), to be freed with
 // LocalFree; null when the token cannot be read.
 LPSTR UserSidText() {
-    HANDLE token = NULL;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
-        return NULL;
     union {
         TOKEN_USER user;
         char bytes[256];
     } info;
-    DWORD length = 0;
-    const BOOL read = GetTokenInformation(token, TokenUser, &info, sizeof info, &length);
-    CloseHandle(token);
     LPSTR text = NULL;
-    if (!read || !ConvertSidToStringSidA(info.user.User.Sid, &text))
+    if (!ReadOwnToken(TokenUser, &info, sizeof info) ||
+        !ConvertSidToStringSidA(info.user.User.Sid, &text))
         return NULL;
     return text;
-}
-
-bool NameExists(const char* mutexName) {
-    HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, mutexName);
-    if (mutex == NULL)
-        return false;
-    CloseHandle(mutex);
-    return true;
 }
 
 } // namespace
@@ -59,13 +57,13 @@ SECURITY_ATTRIBUTES* UserOnlyAccess() {
 
 void NameObjectNames(const char* name, char* mutexName, char* pipeName) {
     DWORD session = 0;
-    ProcessIdToSessionId(GetCurrentProcessId(), &session);
+    ReadOwnToken(TokenSessionId, &session, sizeof session);
     snprintf(mutexName, NAME_OBJECT_SIZE, "Local\\corvale.%s", name);
     snprintf(pipeName, NAME_OBJECT_SIZE, "\\\\.\\pipe\\corvale.%lu.%s",
              static_cast<unsigned long>(session), name);
 }
 
-HANDLE OpenNamePipe(const char* mutexName, const char* pipeName) {
+HANDLE OpenNamePipe(const char* pipeName) {
     for (DWORD waited = 0;; waited += POLL_MS) {
         HANDLE pipe =
             CreateFileA(pipeName, GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
@@ -75,7 +73,7 @@ HANDLE OpenNamePipe(const char* mutexName, const char* pipeName) {
             return pipe;
         }
         const bool busy = GetLastError() == ERROR_PIPE_BUSY;
-        if (waited >= (NameExists(mutexName) ? REACH_WAIT_MS : START_WAIT_MS))
+        if (waited >= (busy ? REACH_WAIT_MS : START_WAIT_MS))
             return INVALID_HANDLE_VALUE;
         if (busy)
             WaitNamedPipeA(pipeName, POLL_MS);

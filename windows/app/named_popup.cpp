@@ -45,7 +45,7 @@ HANDLE MakeListener() {
 // The holder answers with its place and lets the name go; the pipe stays
 // open until this popup is shown.
 void AskHolderForPlace() {
-    HANDLE pipe = OpenNamePipe(g_name.mutexName, g_name.pipeName);
+    HANDLE pipe = OpenNamePipe(g_name.pipeName);
     if (pipe == INVALID_HANDLE_VALUE)
         return;
     const DWORD got =

@@ -17,7 +17,6 @@ namespace {
 
 const char USER_SID[] = "S-1-5-21-3623811015-3361044348-30300820-1013";
 const DWORD SESSION = 1;
-const DWORD PROCESS_ID = 0x1F40;
 HANDLE const PROCESS = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
 HANDLE const TOKEN = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x8800));
 const uintptr_t PIPE_BASE = 0x9000;
@@ -155,19 +154,6 @@ HANDLE WINAPI GetCurrentProcess() {
     return PROCESS;
 }
 
-DWORD WINAPI GetCurrentProcessId() {
-    SimLog("GetCurrentProcessId() = 0x%X", PROCESS_ID);
-    return PROCESS_ID;
-}
-
-BOOL WINAPI ProcessIdToSessionId(DWORD processId, DWORD* sessionId) {
-    const bool ok = processId == PROCESS_ID && sessionId != nullptr;
-    if (ok)
-        *sessionId = SESSION;
-    SimLog("ProcessIdToSessionId(0x%X) = %s", processId, ok ? "1" : "FALSE");
-    return ok ? TRUE : FALSE;
-}
-
 BOOL WINAPI OpenProcessToken(HANDLE process, DWORD access, HANDLE* token) {
     const bool ok = process == PROCESS && (access & TOKEN_QUERY) != 0 && token != nullptr;
     if (ok)
@@ -179,16 +165,20 @@ BOOL WINAPI OpenProcessToken(HANDLE process, DWORD access, HANDLE* token) {
 // The token's user is the identifier's text itself, as a SID's address.
 BOOL WINAPI GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS which, LPVOID info,
                                 DWORD size, LPDWORD needed) {
-    const bool ok =
-        token == TOKEN && which == TokenUser && info != nullptr && size >= sizeof(TOKEN_USER);
+    const DWORD wanted = which == TokenUser ? sizeof(TOKEN_USER) : sizeof(DWORD);
+    const bool ok = token == TOKEN && (which == TokenUser || which == TokenSessionId) &&
+                    info != nullptr && size >= wanted;
     if (needed != nullptr)
-        *needed = sizeof(TOKEN_USER);
-    if (ok) {
+        *needed = wanted;
+    if (ok && which == TokenUser) {
         TOKEN_USER* user = static_cast<TOKEN_USER*>(info);
         user->User.Sid = const_cast<char*>(USER_SID);
         user->User.Attributes = 0;
     }
-    SimLog("GetTokenInformation(token, TokenUser, %u) = %s", size, ok ? "TRUE" : "FALSE");
+    if (ok && which == TokenSessionId)
+        *static_cast<DWORD*>(info) = SESSION;
+    SimLog("GetTokenInformation(token, %s, %u) = %s",
+           which == TokenUser ? "TokenUser" : "TokenSessionId", size, ok ? "TRUE" : "FALSE");
     return ok ? TRUE : FALSE;
 }
 

@@ -209,21 +209,6 @@ HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, 
     return handle;
 }
 
-HANDLE WINAPI OpenMutexA(DWORD, BOOL, LPCSTR name) {
-    Mutex* mutex = FindMutex(name != nullptr ? name : "");
-    if (mutex == nullptr || mutex->holder == Holder::None) {
-        SimLog("OpenMutexA(%s) = null", Text(name).c_str());
-        SimSetLastError(ERROR_FILE_NOT_FOUND);
-        return nullptr;
-    }
-    const uintptr_t value = Sync().nextHandle;
-    Sync().nextHandle += kMutexHandleStep;
-    Sync().handles[value] = static_cast<size_t>(mutex - Sync().mutexes.data());
-    HANDLE handle = reinterpret_cast<HANDLE>(value);
-    SimLog("OpenMutexA(%s) = %s", Text(name).c_str(), HandleText(handle).c_str());
-    return handle;
-}
-
 DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     if (SimIsThreadObject(handle))
         return SimWaitThreadObject(handle, milliseconds);

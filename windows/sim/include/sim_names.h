@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // What a popup with id=NAME and its senders use: the user's token and
-// security identifier, access lists in their text form, the session's
-// number, named pipes and opening a named mutex.
+// security identifier and session, access lists in their text form and
+// named pipes.
 #pragma once
 
 #include "sim_kernel.h"
@@ -21,14 +21,13 @@ struct SECURITY_ATTRIBUTES {
 
 #define TOKEN_QUERY 0x0008
 #define SDDL_REVISION_1 1
-#define SYNCHRONIZE 0x00100000UL
 #define GENERIC_READ 0x80000000UL
 #define ERROR_ALREADY_EXISTS 183
 #define ERROR_PIPE_BUSY 231
 #define ERROR_PIPE_CONNECTED 535
 #define ERROR_FILE_NOT_FOUND 2
 
-enum TOKEN_INFORMATION_CLASS { TokenUser = 1 };
+enum TOKEN_INFORMATION_CLASS { TokenUser = 1, TokenSessionId = 12 };
 struct SID_AND_ATTRIBUTES {
     PSID Sid;
     DWORD Attributes;
@@ -38,8 +37,6 @@ struct TOKEN_USER {
 };
 
 HANDLE WINAPI GetCurrentProcess();
-DWORD WINAPI GetCurrentProcessId();
-BOOL WINAPI ProcessIdToSessionId(DWORD processId, DWORD* sessionId);
 BOOL WINAPI OpenProcessToken(HANDLE process, DWORD access, HANDLE* token);
 BOOL WINAPI GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS which, LPVOID info,
                                 DWORD size, LPDWORD needed);
@@ -66,7 +63,6 @@ BOOL WINAPI DisconnectNamedPipe(HANDLE pipe);
 BOOL WINAPI WaitNamedPipeA(LPCSTR name, DWORD timeout);
 BOOL WINAPI SetNamedPipeHandleState(HANDLE pipe, LPDWORD mode, LPDWORD maxCollection,
                                     LPDWORD maxTimeout);
-HANDLE WINAPI OpenMutexA(DWORD access, BOOL inherit, LPCSTR name);
 void WINAPI Sleep(DWORD milliseconds);
 
 #define FILE_TYPE_UNKNOWN 0x0000
