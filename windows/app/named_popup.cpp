@@ -28,18 +28,20 @@ struct NameState {
     ReplacedPlace place;
 };
 
-// One popup a process, so one name.
-NameState g_name = {NULL, NULL, INVALID_HANDLE_VALUE, "", "", INVALID_HANDLE_VALUE, false, {}};
+// One popup a process, so one name; null handles for none.
+NameState g_name;
 
 // The message being read, on the name's own thread (and, before it starts,
 // on the popup's).
 char g_message[1 + NAME_CHUNK_BYTES];
 
+// The name's pipe; null when it cannot be made.
 HANDLE MakeListener() {
-    return CreateNamedPipeA(
+    HANDLE pipe = CreateNamedPipeA(
         g_name.pipeName, PIPE_ACCESS_DUPLEX,
         PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
         PIPE_UNLIMITED_INSTANCES, PIPE_BUFFER, PIPE_BUFFER, 0, UserOnlyAccess());
+    return pipe != INVALID_HANDLE_VALUE ? pipe : NULL;
 }
 
 // The holder answers with its place and lets the name go; the pipe stays
@@ -171,7 +173,7 @@ bool TakePopupName(const char* name) {
     // Without the user's access list, the mutex or the pipe, no name.
     if (g_name.mutex != NULL)
         g_name.listener = MakeListener();
-    if (g_name.listener == INVALID_HANDLE_VALUE) {
+    if (g_name.listener == NULL) {
         EndRunWithFailure(name, "the id cannot be taken");
         return false;
     }
@@ -179,7 +181,7 @@ bool TakePopupName(const char* name) {
 }
 
 void ServePopupName(HWND popup) {
-    if (g_name.listener == INVALID_HANDLE_VALUE)
+    if (g_name.listener == NULL)
         return;
     g_name.popup = popup;
     HANDLE thread = CreateThread(NULL, 0, ServeThread, NULL, 0, NULL);
@@ -195,11 +197,11 @@ bool ReplacedPlaceOf(ReplacedPlace* place) {
 }
 
 void LetReplacedPopupGo() {
-    if (g_name.replaced == INVALID_HANDLE_VALUE)
+    if (g_name.replaced == NULL)
         return;
     WriteNameKind(g_name.replaced, NAME_DONE);
     CloseHandle(g_name.replaced);
-    g_name.replaced = INVALID_HANDLE_VALUE;
+    g_name.replaced = NULL;
 }
 
 bool HandOverPlace(ReplacedPlace* place) {
