@@ -67,18 +67,12 @@ HANDLE OpenNamePipe(const char* pipeName) {
     for (DWORD waited = 0;; waited += POLL_MS) {
         HANDLE pipe =
             CreateFileA(pipeName, GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
-        if (pipe != INVALID_HANDLE_VALUE) {
-            DWORD mode = PIPE_READMODE_MESSAGE;
-            SetNamedPipeHandleState(pipe, &mode, NULL, NULL);
+        if (pipe != INVALID_HANDLE_VALUE)
             return pipe;
-        }
         const bool busy = GetLastError() == ERROR_PIPE_BUSY;
         if (waited >= (busy ? REACH_WAIT_MS : START_WAIT_MS))
             return INVALID_HANDLE_VALUE;
-        if (busy)
-            WaitNamedPipeA(pipeName, POLL_MS);
-        else
-            Sleep(POLL_MS);
+        Sleep(POLL_MS);
     }
 }
 

@@ -12,11 +12,13 @@
 // The pipe carries messages (each write is read as one): a kind byte of the
 // shared ones (NameMessageKind), then the message's bytes, with no length
 // before them. A sender's first message says what it wants, and the popup
-// answers each request with one message. NAME_LINE carries bytes of the
-// sender's standard input cut anywhere: the popup splits them into lines as
-// it splits its own standard input. NAME_CLOSE carries the code as one byte,
-// NAME_PLACE a ReplacedPlace when the popup has been shown, NAME_NO_INPUT
-// "ended" when the input has ended.
+// answers each request with one message, in one write, so that the sender
+// reads it whole from its end (which reads as bytes) before it writes
+// again. NAME_LINE carries bytes of the sender's standard input cut
+// anywhere: the popup splits them into lines as it splits its own standard
+// input. NAME_CLOSE carries the code as one byte, NAME_PLACE a ReplacedPlace
+// when the popup has been shown, NAME_NO_INPUT "ended" when the input has
+// ended.
 #pragma once
 
 #include "platform/win32.h"
@@ -35,7 +37,7 @@ SECURITY_ATTRIBUTES* UserOnlyAccess();
 // The name's mutex and pipe.
 void NameObjectNames(const char* name, char* mutexName, char* pipeName);
 
-// The pipe of the popup that has the name, in message mode, waiting while
+// The pipe of the popup that has the name, waiting while
 // the name is on its way: up to 15 s while the pipe is busy (the popup
 // serves another sender, or hands the name over), up to 2 s while there is
 // none (a script may start a popup and send to it at once).

@@ -136,22 +136,22 @@ bool Serve(HANDLE pipe) {
     }
 }
 
+// Each sender has a pipe instance of its own, and the next one is made
+// before the last one is closed, so that a sender always finds the name.
 DWORD WINAPI ServeThread(LPVOID) {
-    for (;;) {
-        if (!ConnectNamedPipe(g_name.listener, NULL) && GetLastError() != ERROR_PIPE_CONNECTED) {
-            DisconnectNamedPipe(g_name.listener);
-            continue;
+    HANDLE pipe = g_name.listener;
+    while (pipe != NULL) {
+        const bool connected =
+            ConnectNamedPipe(pipe, NULL) || GetLastError() == ERROR_PIPE_CONNECTED;
+        const bool keep = !connected || Serve(pipe);
+        // Closing throws away what the sender has not read yet: the answer
+        // waits until the sender has closed its end.
+        while (connected && keep && ReadNameMessage(pipe, g_message, sizeof g_message) != 0) {
         }
-        const bool keep = Serve(g_name.listener);
-        // A disconnect throws away what the sender has not read yet: the
-        // answer waits until the sender has closed its end.
-        while (keep && ReadNameMessage(g_name.listener, g_message, sizeof g_message) != 0) {
-        }
-        DisconnectNamedPipe(g_name.listener);
-        if (!keep)
-            break;
+        HANDLE next = keep ? MakeListener() : NULL;
+        CloseHandle(pipe);
+        pipe = next;
     }
-    CloseHandle(g_name.listener);
     return 0;
 }
 

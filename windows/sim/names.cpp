@@ -241,28 +241,6 @@ BOOL WINAPI ConnectNamedPipe(HANDLE handle, LPOVERLAPPED) {
     return TRUE;
 }
 
-BOOL WINAPI DisconnectNamedPipe(HANDLE handle) {
-    Pipe* pipe = PipeOf(handle);
-    if (pipe == nullptr)
-        return FALSE;
-    if (pipe->connected)
-        Names().senders[pipe->sender].served = true;
-    pipe->connected = false;
-    SimLog("DisconnectNamedPipe(pipe)");
-    return TRUE;
-}
-
-BOOL WINAPI WaitNamedPipeA(LPCSTR name, DWORD timeout) {
-    SimLog("WaitNamedPipeA(\"%s\", %u) = FALSE", Text(name).c_str(), timeout);
-    SimSetLastError(ERROR_FILE_NOT_FOUND);
-    return FALSE;
-}
-
-BOOL WINAPI SetNamedPipeHandleState(HANDLE, LPDWORD mode, LPDWORD, LPDWORD) {
-    SimLog("SetNamedPipeHandleState(0x%X)", mode != nullptr ? *mode : 0);
-    return TRUE;
-}
-
 void WINAPI Sleep(DWORD milliseconds) {
     simdesk::State().now += milliseconds;
 }

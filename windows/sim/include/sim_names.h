@@ -25,7 +25,6 @@ struct SECURITY_ATTRIBUTES {
 #define ERROR_ALREADY_EXISTS 183
 #define ERROR_PIPE_BUSY 231
 #define ERROR_PIPE_CONNECTED 535
-#define ERROR_FILE_NOT_FOUND 2
 
 enum TOKEN_INFORMATION_CLASS { TokenUser = 1, TokenSessionId = 12 };
 struct SID_AND_ATTRIBUTES {
@@ -47,8 +46,6 @@ BOOL WINAPI ConvertStringSecurityDescriptorToSecurityDescriptorA(LPCSTR text, DW
 HLOCAL WINAPI LocalFree(HLOCAL memory);
 
 #define PIPE_ACCESS_DUPLEX 0x00000003
-#define PIPE_TYPE_BYTE 0x00000000
-#define PIPE_READMODE_BYTE 0x00000000
 #define PIPE_TYPE_MESSAGE 0x00000004
 #define PIPE_READMODE_MESSAGE 0x00000002
 #define PIPE_WAIT 0x00000000
@@ -59,10 +56,6 @@ HANDLE WINAPI CreateNamedPipeA(LPCSTR name, DWORD openMode, DWORD pipeMode, DWOR
                                DWORD outSize, DWORD inSize, DWORD timeout,
                                LPSECURITY_ATTRIBUTES attributes);
 BOOL WINAPI ConnectNamedPipe(HANDLE pipe, LPOVERLAPPED overlapped);
-BOOL WINAPI DisconnectNamedPipe(HANDLE pipe);
-BOOL WINAPI WaitNamedPipeA(LPCSTR name, DWORD timeout);
-BOOL WINAPI SetNamedPipeHandleState(HANDLE pipe, LPDWORD mode, LPDWORD maxCollection,
-                                    LPDWORD maxTimeout);
 void WINAPI Sleep(DWORD milliseconds);
 
 #define FILE_TYPE_UNKNOWN 0x0000
