@@ -27,16 +27,14 @@ char g_chunk[1 + NAME_CHUNK_BYTES];
 
 int Say(const char* name, const char* what) {
     char line[256];
-    if (name != NULL)
-        snprintf(line, sizeof line, "corvale: %s: %s\r\n", name, what);
-    else
-        snprintf(line, sizeof line, "corvale: %s\r\n", what);
+    snprintf(line, sizeof line, "corvale: %s: %s\r\n", name, what);
     WriteToStarter(STD_ERROR_HANDLE, line);
     return EXIT_CODE_FAILURE;
 }
 
-// The words after --send or --close; false, said, for a wrong request.
-bool ReadRequest(const char* commandTail, char (*words)[WORD_SIZE], Request* request) {
+// The words after --send or --close, with a NAME and at most one more: --end
+// after --send, a code from 0 to 255 after --close.
+bool IsRequest(const char* commandTail, char (*words)[WORD_SIZE], Request* request) {
     int count = 1;
     while (count < WORD_COUNT &&
            GetCommandLineToken(commandTail, count + 1, count + 1, words[count], WORD_SIZE, ' ') !=
@@ -45,22 +43,13 @@ bool ReadRequest(const char* commandTail, char (*words)[WORD_SIZE], Request* req
         ++count;
     request->send = std::string_view(words[0]) == "--send";
     request->name = words[1];
-    if (count < 2 || count > 3 || !IsPopupName(words[1])) {
-        Say(NULL, "usage: corvale.exe --send NAME [--end] | --close NAME [CODE]");
+    if (count < 2 || count > 3 || !IsPopupName(words[1]))
         return false;
-    }
-    if (count == 3 && request->send) {
-        request->endInput = std::string_view(words[2]) == "--end";
-        if (!request->endInput) {
-            Say(words[2], "no such option");
-            return false;
-        }
-    }
-    if (count == 3 && !request->send && !ReadCloseCode(words[2], &request->code)) {
-        Say(words[2], "the exit code is a whole number from 0 to 255");
-        return false;
-    }
-    return true;
+    if (count == 2)
+        return true;
+    request->endInput = request->send;
+    return request->send ? std::string_view(words[2]) == "--end"
+                         : ReadCloseCode(words[2], &request->code);
 }
 
 // The pipe of the popup that has the name, said when there is none.
@@ -127,7 +116,9 @@ bool AnswerNameRequest(const char* commandTail, int* exitCode) {
     if (first != "--send" && first != "--close")
         return false;
     Request request = {};
-    if (!ReadRequest(commandTail, words, &request)) {
+    if (!IsRequest(commandTail, words, &request)) {
+        WriteToStarter(STD_ERROR_HANDLE, "corvale: usage: corvale.exe --send NAME [--end] | "
+                                         "--close NAME [CODE], CODE from 0 to 255\r\n");
         *exitCode = EXIT_CODE_USAGE;
         return true;
     }
