@@ -20,18 +20,29 @@ bool ReadOwnToken(TOKEN_INFORMATION_CLASS kind, void* info, DWORD size) {
     return read != FALSE;
 }
 
-// The user's security identifier as text ("S-1-5-21-..."), to be freed with
-// LocalFree; null when the token cannot be read.
-LPSTR UserSidText() {
+// The user's security identifier as text ("S-1-5-21-..."), as an access
+// list's text names it; false when the token cannot be read. The authority
+// is written in decimal, which holds for every authority below 2^32 (every
+// user's).
+bool UserSidText(char* text, int size) {
     union {
         TOKEN_USER user;
         char bytes[256];
     } info;
-    LPSTR text = NULL;
-    if (!ReadOwnToken(TokenUser, &info, sizeof info) ||
-        !ConvertSidToStringSidA(info.user.User.Sid, &text))
-        return NULL;
-    return text;
+    if (!ReadOwnToken(TokenUser, &info, sizeof info))
+        return false;
+    const SID* sid = static_cast<const SID*>(info.user.User.Sid);
+    const BYTE* authority = sid->IdentifierAuthority.Value;
+    if (authority[0] != 0 || authority[1] != 0)
+        return false;
+    const unsigned long value = static_cast<unsigned long>(authority[2]) << 24 |
+                                static_cast<unsigned long>(authority[3]) << 16 |
+                                static_cast<unsigned long>(authority[4]) << 8 | authority[5];
+    int at = snprintf(text, size, "S-%u-%lu", sid->Revision, value);
+    for (BYTE i = 0; i < sid->SubAuthorityCount && at > 0 && at < size; ++i)
+        at += snprintf(text + at, size - at, "-%lu",
+                       static_cast<unsigned long>(sid->SubAuthority[i]));
+    return at > 0 && at < size;
 }
 
 } // namespace
@@ -41,15 +52,13 @@ SECURITY_ATTRIBUTES* UserOnlyAccess() {
     if (attributes.nLength != 0)
         return attributes.lpSecurityDescriptor != NULL ? &attributes : NULL;
     attributes.nLength = sizeof attributes;
-    LPSTR sid = UserSidText();
-    if (sid == NULL)
+    char sid[192];
+    if (!UserSidText(sid, sizeof sid))
         return NULL;
     // Protected (no entry inherited), one entry: all access for the user.
     char descriptor[256];
-    const int length = snprintf(descriptor, sizeof descriptor, "D:P(A;;GA;;;%s)", sid);
-    LocalFree(sid);
-    if (length <= 0 || length >= static_cast<int>(sizeof descriptor) ||
-        !ConvertStringSecurityDescriptorToSecurityDescriptorA(
+    snprintf(descriptor, sizeof descriptor, "D:P(A;;GA;;;%s)", sid);
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(
             descriptor, SDDL_REVISION_1, &attributes.lpSecurityDescriptor, NULL))
         return NULL;
     return &attributes;

@@ -162,7 +162,15 @@ BOOL WINAPI OpenProcessToken(HANDLE process, DWORD access, HANDLE* token) {
     return ok ? TRUE : FALSE;
 }
 
-// The token's user is the identifier's text itself, as a SID's address.
+// The user's identifier in its binary form: S-1-5-21-3623811015-3361044348-30300820-1013.
+struct UserSid {
+    BYTE revision = 1;
+    BYTE count = 5;
+    BYTE authority[6] = {0, 0, 0, 0, 0, 5};
+    DWORD subAuthorities[5] = {21, 3623811015u, 3361044348u, 30300820u, 1013u};
+};
+static_assert(sizeof(UserSid) == 28, "a SID of five parts");
+
 BOOL WINAPI GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS which, LPVOID info,
                                 DWORD size, LPDWORD needed) {
     const DWORD wanted = which == TokenUser ? sizeof(TOKEN_USER) : sizeof(DWORD);
@@ -172,21 +180,14 @@ BOOL WINAPI GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS which, LPV
         *needed = wanted;
     if (ok && which == TokenUser) {
         TOKEN_USER* user = static_cast<TOKEN_USER*>(info);
-        user->User.Sid = const_cast<char*>(USER_SID);
+        static UserSid sid;
+        user->User.Sid = &sid;
         user->User.Attributes = 0;
     }
     if (ok && which == TokenSessionId)
         *static_cast<DWORD*>(info) = SESSION;
     SimLog("GetTokenInformation(token, %s, %u) = %s",
            which == TokenUser ? "TokenUser" : "TokenSessionId", size, ok ? "TRUE" : "FALSE");
-    return ok ? TRUE : FALSE;
-}
-
-BOOL WINAPI ConvertSidToStringSidA(PSID sid, LPSTR* text) {
-    const bool ok = sid == USER_SID && text != nullptr;
-    if (ok)
-        *text = strdup(USER_SID);
-    SimLog("ConvertSidToStringSidA() = %s", ok ? USER_SID : "FALSE");
     return ok ? TRUE : FALSE;
 }
 
@@ -204,11 +205,6 @@ BOOL WINAPI ConvertStringSecurityDescriptorToSecurityDescriptorA(LPCSTR text, DW
     if (size != nullptr)
         *size = static_cast<DWORD>(strlen(text) + 1);
     return TRUE;
-}
-
-HLOCAL WINAPI LocalFree(HLOCAL memory) {
-    free(memory);
-    return nullptr;
 }
 
 HANDLE WINAPI CreateNamedPipeA(LPCSTR name, DWORD openMode, DWORD pipeMode, DWORD instances,

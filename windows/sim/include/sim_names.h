@@ -11,7 +11,6 @@
 
 typedef void* PSECURITY_DESCRIPTOR;
 typedef void* PSID;
-typedef void* HLOCAL;
 
 struct SECURITY_ATTRIBUTES {
     DWORD nLength;
@@ -31,6 +30,15 @@ struct SID_AND_ATTRIBUTES {
     PSID Sid;
     DWORD Attributes;
 };
+struct SID_IDENTIFIER_AUTHORITY {
+    BYTE Value[6];
+};
+struct SID {
+    BYTE Revision;
+    BYTE SubAuthorityCount;
+    SID_IDENTIFIER_AUTHORITY IdentifierAuthority;
+    DWORD SubAuthority[1];
+};
 struct TOKEN_USER {
     SID_AND_ATTRIBUTES User;
 };
@@ -39,11 +47,9 @@ HANDLE WINAPI GetCurrentProcess();
 BOOL WINAPI OpenProcessToken(HANDLE process, DWORD access, HANDLE* token);
 BOOL WINAPI GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS which, LPVOID info,
                                 DWORD size, LPDWORD needed);
-BOOL WINAPI ConvertSidToStringSidA(PSID sid, LPSTR* text);
 BOOL WINAPI ConvertStringSecurityDescriptorToSecurityDescriptorA(LPCSTR text, DWORD revision,
                                                                  PSECURITY_DESCRIPTOR* descriptor,
                                                                  LPDWORD size);
-HLOCAL WINAPI LocalFree(HLOCAL memory);
 
 #define PIPE_ACCESS_DUPLEX 0x00000003
 #define PIPE_TYPE_MESSAGE 0x00000004
