@@ -45,6 +45,17 @@ bool UserSidText(char* text, int size) {
     return at > 0 && at < size;
 }
 
+// Pipe names are the machine's, not the session's: a pipe of the name is the
+// popup's only while the name's mutex stands in this session, so that a pipe
+// made first by a user of another session never gets a sender's lines.
+bool NameStands(const char* mutexName) {
+    HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, mutexName);
+    if (mutex == NULL)
+        return false;
+    CloseHandle(mutex);
+    return true;
+}
+
 } // namespace
 
 SECURITY_ATTRIBUTES* UserOnlyAccess() {
@@ -72,10 +83,11 @@ void NameObjectNames(const char* name, char* mutexName, char* pipeName) {
              static_cast<unsigned long>(session), name);
 }
 
-HANDLE OpenNamePipe(const char* pipeName) {
+HANDLE OpenNamePipe(const char* mutexName, const char* pipeName) {
     for (DWORD waited = 0;; waited += POLL_MS) {
-        HANDLE pipe =
-            CreateFileA(pipeName, GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+        HANDLE pipe = NameStands(mutexName) ? CreateFileA(pipeName, GENERIC_READ | GENERIC_WRITE, 0,
+                                                          NULL, OPEN_EXISTING, 0, NULL)
+                                            : INVALID_HANDLE_VALUE;
         if (pipe != INVALID_HANDLE_VALUE)
             return pipe;
         const bool busy = GetLastError() == ERROR_PIPE_BUSY;

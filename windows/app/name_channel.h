@@ -37,12 +37,11 @@ SECURITY_ATTRIBUTES* UserOnlyAccess();
 // The name's mutex and pipe.
 void NameObjectNames(const char* name, char* mutexName, char* pipeName);
 
-// The pipe of the popup that has the name, waiting while
-// the name is on its way: up to 15 s while the pipe is busy (the popup
-// serves another sender, or hands the name over), up to 2 s while there is
-// none (a script may start a popup and send to it at once).
-// INVALID_HANDLE_VALUE when none answers.
-HANDLE OpenNamePipe(const char* pipeName);
+// The pipe of the popup that has the name, waiting while the name is on its
+// way: up to 15 s while the pipe is busy (the popup serves another sender,
+// or hands the name over), up to 2 s while there is none (a script may start
+// a popup and send to it at once). INVALID_HANDLE_VALUE when none answers.
+HANDLE OpenNamePipe(const char* mutexName, const char* pipeName);
 
 bool WriteNameMessage(HANDLE pipe, const char* bytes, DWORD size);
 bool WriteNameKind(HANDLE pipe, char kind);

@@ -57,7 +57,7 @@ HANDLE Reach(const char* name) {
     char mutexName[NAME_OBJECT_SIZE];
     char pipeName[NAME_OBJECT_SIZE];
     NameObjectNames(name, mutexName, pipeName);
-    HANDLE pipe = OpenNamePipe(pipeName);
+    HANDLE pipe = OpenNamePipe(mutexName, pipeName);
     if (pipe == INVALID_HANDLE_VALUE)
         Say(name, "no popup has this id");
     return pipe;

@@ -35,10 +35,12 @@ NameState g_name;
 // on the popup's).
 char g_message[1 + NAME_CHUNK_BYTES];
 
-// The name's pipe; null when it cannot be made.
-HANDLE MakeListener() {
+// An instance of the name's pipe; null when it cannot be made. The first
+// one fails when the pipe exists already: made by someone else, it would
+// take this popup's senders.
+HANDLE MakeListener(DWORD first) {
     HANDLE pipe = CreateNamedPipeA(
-        g_name.pipeName, PIPE_ACCESS_DUPLEX,
+        g_name.pipeName, PIPE_ACCESS_DUPLEX | first,
         PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
         PIPE_UNLIMITED_INSTANCES, PIPE_BUFFER, PIPE_BUFFER, 0, UserOnlyAccess());
     return pipe != INVALID_HANDLE_VALUE ? pipe : NULL;
@@ -47,7 +49,7 @@ HANDLE MakeListener() {
 // The holder answers with its place and lets the name go; the pipe stays
 // open until this popup is shown.
 void AskHolderForPlace() {
-    HANDLE pipe = OpenNamePipe(g_name.pipeName);
+    HANDLE pipe = OpenNamePipe(g_name.mutexName, g_name.pipeName);
     if (pipe == INVALID_HANDLE_VALUE)
         return;
     const DWORD got =
@@ -148,7 +150,7 @@ DWORD WINAPI ServeThread(LPVOID) {
         // waits until the sender has closed its end.
         while (connected && keep && ReadNameMessage(pipe, g_message, sizeof g_message) != 0) {
         }
-        HANDLE next = keep ? MakeListener() : NULL;
+        HANDLE next = keep ? MakeListener(0) : NULL;
         CloseHandle(pipe);
         pipe = next;
     }
@@ -170,9 +172,11 @@ bool TakePopupName(const char* name) {
             return false;
         }
     }
-    // Without the user's access list, the mutex or the pipe, no name.
+    // Without the user's access list, the mutex or the pipe, no name. A popup
+    // that replaces another adds to that one's pipe, which stands until this
+    // one is shown.
     if (g_name.mutex != NULL)
-        g_name.listener = MakeListener();
+        g_name.listener = MakeListener(g_name.replaced != NULL ? 0 : FILE_FLAG_FIRST_PIPE_INSTANCE);
     if (g_name.listener == NULL) {
         EndRunWithFailure(name, "the id cannot be taken");
         return false;

@@ -87,6 +87,23 @@ np_run close0 --close plain
 wait_for_exit "$plain" 15
 expect_eq "--close plain: the closer's and the popup's codes" "0 0" "$NP_EXIT $WAITED_EXIT"
 
+# A pipe of the name made first by another program, as a user of another
+# session could (pipe names are the machine's): a sender does not hand it
+# lines, since no popup of this session holds the name. (That a popup does
+# not join such a pipe is the simulator's to show: Wine 8 makes a first
+# instance of a pipe that exists.)
+wine "$CORVALE_E2E_PROBE" squat squat 12000 >"$E2E_RUN/squat.txt" 2>/dev/null &
+squatter=$!
+for _ in $(seq 50); do
+    grep -q '^made=' "$E2E_RUN/squat.txt" && break
+    sleep 0.1
+done
+np_run squatsend --send squat <"$E2E_RUN/second.txt"
+expect_eq "a sender to that name finds no popup: 1 and one line" "1 1" "$NP_EXIT $(said squatsend)"
+wait "$squatter"
+expect_eq "no one connected to the other's pipe" "connected=0" \
+    "$(tr -d '\r' <"$E2E_RUN/squat.txt" | grep '^connected=')"
+
 # A popup that ends while a sender writes: the sender says so and ends with 1.
 np_start short /dev/null channel_input.htm "id=short&input=progress&timeout=2"
 short=$NP_PID

@@ -549,12 +549,44 @@ int Accessible(const char* className) {
     return 0;
 }
 
+// A pipe of a popup name's, made first by the probe as another program
+// could: waits up to ms for anyone to connect, then says whether one did.
+int SquatPipe(const char* name, DWORD ms) {
+    // The session as corvale.exe reads it, from the token (Wine's
+    // ProcessIdToSessionId says another).
+    DWORD session = 0;
+    HANDLE token = nullptr;
+    DWORD length = 0;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        GetTokenInformation(token, TokenSessionId, &session, sizeof session, &length);
+        CloseHandle(token);
+    }
+    char path[160];
+    snprintf(path, sizeof path, "\\\\.\\pipe\\corvale.%lu.%s", static_cast<unsigned long>(session),
+             name);
+    HANDLE pipe = CreateNamedPipeA(path, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_NOWAIT,
+                                   PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
+    if (pipe == INVALID_HANDLE_VALUE)
+        return 1;
+    printf("made=%s\n", path);
+    fflush(stdout);
+    bool connected = false;
+    for (DWORD waited = 0; waited < ms && !connected; waited += 20) {
+        connected = !ConnectNamedPipe(pipe, nullptr) && GetLastError() == ERROR_PIPE_CONNECTED;
+        Sleep(20);
+    }
+    printf("connected=%d\n", connected ? 1 : 0);
+    CloseHandle(pipe);
+    return 0;
+}
+
 int Usage() {
     fprintf(stderr,
             "usage: probe cocreate | wait CLASS MS [visible] | info CLASS | workarea | monitors |"
             " cursor X Y | close CLASS | key CLASS VK | keyview CLASS VK | holdfocus MS |"
             " textlength CLASS MS | sample CLASS MS | gone CLASS MS |"
-            " record FILE ARG... | run MS LINE | stacked CLASS | alerts MS | accessible CLASS\n");
+            " record FILE ARG... | run MS LINE | stacked CLASS | alerts MS | accessible CLASS |"
+            " squat NAME MS\n");
     return 2;
 }
 
@@ -594,6 +626,8 @@ int main(int argc, char** argv) {
         return Run(strtoul(argv[2], nullptr, 10), argv[3]);
     if (argc < 4)
         return Usage();
+    if (strcmp(command, "squat") == 0)
+        return SquatPipe(argv[2], ms);
     if (strcmp(command, "key") == 0)
         return Key(className, strtoul(argv[3], nullptr, 0));
     if (strcmp(command, "keyview") == 0)

@@ -40,6 +40,7 @@ struct NamesState {
     std::vector<Sender> senders;
     std::map<uintptr_t, Pipe> pipes;
     uintptr_t nextPipe = PIPE_BASE;
+    std::string madeByOther;
 };
 
 NamesState& Names() {
@@ -207,9 +208,19 @@ BOOL WINAPI ConvertStringSecurityDescriptorToSecurityDescriptorA(LPCSTR text, DW
     return TRUE;
 }
 
+void SimSetPipeMadeByOther(const std::string& name) {
+    Names().madeByOther = name;
+}
+
 HANDLE WINAPI CreateNamedPipeA(LPCSTR name, DWORD openMode, DWORD pipeMode, DWORD instances,
                                DWORD outSize, DWORD inSize, DWORD,
                                LPSECURITY_ATTRIBUTES attributes) {
+    if ((openMode & FILE_FLAG_FIRST_PIPE_INSTANCE) != 0 && Text(name) == Names().madeByOther) {
+        SimLog("CreateNamedPipeA(\"%s\", 0x%X) = INVALID_HANDLE_VALUE, access denied",
+               Text(name).c_str(), openMode);
+        SimSetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
     const uintptr_t value = Names().nextPipe;
     Names().nextPipe += 4;
     Pipe pipe;

@@ -23,6 +23,10 @@ std::string SimPipeReply(size_t sender);
 // Senders the program has not finished with.
 size_t SimPipeSendersWaiting();
 
+// A pipe of that name made by someone else before the program: a first
+// instance of it cannot be made.
+void SimSetPipeMadeByOther(const std::string& name);
+
 // What GetFileType says standard input is (FILE_TYPE_PIPE unless set): a
 // terminal or NUL is FILE_TYPE_CHAR, a file FILE_TYPE_DISK.
 void SimSetInputFileType(DWORD type);

@@ -240,6 +240,21 @@ BOOL WINAPI ReleaseMutex(HANDLE handle) {
     return TRUE;
 }
 
+HANDLE WINAPI OpenMutexA(DWORD, BOOL, LPCSTR name) {
+    Mutex* mutex = FindMutex(name != nullptr ? name : "");
+    if (mutex == nullptr || mutex->holder == Holder::None) {
+        SimLog("OpenMutexA(%s) = null", Text(name).c_str());
+        SimSetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    const uintptr_t value = Sync().nextHandle;
+    Sync().nextHandle += kMutexHandleStep;
+    Sync().handles[value] = static_cast<size_t>(mutex - Sync().mutexes.data());
+    HANDLE handle = reinterpret_cast<HANDLE>(value);
+    SimLog("OpenMutexA(%s) = %s", Text(name).c_str(), HandleText(handle).c_str());
+    return handle;
+}
+
 BOOL WINAPI CloseHandle(HANDLE handle) {
     SimLog("CloseHandle(%s)", HandleText(handle).c_str());
     if (simdesk::CloseSessionHandle(handle))

@@ -52,12 +52,15 @@ BOOL WINAPI ConvertStringSecurityDescriptorToSecurityDescriptorA(LPCSTR text, DW
                                                                  LPDWORD size);
 
 #define PIPE_ACCESS_DUPLEX 0x00000003
+#define FILE_FLAG_FIRST_PIPE_INSTANCE 0x00080000
+#define SYNCHRONIZE 0x00100000UL
 #define PIPE_TYPE_MESSAGE 0x00000004
 #define PIPE_READMODE_MESSAGE 0x00000002
 #define PIPE_WAIT 0x00000000
 #define PIPE_REJECT_REMOTE_CLIENTS 0x00000008
 #define PIPE_UNLIMITED_INSTANCES 255
 
+HANDLE WINAPI OpenMutexA(DWORD access, BOOL inherit, LPCSTR name);
 HANDLE WINAPI CreateNamedPipeA(LPCSTR name, DWORD openMode, DWORD pipeMode, DWORD instances,
                                DWORD outSize, DWORD inSize, DWORD timeout,
                                LPSECURITY_ATTRIBUTES attributes);

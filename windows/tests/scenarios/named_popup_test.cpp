@@ -122,10 +122,24 @@ TEST(NamedPopup, TakesItsNameBeforeTheWindowWithAnAccessListForTheUserAlone) {
               "CreateMutexA(\"Local\\corvale.job\", 1, " + descriptor + ") = 0x7000")
         << report.raw;
     EXPECT_EQ(CallText(report, "CreateNamedPipeA"), "CreateNamedPipeA(\"" + std::string(PIPE) +
-                                                        "\", 0x3, 0xE, 255, 65536, 65536, " +
+                                                        "\", 0x80003, 0xE, 255, 65536, 65536, " +
                                                         descriptor + ") = pipe");
     EXPECT_LT(CallIndex(report, "CreateNamedPipeA"), CallIndex(report, "CreateWindowExA"));
     EXPECT_EQ(report.Fact("faults"), "");
+}
+
+// Pipe names are the machine's: a pipe of the name that someone else made
+// first would take the popup's senders, so the name is not taken.
+TEST(NamedPopup, APipeOfTheNameMadeByAnotherIsNotJoined) {
+    Scenario scenario = NamedScenario("id=job&input=progress", [] {
+        SimSetStdStream(STD_ERROR_HANDLE, SIM_STREAM_CAPTURED);
+        SimSetPipeMadeByOther(PIPE);
+    });
+    scenario.exitStatus = 1;
+    ScenarioReport report = RunScenario(scenario);
+    EXPECT_EQ(report.exitCode, "1") << report.raw;
+    EXPECT_EQ(report.Fact("stderr"), "corvale: job: the id cannot be taken");
+    EXPECT_EQ(report.Fact("call CreateWindowExA"), "(missing)");
 }
 
 TEST(NamedPopup, WithoutAnIdTakesNoName) {
