@@ -72,11 +72,24 @@ int StackGap() {
     return ScaleToDpi(STACK_GAP_PIXELS, AppState.popup.dpi);
 }
 
-// Under the mutex: read what the others hold, take the free place, publish it.
-void TakeFreePlace() {
+// The work area, as the stack's rules take it.
+SlideRect StackWorkArea() {
     RECT area = {0, 0, 0, 0};
     ReadPopupWorkArea(&area);
-    const SlideRect work = {area.left, area.top, area.right, area.bottom};
+    return {area.left, area.top, area.right, area.bottom};
+}
+
+// The place is this popup's: published for the others, and the area its
+// slide ends in.
+void HoldPlace(const SlideRect& work, const SlideRect& place) {
+    PublishPlace(place);
+    AppState.stack.area = StackSlideArea(work, place, AppState.options.behaviour.corner);
+    AppState.stack.placed = TRUE;
+}
+
+// Under the mutex: read what the others hold, take the free place, publish it.
+void TakeFreePlace() {
+    const SlideRect work = StackWorkArea();
     SlideRect taken[STACK_MOST_PLACES];
     const int count = ReadPlacesTaken(taken);
     SlideRect place;
@@ -84,9 +97,7 @@ void TakeFreePlace() {
     if (!FindStackPlace(work, corner, AppState.slide.width, AppState.slide.height, taken, count,
                         StackGap(), &place))
         return;
-    PublishPlace(place);
-    AppState.stack.area = StackSlideArea(work, place, corner);
-    AppState.stack.placed = TRUE;
+    HoldPlace(work, place);
 }
 
 } // namespace
@@ -119,12 +130,7 @@ void TakeStackPlace(const SlideRect& place) {
     if (!AppState.options.behaviour.stack)
         return;
     AppState.stack.chosen = TRUE;
-    RECT area = {0, 0, 0, 0};
-    ReadPopupWorkArea(&area);
-    const SlideRect work = {area.left, area.top, area.right, area.bottom};
-    PublishPlace(place);
-    AppState.stack.area = StackSlideArea(work, place, AppState.options.behaviour.corner);
-    AppState.stack.placed = TRUE;
+    HoldPlace(StackWorkArea(), place);
 }
 
 bool HeldStackPlace(SlideRect* place) {
