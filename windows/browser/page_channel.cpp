@@ -31,12 +31,8 @@ HRESULT DispatchText(IDispatch* object, std::string* text, EXCEPINFO* exception)
         *text = std::string("null");
         return S_OK;
     }
-    DISPPARAMS none = {nullptr, nullptr, 0, 0};
     VARIANT result;
-    VariantInit(&result);
-    // The exception may be null: IDispatch lets a caller do without one.
-    HRESULT hr = object->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET,
-                                &none, &result, exception, nullptr);
+    HRESULT hr = GetProperty(object, DISPID_VALUE, &result, exception);
     if (hr == DISP_E_EXCEPTION) {
         VariantClear(&result);
         return hr;
@@ -79,6 +75,13 @@ bool AddressQuery(const std::string& address, std::string_view* query) {
 }
 
 } // namespace
+
+HRESULT GetProperty(IDispatch* object, DISPID id, VARIANT* value, EXCEPINFO* exception) {
+    DISPPARAMS none = {nullptr, nullptr, 0, 0};
+    VariantInit(value);
+    return object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, value,
+                          exception, nullptr);
+}
 
 std::string Utf8OfBstr(BSTR text) {
     std::string utf8;

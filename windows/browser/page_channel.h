@@ -13,6 +13,11 @@
 // A BSTR (null as empty) as UTF-8, unpaired surrogates as U+FFFD.
 std::string Utf8OfBstr(BSTR text);
 
+// The member id of an object of the page's, read as a property with no
+// arguments into value, which starts empty and is the caller's to clear.
+// The exception may be null: IDispatch lets a caller do without one.
+HRESULT GetProperty(IDispatch* object, DISPID id, VARIANT* value, EXCEPINFO* exception);
+
 // The text print writes for a value, as the page's String() gives it: a
 // string as it is (in UTF-8), numbers in no locale, true, false, null,
 // undefined; an object by its default value (DISPID_VALUE), else

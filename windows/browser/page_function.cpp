@@ -3,6 +3,7 @@
 
 #include "browser/browser_host.h"
 #include "browser/page_boundary.h"
+#include "browser/page_channel.h"
 #include "rules/utf8_text.h"
 #include "platform/win32.h"
 
@@ -75,11 +76,8 @@ HRESULT MemberId(IDispatch* object, OLECHAR* part, DISPID* id) {
 
 // The object a member names; null when it names none.
 IDispatch* MemberObject(IDispatch* object, DISPID id) {
-    DISPPARAMS none = {nullptr, nullptr, 0, 0};
     VARIANT value;
-    VariantInit(&value);
-    HRESULT hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
-                                &value, nullptr, nullptr);
+    HRESULT hr = GetProperty(object, id, &value, nullptr);
     IDispatch* member = nullptr;
     if (SUCCEEDED(hr) && V_VT(&value) == VT_DISPATCH && V_DISPATCH(&value) != nullptr) {
         member = V_DISPATCH(&value);
@@ -174,11 +172,8 @@ bool IsEngineFunction(IDispatch* holder, DISPID id) {
     IDispatch* function = MemberObject(holder, id);
     if (function == nullptr)
         return true;
-    DISPPARAMS none = {nullptr, nullptr, 0, 0};
     VARIANT text;
-    VariantInit(&text);
-    HRESULT hr = function->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET,
-                                  &none, &text, nullptr, nullptr);
+    HRESULT hr = GetProperty(function, DISPID_VALUE, &text, nullptr);
     ReleaseInterface(function);
     bool engine = FAILED(hr) || V_VT(&text) != VT_BSTR || V_BSTR(&text) == nullptr;
     if (!engine)

@@ -54,9 +54,7 @@ bool ReadProperty(IDispatch* event, const char* name, VARIANT* value) {
     DISPID id = DISPID_UNKNOWN;
     if (event->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id) != S_OK)
         return false;
-    DISPPARAMS none = {nullptr, nullptr, 0, 0};
-    return event->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, value,
-                         nullptr, nullptr) == S_OK;
+    return GetProperty(event, id, value, nullptr) == S_OK;
 }
 
 std::string TextProperty(IDispatch* event, const char* name) {
