@@ -161,7 +161,7 @@ void StartInputReader(HWND popup, bool named) {
     g_input->named = named;
     if (named)
         g_input->kind = InputKind(g_input->input);
-    const bool reads = !named || ReadsOwnInput(true, g_input->kind);
+    const bool reads = ReadsOwnInput(named, g_input->kind);
     HANDLE thread = NULL;
     if (reads && IsUsable(g_input->input) && g_input->space != NULL)
         thread = CreateThread(NULL, 0, ReaderThread, NULL, 0, NULL);

@@ -5,7 +5,6 @@
 #include "app/process_objects.h"
 #include "app/input_reader.h"
 #include "app/named_popup.h"
-#include "app/run_failure.h"
 #include "app/std_output.h"
 #include "browser/browser_host.h"
 #include "browser/page_boundary.h"
